@@ -1,0 +1,5 @@
+// Anchor so the game library always has at least one object file.
+namespace treadline
+{
+int GameLibraryAnchor = 0;
+}

@@ -1,0 +1,249 @@
+#pragma once
+// Components and behaviours: the script steps of the original engine.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine
+{
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class Component;
+class Behaviour;
+
+// Which steps a behaviour type overrides; only those lists visit it.
+enum StepBits : uint32_t
+{
+    kStepUpdate = 1u << 0,
+    kStepFixedUpdate = 1u << 1,
+    kStepLateUpdate = 1u << 2,
+    kStepApplicationFocus = 1u << 3,
+    kStepApplicationPause = 1u << 4,
+};
+
+// Maps source objects to their copies while cloning a hierarchy.
+class CloneMap
+{
+public:
+    virtual ~CloneMap() = default;
+    virtual Object* Find(const Object* source) const = 0;
+};
+
+// Per-type information: factory, overridden steps, field copy for Instantiate.
+struct ComponentType
+{
+    std::string name;
+    const std::type_info* info = nullptr;
+    uint32_t stepMask = 0;
+    Component* (*create)() = nullptr;
+    void (*copyFields)(const Component& src, Component& dst, const CloneMap& map) = nullptr;
+
+    template <class T> static const ComponentType& Of();
+    // Registered by name for templates and scene files.
+    static void Register(const ComponentType& type);
+    static const ComponentType* Find(const std::string& name);
+    static std::vector<std::string> RegisteredNames();
+};
+
+class Component : public Object
+{
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const ComponentType& type() const { return *type_; }
+
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Called on the copy after its fields were copied from the source (Instantiate).
+    virtual void OnCloned(const Component& /*source*/) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Cloner;
+    GameObject* gameObject_ = nullptr;
+    const ComponentType* type_ = nullptr;
+
+protected:
+    bool destroying_ = false;
+};
+
+class Behaviour : public Component
+{
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Script steps (override what the type needs).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnApplicationFocus(bool /*focus*/) {}
+    virtual void OnApplicationPause(bool /*pause*/) {}
+
+    // Routines and delayed calls, stopped with this behaviour (destroy, or its object deactivated).
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(Coroutine c);
+    void StopAllCoroutines();
+    void Invoke(const std::string& key, std::function<void()> fn, float delay);
+    void InvokeRepeating(const std::string& key, std::function<void()> fn, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& key);
+    bool IsInvoking(const std::string& key) const;
+    bool IsInvoking() const;
+
+    bool HasStarted() const { return started_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Cloner;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false; // between OnEnable and OnDisable
+
+public:
+    // Engine-internal: position in each step list, -1 when absent.
+    int32_t listIndex_[5] = {-1, -1, -1, -1, -1};
+};
+
+namespace detail
+{
+struct FieldProbe
+{
+    template <class F> void operator()(const char*, F&) {}
+};
+template <class T>
+concept Reflectable = requires(T& t, FieldProbe& a) { t.Fields(a); };
+
+void RemapObject(Object*& p, const CloneMap& map);
+
+template <class F> void RemapRefs(F& f, const CloneMap& map);
+
+struct RefRemapper
+{
+    const CloneMap& map;
+    template <class F> void operator()(const char*, F& f) { RemapRefs(f, map); }
+};
+
+template <class F> void RemapRefs(F& f, const CloneMap& map)
+{
+    if constexpr (IsRef<F>::value)
+    {
+        if (Object* o = f.get())
+            if (Object* m = map.Find(o))
+                f = F(static_cast<typename IsRef<F>::Target*>(m));
+    }
+    else if constexpr (requires { f.begin(); f.end(); typename F::value_type; } &&
+                       !std::is_same_v<F, std::string>)
+    {
+        for (auto& e : f)
+            RemapRefs(e, map);
+    }
+    else if constexpr (Reflectable<F>)
+    {
+        RefRemapper r{map};
+        f.Fields(r);
+    }
+}
+
+struct FieldAddressCollector
+{
+    std::vector<void*> addresses;
+    template <class F> void operator()(const char*, F& f) { addresses.push_back(&f); }
+};
+
+struct FieldCopier
+{
+    const std::vector<void*>& source;
+    const CloneMap& map;
+    size_t index = 0;
+    template <class F> void operator()(const char*, F& f)
+    {
+        f = *static_cast<const F*>(source[index++]);
+        RemapRefs(f, map);
+    }
+};
+
+template <class T> uint32_t StepMaskOf()
+{
+    uint32_t m = 0;
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+    {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>)
+            m |= kStepUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+            m |= kStepFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>)
+            m |= kStepLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Behaviour::*)(bool)>)
+            m |= kStepApplicationFocus;
+        if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Behaviour::*)(bool)>)
+            m |= kStepApplicationPause;
+    }
+    return m;
+}
+
+std::string DemangledName(const std::type_info& info);
+} // namespace detail
+
+template <class T> const ComponentType& ComponentType::Of()
+{
+    static const ComponentType type = [] {
+        ComponentType t;
+        t.name = detail::DemangledName(typeid(T));
+        t.info = &typeid(T);
+        t.stepMask = detail::StepMaskOf<T>();
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            t.create = []() -> Component* { return new T(); };
+        t.copyFields = [](const Component& src, Component& dst, const CloneMap& map) {
+            if constexpr (detail::Reflectable<T>)
+            {
+                detail::FieldAddressCollector c;
+                const_cast<T&>(static_cast<const T&>(src)).Fields(c);
+                detail::FieldCopier copier{c.addresses, map};
+                static_cast<T&>(dst).Fields(copier);
+            }
+        };
+        return t;
+    }();
+    return type;
+}
+
+// Registers a component type by its C++ name (without namespace) for templates and scene files.
+#define REGISTER_COMPONENT(T)                                                                                \
+    static const bool kRegistered_##T = [] {                                                                 \
+        ::engine::ComponentType::Register(::engine::ComponentType::Of<T>());                                 \
+        return true;                                                                                         \
+    }()
+} // namespace engine

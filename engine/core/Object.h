@@ -1,0 +1,87 @@
+#pragma once
+// Object: the base of everything that lives in a scene, and Ref<T>, the weak handle to it.
+// A destroyed object reads as null through every Ref, as "destroyed equals null" in the original engine.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace engine
+{
+class Object
+{
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+
+    int GetInstanceID() const { return instanceId_; }
+    uint32_t SlotIndex() const { return slot_; }
+    uint32_t SlotGeneration() const { return generation_; }
+
+    // Looks up a live object by handle; null once it was destroyed.
+    static Object* Resolve(uint32_t slot, uint32_t generation);
+
+private:
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+    int instanceId_ = 0;
+};
+
+// A weak handle: keep these across frames, never raw pointers.
+template <class T> class Ref
+{
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p)
+    {
+        if (p)
+        {
+            slot_ = p->SlotIndex();
+            generation_ = p->SlotGeneration();
+        }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get()))
+    {
+    }
+
+    T* get() const
+    {
+        if (generation_ == 0)
+            return nullptr;
+        return static_cast<T*>(Object::Resolve(slot_, generation_));
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    operator T*() const { return get(); }
+
+    // True when the handle once pointed at something (destroyed or not).
+    bool WasAssigned() const { return generation_ != 0; }
+    void Reset()
+    {
+        slot_ = 0;
+        generation_ = 0;
+    }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+};
+
+// Clone remapping needs to know which field types are references to scene objects.
+template <class T> struct IsRef : std::false_type
+{
+};
+template <class T> struct IsRef<Ref<T>> : std::true_type
+{
+    using Target = T;
+};
+} // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/core/Scene.h"
+
+#include <map>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine
+{
+namespace
+{
+struct PendingLoad
+{
+    std::string name;
+    LoadSceneMode mode;
+};
+
+struct SceneManagerState
+{
+    std::map<std::string, SceneManager::Builder> builders;
+    std::function<bool(const std::string&, Scene&)> loader;
+    std::vector<std::string> buildScenes;
+    std::vector<PendingLoad> pending;
+};
+
+SceneManagerState& M()
+{
+    static SceneManagerState* s = new SceneManagerState();
+    return *s;
+}
+
+int BuildIndexOf(const std::string& name)
+{
+    auto& b = M().buildScenes;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { M().pending.push_back({name, mode}); }
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode)
+{
+    auto& b = M().buildScenes;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size()))
+    {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded because it is not in the build list");
+        return;
+    }
+    LoadScene(b[buildIndex], mode);
+}
+
+Scene& SceneManager::GetActiveScene() { return World::ActiveScene(); }
+
+void SceneManager::RegisterScene(const std::string& name, Builder builder) { M().builders[name] = std::move(builder); }
+
+void SceneManager::SetSceneLoader(std::function<bool(const std::string&, Scene&)> loader)
+{
+    M().loader = std::move(loader);
+}
+
+void SceneManager::SetBuildScenes(std::vector<std::string> names) { M().buildScenes = std::move(names); }
+const std::vector<std::string>& SceneManager::BuildScenes() { return M().buildScenes; }
+bool SceneManager::HasPendingLoads() { return !M().pending.empty(); }
+
+void SceneManager::ApplyPendingLoads()
+{
+    // Loads requested while loading (from Awake) are applied in the same pass, after the current one.
+    for (int guard = 0; guard < 32 && !M().pending.empty(); ++guard)
+    {
+        PendingLoad load = M().pending.front();
+        M().pending.erase(M().pending.begin());
+
+        auto it = M().builders.find(load.name);
+        bool known = it != M().builders.end() || (M().loader != nullptr);
+        if (!known)
+        {
+            Debug::LogError("Scene '" + load.name +
+                            "' couldn't be loaded because it has not been added to the build settings");
+            continue;
+        }
+        if (load.mode == LoadSceneMode::Single)
+        {
+            Scene& old = World::ActiveScene();
+            World::UnloadScene(old);
+            sceneUnloaded.Invoke(old);
+        }
+        auto* fresh = new Scene();
+        fresh->name_ = load.name;
+        fresh->buildIndex_ = BuildIndexOf(load.name);
+        fresh->loaded_ = true;
+        if (load.mode == LoadSceneMode::Single)
+            World::ReplaceActiveScene(fresh);
+        else
+        {
+            // Additive scenes merge into the active one; only their roots are added.
+            delete fresh;
+            fresh = &World::ActiveScene();
+        }
+        bool ok;
+        if (it != M().builders.end())
+        {
+            it->second(*fresh);
+            ok = true;
+        }
+        else
+            ok = M().loader(load.name, *fresh);
+        if (!ok)
+        {
+            Debug::LogError("Scene '" + load.name + "' couldn't be loaded");
+            continue;
+        }
+        sceneLoaded.Invoke(*fresh, load.mode);
+    }
+}
+
+void SceneManager::Clear()
+{
+    M().pending.clear();
+    sceneLoaded.Clear();
+    sceneUnloaded.Clear();
+}
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Scenes: named object trees. SceneManager queues loads and applies them at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+
+namespace engine
+{
+class GameObject;
+
+enum class LoadSceneMode
+{
+    Single,
+    Additive,
+};
+
+class Scene
+{
+public:
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    bool isLoaded() const { return loaded_; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    int rootCount() const { return static_cast<int>(roots_.size()); }
+
+    // Engine-internal state (the world and the loaders fill it).
+    std::string name_;
+    int buildIndex_ = -1;
+    bool loaded_ = false;
+    bool persistent_ = false; // the DontDestroyOnLoad scene
+    bool asset_ = false;      // holds loaded templates; never stepped
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+class SceneManager
+{
+public:
+    // Builds a scene's content into the (already active, empty) new scene.
+    using Builder = std::function<void(Scene&)>;
+
+    // Queued; applied at the end of the frame, in request order.
+    static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    static Scene& GetActiveScene();
+
+    // Scenes built in code, by name. Checked before the file loader.
+    static void RegisterScene(const std::string& name, Builder builder);
+    // Fallback for names without a registered builder (scene files). Returns false when unknown.
+    static void SetSceneLoader(std::function<bool(const std::string& name, Scene&)> loader);
+    // Build list: index 0 is the start-up scene.
+    static void SetBuildScenes(std::vector<std::string> names);
+    static const std::vector<std::string>& BuildScenes();
+    static bool HasPendingLoads();
+
+    static inline Event<Scene&, LoadSceneMode> sceneLoaded;
+    static inline Event<Scene&> sceneUnloaded;
+
+    // Applies queued loads (frame step 7).
+    static void ApplyPendingLoads();
+    static void Clear();
+};
+} // namespace engine

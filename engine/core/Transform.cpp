@@ -1,0 +1,311 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine
+{
+Transform::~Transform() = default;
+
+void Transform::MarkChanged()
+{
+    hasChanged = true;
+    OnTransformChanged();
+}
+
+void Transform::SetLocalPosition(const Vector3& v)
+{
+    localPosition_ = v;
+    MarkChanged();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q)
+{
+    localRotation_ = q.normalized();
+    MarkChanged();
+}
+
+void Transform::SetLocalScale(const Vector3& v)
+{
+    localScale_ = v;
+    MarkChanged();
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const
+{
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::position() const
+{
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const Vector3& v)
+{
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(v) : v);
+}
+
+Quaternion Transform::rotation() const
+{
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q)
+{
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q)
+{
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const
+{
+    Vector3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const
+{
+    Vector3 local = localRotation_ * Vector3::Scale(p, localScale_) + localPosition_;
+    return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const
+{
+    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Vector3 v = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
+    auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const
+{
+    return Quaternion::Inverse(rotation()) * d;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const
+{
+    return TransformPoint(v) - TransformPoint(Vector3::zero());
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const
+{
+    return InverseTransformPoint(v) - InverseTransformPoint(Vector3::zero());
+}
+
+void Transform::Translate(const Vector3& delta, Space relativeTo)
+{
+    if (relativeTo == Space::World)
+        SetPosition(position() + delta);
+    else
+        SetPosition(position() + TransformDirection(delta));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space relativeTo)
+{
+    Quaternion q = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo)
+{
+    if (relativeTo == Space::Self)
+        SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    else
+        SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle)
+{
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
+{
+    Vector3 dir = worldPosition - position();
+    if (dir.sqrMagnitude() < 1e-12f)
+        return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+namespace
+{
+using Owned = std::vector<std::unique_ptr<GameObject>>;
+} // namespace
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays)
+{
+    if (newParent == parent_)
+        return;
+    if (newParent && (newParent == this || newParent->IsChildOf(this)))
+    {
+        Debug::LogError("Cannot parent '" + gameObject()->name + "' under itself or one of its children");
+        return;
+    }
+    GameObject* go = gameObject();
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    // Take ownership out of the old list.
+    std::unique_ptr<GameObject> hold;
+    Scene* scene = go->scene();
+    Owned& from = parent_ ? parent_->children_ : scene->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == go; });
+    if (it == from.end())
+        return;
+    hold = std::move(*it);
+    from.erase(it);
+    Transform* oldParent = parent_;
+
+    if (newParent)
+    {
+        newParent->children_.push_back(std::move(hold));
+        parent_ = newParent;
+        go->scene_ = nullptr;
+    }
+    else
+    {
+        parent_ = nullptr;
+        go->scene_ = scene;
+        scene->roots_.push_back(std::move(hold));
+    }
+    if (worldPositionStays)
+    {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+        auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    }
+    if (oldParent)
+        oldParent->OnTransformChanged();
+    if (parent_)
+        parent_->OnTransformChanged();
+    MarkChanged();
+    World::RefreshActivation(go);
+}
+
+Transform* Transform::root() const
+{
+    const Transform* t = this;
+    while (t->parent_)
+        t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const
+{
+    if (index < 0 || index >= childCount())
+    {
+        Debug::LogError("Transform child out of bounds");
+        return nullptr;
+    }
+    return children_[index]->transform();
+}
+
+Transform* Transform::Find(const std::string& path) const
+{
+    const Transform* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size())
+    {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (auto& c : cur->children_)
+            if (c->name == part)
+            {
+                next = c->transform();
+                break;
+            }
+        cur = next;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const
+{
+    const GameObject* go = gameObject();
+    const Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == go)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    GameObject* go = gameObject();
+    Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
+    int from = GetSiblingIndex();
+    if (from < 0)
+        return;
+    int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (from == to)
+        return;
+    auto hold = std::move(list[from]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(hold));
+    if (parent_)
+        parent_->OnTransformChanged();
+    MarkChanged();
+}
+
+void Transform::SetAsLastSibling()
+{
+    GameObject* go = gameObject();
+    const Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
+    SetSiblingIndex(static_cast<int>(list.size()) - 1);
+}
+
+bool Transform::IsChildOf(const Transform* other) const
+{
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other)
+            return true;
+    return false;
+}
+
+void Transform::DetachChildren()
+{
+    while (!children_.empty())
+        children_.back()->transform()->SetParent(nullptr, true);
+}
+
+std::string Transform::GetPath() const
+{
+    std::string path;
+    for (const Transform* t = this; t; t = t->parent_)
+        path = "/" + t->gameObject()->name + path;
+    return path;
+}
+
+void Transform::CopyStateFrom(const Transform& other)
+{
+    localPosition_ = other.localPosition_;
+    localRotation_ = other.localRotation_;
+    localScale_ = other.localScale_;
+}
+} // namespace engine

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace
+{
+std::vector<std::string> gLog;
+
+class Counter : public Behaviour
+{
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+    void OnDestroy() override { gLog.push_back(gameObject()->name + ".OnDestroy"); }
+};
+
+// Destroys a target (or itself) in its first Update.
+class Killer : public Behaviour
+{
+public:
+    Ref<GameObject> target;
+    bool immediate = false;
+    void Update() override
+    {
+        if (done)
+            return;
+        done = true;
+        GameObject* t = target ? target.get() : gameObject();
+        if (immediate)
+            DestroyImmediate(t);
+        else
+            Destroy(t);
+    }
+    bool done = false;
+};
+
+// A component with references, for clone remapping.
+class Linker : public Behaviour
+{
+public:
+    Ref<GameObject> inside;
+    Ref<Transform> insideTransform;
+    Ref<GameObject> outside;
+    std::vector<Ref<Counter>> counters;
+    int value = 0;
+    template <class A> void Fields(A& a)
+    {
+        a("inside", inside);
+        a("insideTransform", insideTransform);
+        a("outside", outside);
+        a("counters", counters);
+        a("value", value);
+    }
+};
+
+class ObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { gLog.clear(); }
+    App app;
+};
+} // namespace
+
+TEST_F(ObjectsTest, DestroyTakesEffectAtEndOfFrameWithChildren)
+{
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Counter>();
+    Ref<GameObject> rp(parent), rc(child);
+
+    Destroy(parent);
+    EXPECT_TRUE(rp) << "still there until the end of the frame";
+    app.Step(1.0f / 60);
+    EXPECT_FALSE(rp);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"child.OnDestroy"}));
+}
+
+TEST_F(ObjectsTest, DestroyImmediateAndDelayedDestroy)
+{
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    Ref<GameObject> ra(a), rb(b);
+    DestroyImmediate(a);
+    EXPECT_FALSE(ra);
+
+    Destroy(b, 0.5f);
+    app.StepSeconds(0.4f);
+    EXPECT_TRUE(rb);
+    app.StepSeconds(0.2f);
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(ObjectsTest, DestroyingAComponentLeavesTheObject)
+{
+    auto* go = GameObject::Create("a");
+    auto* c = go->AddComponent<Counter>();
+    Ref<Counter> rc(c);
+    Destroy(c);
+    EXPECT_EQ(go->GetComponent<Counter>(), c) << "deferred";
+    app.Step(1.0f / 60);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(go->GetComponent<Counter>(), nullptr);
+    LogCapture log;
+    DestroyImmediate(go->transform());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Can't destroy Transform"));
+}
+
+TEST_F(ObjectsTest, BehaviourDestroysItselfOrAnotherDuringUpdate)
+{
+    struct Case
+    {
+        bool self;
+        bool immediate;
+    };
+    for (Case c : {Case{true, false}, Case{false, false}, Case{false, true}})
+    {
+        App fresh;
+        gLog.clear();
+        auto* victim = GameObject::Create("victim");
+        auto* victimCounter = victim->AddComponent<Counter>();
+        auto* killerObj = GameObject::Create("killer");
+        auto* killer = killerObj->AddComponent<Killer>();
+        killer->immediate = c.immediate;
+        if (!c.self)
+            killer->target = victim;
+        Ref<GameObject> rv(victim), rk(killerObj);
+        Ref<Counter> rvc(victimCounter);
+        fresh.Step(1.0f / 60);
+        if (c.self)
+        {
+            EXPECT_FALSE(rk);
+            EXPECT_TRUE(rv);
+        }
+        else
+        {
+            EXPECT_FALSE(rv) << "immediate=" << c.immediate;
+            EXPECT_TRUE(rk);
+        }
+        fresh.Step(1.0f / 60); // the survivors keep running
+        if (c.self)
+        {
+            EXPECT_EQ(rvc->updates, 2);
+        }
+    }
+}
+
+TEST_F(ObjectsTest, InstantiateRemapsReferencesInsideTheClone)
+{
+    auto* outside = GameObject::Create("outside");
+    auto* tmpl = GameObject::Create("tmpl");
+    auto* part = GameObject::Create("part", tmpl->transform());
+    auto* counter = part->AddComponent<Counter>();
+    auto* link = tmpl->AddComponent<Linker>();
+    link->inside = part;
+    link->insideTransform = part->transform();
+    link->outside = outside;
+    link->counters = {counter};
+    link->value = 42;
+
+    GameObject* a = Instantiate(tmpl);
+    GameObject* b = Instantiate(tmpl);
+    for (GameObject* copy : {a, b})
+    {
+        auto* l = copy->GetComponent<Linker>();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(copy->name, "tmpl(Clone)");
+        EXPECT_EQ(l->value, 42);
+        EXPECT_EQ(l->inside.get(), copy->transform()->Find("part")->gameObject());
+        EXPECT_EQ(l->insideTransform.get(), copy->transform()->Find("part"));
+        EXPECT_EQ(l->outside.get(), outside) << "references outside the clone stay";
+        ASSERT_EQ(l->counters.size(), 1u);
+        EXPECT_EQ(l->counters[0].get(), copy->transform()->Find("part")->gameObject()->GetComponent<Counter>());
+    }
+    EXPECT_NE(a->GetComponent<Linker>()->inside.get(), b->GetComponent<Linker>()->inside.get());
+    EXPECT_EQ(link->inside.get(), part) << "the original is untouched";
+}
+
+TEST_F(ObjectsTest, InstantiateKeepsLocalValuesAndInactiveChildren)
+{
+    auto* tmpl = GameObject::Create("tmpl");
+    tmpl->transform()->SetLocalPosition({1, 2, 3});
+    tmpl->SetTag("Player");
+    auto* hidden = GameObject::Create("hidden", tmpl->transform());
+    hidden->SetActive(false);
+    auto* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* copy = Instantiate(tmpl, parent->transform());
+    EXPECT_EQ(copy->transform()->parent(), parent->transform());
+    EXPECT_EQ(copy->transform()->localPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(copy->transform()->position(), Vector3(11, 2, 3));
+    EXPECT_EQ(copy->tag(), "Player");
+    EXPECT_FALSE(copy->transform()->Find("hidden")->gameObject()->activeSelf());
+}
+
+TEST_F(ObjectsTest, SiblingOrderOperations)
+{
+    auto* p = GameObject::Create("p");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c", "d"})
+        kids.push_back(GameObject::Create(n, p->transform()));
+    auto order = [&] {
+        std::string s;
+        for (int i = 0; i < p->transform()->childCount(); ++i)
+            s += p->transform()->GetChild(i)->gameObject()->name;
+        return s;
+    };
+    EXPECT_EQ(order(), "abcd");
+    kids[3]->transform()->SetAsFirstSibling();
+    EXPECT_EQ(order(), "dabc");
+    kids[3]->transform()->SetAsLastSibling();
+    EXPECT_EQ(order(), "abcd");
+    kids[0]->transform()->SetSiblingIndex(2);
+    EXPECT_EQ(order(), "bcad");
+    EXPECT_EQ(kids[0]->transform()->GetSiblingIndex(), 2);
+    kids[1]->transform()->SetSiblingIndex(99);
+    EXPECT_EQ(order(), "cadb");
+    kids[2]->transform()->SetParent(nullptr);
+    EXPECT_EQ(order(), "adb");
+    EXPECT_EQ(kids[2]->transform()->parent(), nullptr);
+    EXPECT_EQ(GameObject::Find("c"), kids[2]);
+}
+
+TEST_F(ObjectsTest, SetParentKeepsWorldPositionWhenAsked)
+{
+    auto* p = GameObject::Create("p");
+    p->transform()->SetPosition({5, 0, 0});
+    p->transform()->SetLocalScale({2, 2, 2});
+    auto* c = GameObject::Create("c");
+    c->transform()->SetPosition({7, 0, 0});
+    c->transform()->SetParent(p->transform(), true);
+    EXPECT_EQ(c->transform()->position(), Vector3(7, 0, 0));
+    EXPECT_EQ(c->transform()->localPosition(), Vector3(1, 0, 0));
+    auto* d = GameObject::Create("d");
+    d->transform()->SetPosition({1, 0, 0});
+    d->transform()->SetParent(p->transform(), false);
+    EXPECT_EQ(d->transform()->localPosition(), Vector3(1, 0, 0));
+    EXPECT_EQ(d->transform()->position(), Vector3(7, 0, 0));
+    LogCapture log;
+    p->transform()->SetParent(c->transform());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot parent"));
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+}
+
+TEST_F(ObjectsTest, FindByPathTagAndType)
+{
+    auto* canvas = GameObject::Create("Canvas");
+    auto* panel = GameObject::Create("Panel", canvas->transform());
+    auto* button = GameObject::Create("Button", panel->transform());
+    button->SetTag("Finish");
+    button->AddComponent<Counter>();
+    auto* off = GameObject::Create("Off", panel->transform());
+    off->AddComponent<Counter>();
+    off->SetActive(false);
+
+    EXPECT_EQ(GameObject::Find("/Canvas/Panel/Button"), button);
+    EXPECT_EQ(GameObject::Find("Canvas/Panel"), panel);
+    EXPECT_EQ(GameObject::Find("Button"), button);
+    EXPECT_EQ(GameObject::Find("/Canvas/Panel/Off"), nullptr) << "inactive objects are not found";
+    EXPECT_EQ(canvas->transform()->Find("Panel/Off"), off->transform()) << "Transform::Find sees inactive";
+    EXPECT_EQ(GameObject::Find("/Nope"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Finish"), button);
+    EXPECT_EQ(FindObjectsOfType<Counter>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Counter>(true).size(), 2u);
+    EXPECT_EQ(canvas->GetComponentsInChildren<Counter>().size(), 1u);
+    EXPECT_EQ(canvas->GetComponentsInChildren<Counter>(true).size(), 2u);
+    EXPECT_EQ(button->GetComponentInParent<Transform>(), button->transform());
+    EXPECT_EQ(button->transform()->GetPath(), "/Canvas/Panel/Button");
+}
+
+TEST_F(ObjectsTest, TwoSceneLoadsInOneCallbackBothApplyInOrder)
+{
+    std::vector<std::string> built;
+    SceneManager::RegisterScene("A", [&](Scene& s) {
+        built.push_back("A:" + s.name());
+        GameObject::Create("fromA");
+    });
+    SceneManager::RegisterScene("B", [&](Scene& s) {
+        built.push_back("B:" + s.name());
+        GameObject::Create("fromB");
+    });
+    std::vector<std::string> loaded;
+    SceneManager::sceneLoaded.Add([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name()); });
+
+    auto* keep = GameObject::Create("keeper");
+    DontDestroyOnLoad(keep);
+    auto* lose = GameObject::Create("old");
+    Ref<GameObject> rkeep(keep), rlose(lose);
+
+    SceneManager::LoadScene("A");
+    SceneManager::LoadScene("B");
+    EXPECT_TRUE(built.empty()) << "queued until the end of the frame";
+    app.Step(1.0f / 60);
+    EXPECT_EQ(built, (std::vector<std::string>{"A:A", "B:B"}));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
+    EXPECT_EQ(GameObject::Find("fromA"), nullptr);
+    EXPECT_NE(GameObject::Find("fromB"), nullptr);
+    EXPECT_TRUE(rkeep) << "DontDestroyOnLoad survives";
+    EXPECT_FALSE(rlose);
+    EXPECT_EQ(GameObject::Find("keeper"), keep);
+
+    LogCapture log;
+    SceneManager::LoadScene("Missing");
+    app.Step(1.0f / 60);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Missing"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
+}

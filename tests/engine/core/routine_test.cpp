@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace
+{
+std::vector<std::string> gLog;
+
+Routine Waits(WaitAwaiter wait, std::string name)
+{
+    gLog.push_back(name + ":start@" + std::to_string(Time::frameCount()));
+    co_await wait;
+    gLog.push_back(name + ":resumed@" + std::to_string(Time::frameCount()));
+}
+
+Routine Inner()
+{
+    gLog.push_back("inner:start");
+    co_await NextFrame();
+    gLog.push_back("inner:end@" + std::to_string(Time::frameCount()));
+}
+
+Routine Outer()
+{
+    gLog.push_back("outer:start");
+    co_await Inner();
+    gLog.push_back("outer:after@" + std::to_string(Time::frameCount()));
+}
+
+Routine Loop(int* counter)
+{
+    for (;;)
+    {
+        ++*counter;
+        co_await NextFrame();
+    }
+}
+
+Routine StopsItself(Behaviour* self, Coroutine* handle, int* after)
+{
+    co_await NextFrame();
+    self->StopCoroutine(*handle);
+    ++*after; // the current stretch still finishes
+    co_await NextFrame();
+    ++*after;
+}
+
+class Host : public Behaviour
+{
+};
+
+class RoutineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gLog.clear();
+        host = GameObject::Create("host")->AddComponent<Host>();
+    }
+    App app;
+    Host* host = nullptr;
+    const float dt = 0.1f;
+};
+} // namespace
+
+TEST_F(RoutineTest, RunsSynchronouslyToTheFirstAwaitAndResumesNextFrame)
+{
+    host->StartCoroutine(Waits(NextFrame(), "a"));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a:start@0"}));
+    app.Step(dt);
+    EXPECT_EQ(gLog.back(), "a:resumed@1");
+    EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, ScaledWaitsFreezeAtTimeScaleZeroUnscaledContinue)
+{
+    host->StartCoroutine(Waits(Seconds(0.5f), "scaled"));
+    host->StartCoroutine(Waits(RealSeconds(0.5f), "real"));
+    Time::SetTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        app.Step(dt);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "real:resumed@5"), 1) << ::testing::PrintToString(gLog);
+    EXPECT_TRUE(std::none_of(gLog.begin(), gLog.end(), [](auto& s) { return s.rfind("scaled:resumed", 0) == 0; }));
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 5; ++i)
+        app.Step(dt);
+    EXPECT_EQ(gLog.back(), "scaled:resumed@15");
+}
+
+TEST_F(RoutineTest, WaitKindsResumeAtTheirPointsOfTheFrame)
+{
+    bool flag = false;
+    auto pred = [&flag] { return flag; };
+    host->StartCoroutine(Waits(Until(pred), "until"));
+    auto notFlag = [&flag] { return !flag; };
+    host->StartCoroutine(Waits(While(notFlag), "while"));
+    host->StartCoroutine(Waits(EndOfFrame(), "eof"));
+    host->StartCoroutine(Waits(NextFixedStep(), "fixed"));
+    host->StartCoroutine(Waits(Seconds(0), "zero"));
+    app.Step(0.01f); // no fixed step in this frame (0.01 < 0.02)
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "eof:resumed@1"), gLog.end());
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "zero:resumed@1"), gLog.end()) << "a zero wait is one frame";
+    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "fixed:resumed@1"), gLog.end());
+    app.Step(0.02f);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "fixed:resumed@2"), gLog.end());
+    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "until:resumed@2"), gLog.end());
+    flag = true;
+    app.Step(dt);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "until:resumed@3"), gLog.end());
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "while:resumed@3"), gLog.end());
+}
+
+TEST_F(RoutineTest, NestedRoutineResumesItsCallerInTheFrameItFinishes)
+{
+    host->StartCoroutine(Outer());
+    EXPECT_EQ(gLog, (std::vector<std::string>{"outer:start", "inner:start"}));
+    app.Step(dt);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"outer:start", "inner:start", "inner:end@1", "outer:after@1"}));
+}
+
+TEST_F(RoutineTest, RoutinesStopWithTheirOwner)
+{
+    int destroyed = 0, deactivated = 0, stopped = 0, disabled = 0;
+    auto* a = GameObject::Create("a")->AddComponent<Host>();
+    auto* b = GameObject::Create("b")->AddComponent<Host>();
+    auto* c = GameObject::Create("c")->AddComponent<Host>();
+    auto* d = GameObject::Create("d")->AddComponent<Host>();
+    a->StartCoroutine(Loop(&destroyed));
+    b->StartCoroutine(Loop(&deactivated));
+    Coroutine h = c->StartCoroutine(Loop(&stopped));
+    d->StartCoroutine(Loop(&disabled));
+    app.Step(dt);
+    Destroy(a->gameObject());
+    b->gameObject()->SetActive(false);
+    c->StopCoroutine(h);
+    d->SetEnabled(false); // disabling a behaviour does not stop its routines
+    for (int i = 0; i < 3; ++i)
+        app.Step(dt);
+    EXPECT_EQ(destroyed, 3) << "one more stretch in the frame of the destroy request";
+    EXPECT_EQ(deactivated, 2);
+    EXPECT_EQ(stopped, 2);
+    EXPECT_EQ(disabled, 5);
+    b->gameObject()->SetActive(true);
+    app.Step(dt);
+    EXPECT_EQ(deactivated, 2) << "reactivation does not restart routines";
+}
+
+TEST_F(RoutineTest, StoppedWhileRunningEndsAtItsNextAwait)
+{
+    Coroutine h;
+    int after = 0;
+    h = host->StartCoroutine(StopsItself(host, &h, &after));
+    for (int i = 0; i < 4; ++i)
+        app.Step(dt);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, InactiveObjectCannotStartARoutine)
+{
+    host->gameObject()->SetActive(false);
+    Coroutine h = host->StartCoroutine(Waits(NextFrame(), "x"));
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(RoutineTest, InvokeRepeatingAndCancel)
+{
+    int once = 0, repeated = 0;
+    host->Invoke("once", [&] { ++once; }, 0.25f);
+    host->InvokeRepeating("rep", [&] { ++repeated; }, 0.1f, 0.2f);
+    EXPECT_TRUE(host->IsInvoking("once"));
+    for (int i = 0; i < 10; ++i) // t = 1.0
+        app.Step(dt);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(host->IsInvoking("once"));
+    EXPECT_EQ(repeated, 5); // 0.1 0.3 0.5 0.7 0.9
+    host->CancelInvoke("rep");
+    for (int i = 0; i < 5; ++i)
+        app.Step(dt);
+    EXPECT_EQ(repeated, 5);
+    host->Invoke("late", [&] { ++once; }, 0.3f);
+    Destroy(host->gameObject());
+    for (int i = 0; i < 5; ++i)
+        app.Step(dt);
+    EXPECT_EQ(once, 1) << "invokes die with their owner";
+}
