@@ -6,6 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -44,6 +46,8 @@ struct ComponentType
     uint32_t stepMask = 0;
     Component* (*create)() = nullptr;
     void (*copyFields)(const Component& src, Component& dst, const CloneMap& map) = nullptr;
+    // Set by REGISTER_COMPONENT (engine/core/Serialize.h): reads fields from a file.
+    void (*readFields)(Component& c, const nlohmann::ordered_json& fields, class SerializeContext& ctx) = nullptr;
 
     template <class T> static const ComponentType& Of();
     // Registered by name for templates and scene files.
@@ -240,10 +244,4 @@ template <class T> const ComponentType& ComponentType::Of()
     return type;
 }
 
-// Registers a component type by its C++ name (without namespace) for templates and scene files.
-#define REGISTER_COMPONENT(T)                                                                                \
-    static const bool kRegistered_##T = [] {                                                                 \
-        ::engine::ComponentType::Register(::engine::ComponentType::Of<T>());                                 \
-        return true;                                                                                         \
-    }()
 } // namespace engine

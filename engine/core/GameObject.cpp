@@ -586,10 +586,15 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent)
 
 GameObject* GameObject::CreateAsset(const std::string& name)
 {
+    return CreateAssetWith(name, ComponentType::Of<Transform>());
+}
+
+GameObject* GameObject::CreateAssetWith(const std::string& name, const ComponentType& transformType)
+{
     std::unique_ptr<GameObject> owned(new GameObject());
     owned->name = name;
-    auto* t = new Transform();
-    owned->Attach(t, ComponentType::Of<Transform>(), false);
+    auto* t = transformType.create ? static_cast<Transform*>(transformType.create()) : new Transform();
+    owned->Attach(t, transformType.create ? transformType : ComponentType::Of<Transform>(), false);
     owned->transform_ = t;
     owned->isAsset_ = true;
     owned->scene_ = &World::AssetScene();

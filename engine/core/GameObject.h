@@ -21,6 +21,8 @@ public:
     template <class TTransform> static GameObject* CreateWith(const std::string& name, Transform* parent = nullptr);
     // An object outside every scene: a loaded template. It never runs steps and is never found.
     static GameObject* CreateAsset(const std::string& name);
+    // The same with a transform of the given registered type (RectTransform for UI templates).
+    static GameObject* CreateAssetWith(const std::string& name, const ComponentType& transformType);
 
     ~GameObject() override;
 

@@ -19,6 +19,7 @@ struct PendingLoad
 struct SceneManagerState
 {
     std::map<std::string, SceneManager::Builder> builders;
+    std::function<bool(const std::string&)> exists;
     std::function<bool(const std::string&, Scene&)> loader;
     std::vector<std::string> buildScenes;
     std::vector<PendingLoad> pending;
@@ -58,8 +59,10 @@ Scene& SceneManager::GetActiveScene() { return World::ActiveScene(); }
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { M().builders[name] = std::move(builder); }
 
-void SceneManager::SetSceneLoader(std::function<bool(const std::string&, Scene&)> loader)
+void SceneManager::SetSceneLoader(std::function<bool(const std::string&)> exists,
+                                  std::function<bool(const std::string&, Scene&)> loader)
 {
+    M().exists = std::move(exists);
     M().loader = std::move(loader);
 }
 
@@ -76,7 +79,7 @@ void SceneManager::ApplyPendingLoads()
         M().pending.erase(M().pending.begin());
 
         auto it = M().builders.find(load.name);
-        bool known = it != M().builders.end() || (M().loader != nullptr);
+        bool known = it != M().builders.end() || (M().loader && M().exists && M().exists(load.name));
         if (!known)
         {
             Debug::LogError("Scene '" + load.name +

@@ -48,8 +48,10 @@ public:
 
     // Scenes built in code, by name. Checked before the file loader.
     static void RegisterScene(const std::string& name, Builder builder);
-    // Fallback for names without a registered builder (scene files). Returns false when unknown.
-    static void SetSceneLoader(std::function<bool(const std::string& name, Scene&)> loader);
+    // Fallback for names without a registered builder (scene files): exists is asked before the
+    // current scene is unloaded, so an unknown name changes nothing.
+    static void SetSceneLoader(std::function<bool(const std::string& name)> exists,
+                               std::function<bool(const std::string& name, Scene&)> loader);
     // Build list: index 0 is the start-up scene.
     static void SetBuildScenes(std::vector<std::string> names);
     static const std::vector<std::string>& BuildScenes();

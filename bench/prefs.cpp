@@ -1,0 +1,78 @@
+// Prefs write cost: the game saves after nearly every write, so set+Save of one key is the common
+// path; a reward payout writes a handful of keys and saves once.
+#include "engine/store/Prefs.h"
+#include "engine/core/Debug.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A store with a realistic number of keys already in it, in a folder of its own.
+class StoreFolder
+{
+public:
+    StoreFolder()
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("treadline-bench-prefs-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        engine::Debug::SetPrintEnabled(false);
+        engine::Prefs::Open(dir_);
+        for (int i = 0; i < 300; ++i)
+            engine::Prefs::SetInt("frag" + std::to_string(i), i);
+        engine::Prefs::Save();
+    }
+    ~StoreFolder()
+    {
+        engine::Prefs::Close();
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+void BM_PrefsSetSaveOneKey(benchmark::State& state)
+{
+    StoreFolder folder;
+    int value = 0;
+    for (auto _ : state)
+    {
+        engine::Prefs::SetInt("Diamond", ++value);
+        benchmark::DoNotOptimize(engine::Prefs::Save());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsSetSaveOneKey)->Unit(benchmark::kMicrosecond);
+
+void BM_PrefsSetSaveTwentyKeys(benchmark::State& state)
+{
+    StoreFolder folder;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i)
+        keys.push_back("LevelKey_" + std::to_string(i));
+    int value = 0;
+    for (auto _ : state)
+    {
+        ++value;
+        for (const auto& key : keys)
+            engine::Prefs::SetInt(key, value);
+        benchmark::DoNotOptimize(engine::Prefs::Save());
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_PrefsSetSaveTwentyKeys)->Unit(benchmark::kMicrosecond);
+
+void BM_PrefsGetInt(benchmark::State& state)
+{
+    StoreFolder folder;
+    const std::string key = "frag150";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::Prefs::GetInt(key, -1));
+}
+BENCHMARK(BM_PrefsGetInt);
+} // namespace

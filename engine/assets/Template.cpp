@@ -1,0 +1,370 @@
+#include "engine/assets/Template.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Tags.h"
+
+namespace engine
+{
+namespace
+{
+struct PendingFields
+{
+    Ref<Component> component;
+    const OrderedJson* fields;
+};
+
+class BuildContext : public SerializeContext
+{
+public:
+    GameObject* root = nullptr;
+    GameObject* ResolvePath(const std::string& path) override
+    {
+        if (!root)
+            return nullptr;
+        if (path == ".")
+            return root;
+        Transform* t = root->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+    GameObject* ResolveTemplate(const std::string& resourcePath) override
+    {
+        return Resources::LoadTemplate(resourcePath);
+    }
+    std::shared_ptr<void> LoadAsset(const std::string& resourcePath, const std::type_info& type) override
+    {
+        return Resources::LoadUntyped(resourcePath, type);
+    }
+};
+
+class Builder
+{
+public:
+    std::string source;
+    std::vector<PendingFields> pending;
+    std::vector<std::string> problems;
+
+    // where: 0 = asset root, 1 = scene root, 2 = child of parent
+    GameObject* Node(const OrderedJson& node, Transform* parent, int where, bool& activeOut)
+    {
+        if (!node.is_object())
+        {
+            problems.push_back("a node is not an object");
+            return nullptr;
+        }
+        std::string name = node.value("name", std::string("GameObject"));
+        GameObject* go = nullptr;
+        if (auto tpl = node.find("template"); tpl != node.end())
+        {
+            if (!tpl->is_string())
+            {
+                problems.push_back(name + ": \"template\" must be a resource path");
+                return nullptr;
+            }
+            GameObject* base = Resources::LoadTemplate(tpl->get<std::string>());
+            if (!base)
+            {
+                problems.push_back(name + ": template '" + tpl->get<std::string>() + "' not found");
+                return nullptr;
+            }
+            if (where == 0)
+            {
+                problems.push_back(name + ": a file's root cannot be a template instance");
+                return nullptr;
+            }
+            go = Instantiate(base, parent, false);
+            if (where == 1)
+                go->SetActive(false);
+            go->name = node.value("name", base->name);
+        }
+        else
+        {
+            const ComponentType* ttype = &ComponentType::Of<Transform>();
+            auto rect = node.find("rectTransform");
+            if (rect != node.end())
+            {
+                ttype = ComponentType::Find("RectTransform");
+                if (!ttype)
+                {
+                    problems.push_back(name + ": RectTransform is not available");
+                    ttype = &ComponentType::Of<Transform>();
+                }
+            }
+            if (where == 0)
+                go = GameObject::CreateAssetWith(name, *ttype);
+            else
+            {
+                Transform* t = ttype->create ? static_cast<Transform*>(ttype->create()) : new Transform();
+                // Scene roots start inactive so nothing wakes before the whole file is read.
+                go = CreateGameObjectWithTransform(name, parent, t, *ttype);
+                if (where == 1)
+                    go->SetActive(false);
+            }
+            if (rect != node.end() && ttype->readFields)
+                pending.push_back({go->transform(), &*rect});
+        }
+
+        if (auto tag = node.find("tag"); tag != node.end() && tag->is_string())
+            go->SetTag(tag->get<std::string>());
+        if (auto layer = node.find("layer"); layer != node.end())
+        {
+            if (layer->is_number_integer())
+                go->SetLayer(layer->get<int>());
+            else if (layer->is_string())
+            {
+                int l = LayerMask::NameToLayer(layer->get<std::string>());
+                if (l < 0)
+                    problems.push_back(name + ": unknown layer '" + layer->get<std::string>() + "'");
+                else
+                    go->SetLayer(l);
+            }
+        }
+        if (auto tr = node.find("transform"); tr != node.end() && tr->is_object())
+        {
+            Vector3 v;
+            Quaternion q;
+            Transform* t = go->transform();
+            for (const char* key : {"position", "localPosition"})
+                if (auto p = tr->find(key); p != tr->end())
+                {
+                    v = t->localPosition();
+                    if (JsonTraits<Vector3>::Read(*p, v))
+                        t->SetLocalPosition(v);
+                    else
+                        problems.push_back(name + ": bad " + key);
+                }
+            for (const char* key : {"rotation", "localRotation", "euler"})
+                if (auto p = tr->find(key); p != tr->end())
+                {
+                    q = t->localRotation();
+                    if (JsonTraits<Quaternion>::Read(*p, q))
+                        t->SetLocalRotation(q);
+                    else
+                        problems.push_back(name + ": bad " + key);
+                }
+            for (const char* key : {"scale", "localScale"})
+                if (auto p = tr->find(key); p != tr->end())
+                {
+                    v = t->localScale();
+                    if (p->is_number())
+                        t->SetLocalScale(Vector3::one() * p->get<float>());
+                    else if (JsonTraits<Vector3>::Read(*p, v))
+                        t->SetLocalScale(v);
+                    else
+                        problems.push_back(name + ": bad " + key);
+                }
+        }
+        bool active = node.value("active", true);
+        activeOut = active;
+
+        if (auto comps = node.find("components"); comps != node.end())
+        {
+            if (!comps->is_array())
+                problems.push_back(name + ": \"components\" must be an array");
+            else
+                for (auto& c : *comps)
+                {
+                    std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                    const ComponentType* ct = ComponentType::Find(type);
+                    if (!ct)
+                    {
+                        problems.push_back(name + ": unknown component type '" + type + "'");
+                        continue;
+                    }
+                    Component* comp = go->AddComponentOfType(*ct, false);
+                    if (!comp)
+                        continue;
+                    if (auto* b = dynamic_cast<Behaviour*>(comp))
+                        b->SetEnabled(c.value("enabled", true));
+                    if (ct->readFields)
+                        pending.push_back({comp, &c});
+                }
+        }
+        if (auto children = node.find("children"); children != node.end() && children->is_array())
+            for (auto& child : *children)
+            {
+                bool childActive = true;
+                if (GameObject* cg = Node(child, go->transform(), 2, childActive))
+                    cg->SetActive(childActive);
+            }
+        return go;
+    }
+
+    void ReadFields(GameObject* root)
+    {
+        BuildContext ctx;
+        ctx.root = root;
+        for (auto& p : pending)
+            if (Component* c = p.component.get())
+                c->type().readFields(*c, *p.fields, ctx);
+        for (auto& pr : ctx.problems)
+            problems.push_back(pr);
+        pending.clear();
+    }
+
+    void Report()
+    {
+        for (auto& p : problems)
+            Debug::LogWarning(source + ": " + p);
+        problems.clear();
+    }
+};
+
+bool ParseText(const std::string& text, const std::string& source, OrderedJson& out)
+{
+    out = OrderedJson::parse(text, nullptr, false);
+    if (out.is_discarded())
+    {
+        Debug::LogError(source + ": not valid JSON");
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path SceneFile(const std::string& name)
+{
+    return Application::assetsPath() / "scenes" / (name + ".json");
+}
+} // namespace
+
+GameObject* Templates::BuildAsset(const OrderedJson& node, const std::string& sourceName)
+{
+    Builder b;
+    b.source = sourceName;
+    bool active = true;
+    GameObject* root = b.Node(node, nullptr, 0, active);
+    if (root)
+    {
+        root->SetActive(active);
+        b.ReadFields(root);
+    }
+    else
+        b.problems.push_back("not a template");
+    if (!root)
+    {
+        for (auto& p : b.problems)
+            Debug::LogError(sourceName + ": " + p);
+        return nullptr;
+    }
+    b.Report();
+    return root;
+}
+
+GameObject* Templates::BuildAssetFromText(const std::string& text, const std::string& sourceName)
+{
+    OrderedJson node;
+    if (!ParseText(text, sourceName, node))
+        return nullptr;
+    return BuildAsset(node, sourceName);
+}
+
+bool Templates::BuildScene(const OrderedJson& file, const std::string& sourceName)
+{
+    auto roots = file.find("roots");
+    if (!file.is_object() || roots == file.end() || !roots->is_array())
+    {
+        Debug::LogError(sourceName + ": a scene file needs a \"roots\" array");
+        return false;
+    }
+    std::vector<std::pair<Ref<GameObject>, bool>> made;
+    Builder b;
+    b.source = sourceName;
+    for (auto& node : *roots)
+    {
+        bool active = true;
+        GameObject* go = b.Node(node, nullptr, 1, active);
+        if (!go)
+            continue;
+        b.ReadFields(go);
+        made.push_back({go, active});
+    }
+    b.Report();
+    // Wake the roots in file order once everything is read.
+    for (auto& [ref, active] : made)
+        if (GameObject* go = ref.get())
+            go->SetActive(active);
+    return true;
+}
+
+void Templates::InstallSceneLoader()
+{
+    SceneManager::SetSceneLoader(
+        [](const std::string& name) {
+            std::error_code ec;
+            return Resources::IsValidPath(name) && std::filesystem::is_regular_file(SceneFile(name), ec);
+        },
+        [](const std::string& name, Scene&) {
+            std::ifstream in(SceneFile(name), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            OrderedJson file;
+            if (!in || !ParseText(ss.str(), "scenes/" + name, file))
+                return false;
+            return BuildScene(file, "scenes/" + name);
+        });
+}
+
+bool Project::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        Debug::LogError("Project: cannot read " + path);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    OrderedJson p;
+    if (!ParseText(ss.str(), path, p) || !p.is_object())
+        return false;
+    Tags::ResetToDefaults();
+    LayerMask::ResetToDefaults();
+    if (auto tags = p.find("tags"); tags != p.end() && tags->is_array())
+        for (auto& t : *tags)
+            if (t.is_string())
+                Tags::Add(t.get<std::string>());
+    if (auto layers = p.find("layers"); layers != p.end() && layers->is_object())
+        for (auto& [k, v] : layers->items())
+        {
+            int index = std::atoi(k.c_str());
+            if (index < 0 || index > 31 || !v.is_string())
+            {
+                Debug::LogWarning("Project: bad layer entry '" + k + "'");
+                continue;
+            }
+            LayerMask::SetLayerName(index, v.get<std::string>());
+        }
+    if (auto ignore = p.find("ignoreCollisions"); ignore != p.end() && ignore->is_array())
+        for (auto& pair : *ignore)
+        {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                continue;
+            int a = LayerMask::NameToLayer(pair[0].get<std::string>());
+            int b = LayerMask::NameToLayer(pair[1].get<std::string>());
+            if (a < 0 || b < 0)
+            {
+                Debug::LogWarning("Project: unknown layer in ignoreCollisions " + pair.dump());
+                continue;
+            }
+            LayerMask::SetCollision(a, b, false);
+        }
+    if (auto scenes = p.find("scenes"); scenes != p.end() && scenes->is_array())
+    {
+        std::vector<std::string> names;
+        for (auto& s : *scenes)
+            if (s.is_string())
+                names.push_back(s.get<std::string>());
+        SceneManager::SetBuildScenes(names);
+    }
+    return true;
+}
+
+bool Project::LoadDefault() { return Load((Application::assetsPath() / "project.json").string()); }
+} // namespace engine
