@@ -1,0 +1,270 @@
+// A* over the grid and the string pulling of its result.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/path/GridGraph.h"
+#include "engine/path/GridSearchScratch.h"
+
+namespace engine
+{
+namespace
+{
+Path Fail(Path path, const char* why)
+{
+    path.error = true;
+    path.errorLog = why;
+    path.vectorPath.clear();
+    return path;
+}
+
+// Neighbour offsets: four straight steps, then four diagonals (each named by its two straight parts).
+constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+} // namespace
+
+void GridGraph::Scratch::SiftUp(size_t i)
+{
+    Entry e = open[i];
+    while (i > 0)
+    {
+        size_t up = (i - 1) / 2;
+        if (!Before(e, open[up]))
+            break;
+        open[i] = open[up];
+        heapPos[open[i]] = static_cast<int32_t>(i);
+        i = up;
+    }
+    open[i] = e;
+    heapPos[e] = static_cast<int32_t>(i);
+}
+
+void GridGraph::Scratch::SiftDown(size_t i)
+{
+    Entry e = open[i];
+    size_t n = open.size();
+    for (;;)
+    {
+        size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && Before(open[child + 1], open[child]))
+            ++child;
+        if (!Before(open[child], e))
+            break;
+        open[i] = open[child];
+        heapPos[open[i]] = static_cast<int32_t>(i);
+        i = child;
+    }
+    open[i] = e;
+    heapPos[e] = static_cast<int32_t>(i);
+}
+
+void GridGraph::Scratch::Push(int32_t node)
+{
+    open.push_back(node);
+    SiftUp(open.size() - 1);
+}
+
+int32_t GridGraph::Scratch::Pop()
+{
+    int32_t top = open.front();
+    open.front() = open.back();
+    open.pop_back();
+    if (!open.empty())
+        SiftDown(0);
+    heapPos[top] = -1;
+    return top;
+}
+
+Path GridGraph::Search(const Vector3& start, const Vector3& end) const
+{
+    Path path;
+    path.startPoint = start;
+    path.endPoint = end;
+    if (!scanned_ || nodes_.empty())
+        return Fail(path, "The grid is not scanned");
+    auto finite = [](const Vector3& v)
+    { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    if (!finite(start) || !finite(end))
+        return Fail(path, "The start or end point is not finite");
+
+    NNInfo from = GetNearest(start, NNConstraint::Walkable());
+    if (!from.node)
+        return Fail(path, "No walkable node near the start point");
+    NNInfo to = GetNearest(end, NNConstraint::Walkable());
+    if (!to.node)
+        return Fail(path, "No walkable node near the end point");
+
+    Scratch& s = *scratch_;
+    size_t count = nodes_.size();
+    if (s.g.size() != count)
+    {
+        s.g.assign(count, 0);
+        s.f.assign(count, 0);
+        s.parent.assign(count, -1);
+        s.heapPos.assign(count, -1);
+        s.stamp.assign(count, 0);
+        s.search = 0;
+    }
+    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2)
+    {
+        s.paddedWidth = scannedWidth_ + 2;
+        s.passable.assign(static_cast<size_t>(s.paddedWidth) * (scannedDepth_ + 2), 0);
+        for (const GridNode& n : nodes_)
+            s.passable[static_cast<size_t>(n.z_ + 1) * s.paddedWidth + n.x_ + 1] = n.walkable_ ? 1 : 0;
+        s.passableVersion = version_;
+    }
+    const uint8_t* pass = s.passable.data();
+    const int pw = s.paddedWidth;
+    if (++s.search == 0)
+    {
+        // Stamp wrapped: start afresh so no old stamp matches.
+        std::fill(s.stamp.begin(), s.stamp.end(), 0);
+        s.search = 1;
+    }
+    const uint32_t id = s.search;
+    const int goal = to.node->index_;
+    const int gx = to.node->x_;
+    const int gz = to.node->z_;
+    auto heuristic = [&](int x, int z) -> uint64_t
+    {
+        uint64_t ax = static_cast<uint64_t>(std::abs(x - gx));
+        uint64_t az = static_cast<uint64_t>(std::abs(z - gz));
+        uint64_t lo = std::min(ax, az), hi = std::max(ax, az);
+        return diagonalCost_ * lo + straightCost_ * (hi - lo);
+    };
+
+    s.open.clear();
+    const int startIndex = from.node->index_;
+    s.stamp[startIndex] = id;
+    s.g[startIndex] = 0;
+    s.f[startIndex] = heuristic(from.node->x_, from.node->z_);
+    s.parent[startIndex] = -1;
+    s.Push(startIndex);
+
+    bool found = false;
+    int searched = 0;
+    while (!s.open.empty())
+    {
+        int cur = s.Pop(); // closed from here on: stamp current, heapPos -1
+        ++searched;
+        if (cur == goal)
+        {
+            found = true;
+            break;
+        }
+        const GridNode& n = nodes_[cur];
+        bool straightOpen[4] = {false, false, false, false};
+        for (int dir = 0; dir < 8; ++dir)
+        {
+            int x = n.x_ + kDx[dir];
+            int z = n.z_ + kDz[dir];
+            if (!pass[(z + 1) * pw + x + 1])
+                continue;
+            if (dir < 4)
+            {
+                straightOpen[dir] = true;
+            }
+            else
+            {
+                // No corner cutting: both straight neighbours on the way must be walkable.
+                int sideX = kDx[dir] > 0 ? 0 : 1;
+                int sideZ = kDz[dir] > 0 ? 2 : 3;
+                if (!straightOpen[sideX] || !straightOpen[sideZ])
+                    continue;
+            }
+            int next = z * scannedWidth_ + x;
+            uint64_t g = s.g[cur] + (dir < 4 ? straightCost_ : diagonalCost_) + nodes_[next].penalty_;
+            if (s.stamp[next] != id)
+            {
+                s.stamp[next] = id;
+                s.g[next] = g;
+                s.f[next] = g + heuristic(x, z);
+                s.parent[next] = cur;
+                s.Push(next);
+            }
+            else if (s.heapPos[next] >= 0 && g < s.g[next])
+            {
+                // Still open and reached more cheaply. A closed node never improves: the heuristic is
+                // consistent.
+                s.f[next] -= s.g[next] - g;
+                s.g[next] = g;
+                s.parent[next] = cur;
+                size_t at = static_cast<size_t>(s.heapPos[next]);
+                s.SiftUp(at);
+            }
+        }
+    }
+    path.searchedNodes = searched;
+    if (!found)
+        return Fail(path, "The end point cannot be reached from the start point");
+
+    path.cost = s.g[goal];
+    // Nodes from goal back to start.
+    std::vector<int> chain;
+    for (int i = goal; i != -1; i = s.parent[i])
+        chain.push_back(i);
+    std::reverse(chain.begin(), chain.end());
+
+    // The requested points where they lie on their nodes, else the closest point of the substitute node.
+    float half = scannedNodeSize_ * 0.5f;
+    auto onNode = [half](const GridNode& n, const Vector3& p)
+    { return std::fabs(p.x - n.position_.x) <= half && std::fabs(p.z - n.position_.z) <= half; };
+    bool startOnNode = onNode(*from.node, start);
+    bool endOnNode = onNode(*to.node, end);
+    std::vector<Vector3>& pts = path.vectorPath;
+    pts.reserve(chain.size() + 1);
+    pts.push_back(startOnNode ? start : InsidePoint(*from.node, start));
+    for (size_t i = 1; i + 1 < chain.size(); ++i)
+        pts.push_back(nodes_[chain[i]].position_);
+    pts.push_back(endOnNode ? end : InsidePoint(*to.node, end));
+    StringPull(pts, chain);
+    return path;
+}
+
+void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>& chain) const
+{
+    const size_t n = points.size();
+    if (n <= 2 || chain.size() != n)
+        return;
+    // Only where the chain turns can a shortcut end: points on a straight run are passed anyway.
+    std::vector<size_t> keys;
+    keys.push_back(0);
+    for (size_t i = 1; i + 1 < n; ++i)
+    {
+        int in = chain[i] - chain[i - 1];
+        int out = chain[i + 1] - chain[i];
+        if (in != out)
+            keys.push_back(i);
+    }
+    keys.push_back(n - 1);
+    // Highest penalty on the chain from the previous key up to each key.
+    std::vector<uint32_t> runMax(keys.size(), 0);
+    for (size_t k = 1; k < keys.size(); ++k)
+        for (size_t i = keys[k - 1]; i <= keys[k]; ++i)
+            runMax[k] = std::max(runMax[k], nodes_[chain[i]].penalty_);
+
+    // Greedy: from each kept point go as far along the chain as a straight line reaches. The line may
+    // cross only walkable nodes no costlier than the part of the chain it replaces, so penalties the
+    // search went round are not cut through again.
+    std::vector<Vector3> kept;
+    kept.reserve(keys.size());
+    kept.push_back(points[0]);
+    size_t anchor = 0;
+    uint32_t limit = runMax[1];
+    for (size_t k = 1; k + 1 < keys.size(); ++k)
+    {
+        uint32_t withNext = std::max(limit, runMax[k + 1]);
+        if (LinecastBelow(points[keys[anchor]], points[keys[k + 1]], withNext))
+        {
+            kept.push_back(points[keys[k]]);
+            anchor = k;
+            withNext = runMax[k + 1];
+        }
+        limit = withNext;
+    }
+    kept.push_back(points.back());
+    points.swap(kept);
+}
+} // namespace engine

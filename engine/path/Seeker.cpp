@@ -1,0 +1,38 @@
+#include "engine/path/Seeker.h"
+
+#include "engine/core/Debug.h"
+
+namespace engine
+{
+Seeker::~Seeker()
+{
+    CancelCurrentPathRequest();
+}
+
+void Seeker::StartPath(const Vector3& start, const Vector3& end, OnPathDelegate callback)
+{
+    CancelCurrentPathRequest();
+    PathFinder* finder = PathFinder::active();
+    if (!finder)
+    {
+        Debug::LogWarning("Seeker.StartPath: no active PathFinder");
+        return;
+    }
+    current_ = finder->StartPath(start, end, std::move(callback));
+}
+
+void Seeker::CancelCurrentPathRequest()
+{
+    if (!current_)
+        return;
+    current_->cancelled = true;
+    // The callback may hold the unit: let it go now rather than when the queue drops the request.
+    current_->callback = nullptr;
+    current_.reset();
+}
+
+bool Seeker::IsDone() const
+{
+    return !current_ || current_->done || current_->cancelled;
+}
+} // namespace engine
