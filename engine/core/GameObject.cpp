@@ -278,6 +278,8 @@ void World::RefreshActivation(GameObject* go)
         return;
     go->activeInHierarchy_ = now;
 
+    // Steps may destroy this object (even immediately): re-check it after every call.
+    Ref<GameObject> self(go);
     std::vector<Behaviour*> behaviours;
     CollectBehaviours(go, behaviours);
     std::vector<Ref<Behaviour>> refs(behaviours.begin(), behaviours.end());
@@ -286,14 +288,14 @@ void World::RefreshActivation(GameObject* go)
         for (auto& r : refs)
         {
             Behaviour* b = r.get();
-            if (!b || b->destroying_ || !go->activeInHierarchy_)
+            if (!self || !b || b->destroying_ || !go->activeInHierarchy_)
                 continue;
             if (!b->awoken_)
             {
                 b->awoken_ = true;
                 b->Awake();
             }
-            if ((b = r.get()) && go->activeInHierarchy_ && !b->destroying_)
+            if (self && (b = r.get()) && go->activeInHierarchy_ && !b->destroying_)
                 EnableBehaviour(b);
         }
     }
@@ -307,6 +309,8 @@ void World::RefreshActivation(GameObject* go)
                     Routines::StopAll(b);
             }
     }
+    if (!self)
+        return;
     // Children in sibling order; the list may change under us, so walk by handle.
     std::vector<Ref<GameObject>> children;
     for (auto& c : go->transform()->childObjects())
@@ -639,10 +643,12 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
     if (auto* b = dynamic_cast<Behaviour*>(c))
     {
         Ref<Behaviour> r(b);
+        Ref<GameObject> self(this);
         b->awoken_ = true;
         b->Awake();
-        if (r && activeInHierarchy_)
+        if (r && self && activeInHierarchy_)
             World::EnableBehaviour(b);
+        return r.get();
     }
     return c;
 }

@@ -314,3 +314,38 @@ TEST_F(ObjectsTest, TwoSceneLoadsInOneCallbackBothApplyInOrder)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Missing"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
 }
+
+namespace
+{
+// Destroys its own object at once from Awake, as a duplicate singleton might.
+class SelfDestructInAwake : public Behaviour
+{
+public:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+
+class AfterIt : public Behaviour
+{
+public:
+    void Awake() override { gLog.push_back("after.Awake"); }
+};
+} // namespace
+
+TEST_F(ObjectsTest, ObjectDestroyedImmediatelyInAwakeIsSafe)
+{
+    auto* go = GameObject::Create("doomed");
+    Ref<GameObject> r(go);
+    EXPECT_EQ(go->AddComponent<SelfDestructInAwake>(), nullptr) << "the component died with its object";
+    EXPECT_FALSE(r);
+
+    // Woken by activation: the walk stops at the destroyed object.
+    auto* tmpl = GameObject::Create("tmpl");
+    tmpl->SetActive(false);
+    tmpl->AddComponent<SelfDestructInAwake>();
+    tmpl->AddComponent<AfterIt>();
+    Ref<GameObject> rt(tmpl);
+    tmpl->SetActive(true);
+    EXPECT_FALSE(rt);
+    EXPECT_TRUE(gLog.empty()) << "later components of a destroyed object never wake";
+    app.Step(1.0f / 60);
+}
