@@ -1,0 +1,69 @@
+#include "engine/app/Player.h"
+
+#include <cmath>
+
+#include "engine/app/FrameLimiter.h"
+#include "engine/core/App.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine
+{
+int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
+{
+    ApplyLaunchOptions(options);
+    App app;
+    if (services.startGraphics && !services.startGraphics(options) && !options.noRender)
+        Debug::LogWarning("Running without drawing");
+    if (services.startInput)
+        services.startInput();
+
+    const std::string scene = options.scene.empty() ? services.defaultScene : options.scene;
+    if (!scene.empty())
+    {
+        SceneManager::LoadScene(scene);
+        SceneManager::ApplyPendingLoads(); // the first frame already runs in it
+    }
+
+    const bool fixedStep = options.headless;
+    const double dt = 1.0 / 60.0;
+    long long frames = -1;
+    if (options.frames)
+        frames = *options.frames;
+    else if (options.seconds && fixedStep)
+        frames = std::llround(*options.seconds / dt);
+    else if (fixedStep)
+        frames = 60;
+    const double stopAt = options.seconds && !fixedStep ? *options.seconds : -1;
+
+    FrameLimiter limiter;
+    double elapsed = 0;
+    for (long long i = 0; (frames < 0 || i < frames) && !App::QuitRequested(); ++i)
+    {
+        if (stopAt >= 0 && elapsed >= stopAt)
+            break;
+        double step = fixedStep ? dt : limiter.Wait(Application::targetFrameRate());
+        if (!fixedStep && i == 0)
+            step = dt; // the first frame has nothing to measure
+        elapsed += step;
+        app.Step(static_cast<float>(step));
+    }
+
+    int code = 0;
+    if (!options.screenshot.empty())
+    {
+        if (!services.screenshot || !services.screenshot(options.screenshot))
+        {
+            Debug::LogError("Screenshot not written: " + options.screenshot);
+            code = 1;
+        }
+        else
+            Debug::Log("Screenshot written: " + options.screenshot);
+    }
+    if (services.shutdown)
+        services.shutdown();
+    return code;
+}
+} // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// Player: runs the game from its launch options. The window, renderer and input are other modules;
+// the entry point hands them in as services so this loop stays testable without them.
+//
+// Headless runs step a fixed 1/60 s a frame as fast as they can; windowed runs step the measured
+// frame time, paced by the frame limiter to Application::targetFrameRate (60 unless set).
+// A run ends after --frames or --seconds (headless without either: 60 frames), when the App is asked
+// to quit, or (windowed) when the window closes.
+#include <functional>
+#include <string>
+
+#include "engine/app/CommandLine.h"
+
+namespace engine
+{
+struct PlayerServices
+{
+    // Opens the window / offscreen frame / null renderer; false when no GL could be had.
+    std::function<bool(const LaunchOptions&)> startGraphics;
+    std::function<void()> startInput;
+    // Writes a PNG of the last frame; false on failure.
+    std::function<bool(const std::string& path)> screenshot;
+    std::function<void()> shutdown;
+    // The scene to load when --scene is not given.
+    std::string defaultScene;
+};
+
+// Exit code: 0 on a clean end, 1 when a requested screenshot could not be written.
+int RunPlayer(const LaunchOptions& options, const PlayerServices& services);
+} // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// Camera: perspective or orthographic view of the scene. Cameras draw in ascending depth into their
+// viewport rectangle (normalized, of the screen), showing the layers in their culling mask.
+// Screen points are pixels from the bottom-left corner with z = world distance in front of the camera;
+// viewport points are 0..1 over the camera's rectangle.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/DrawList.h"
+
+namespace engine
+{
+// Values as in the original engine (scene files store the integer).
+enum class CameraClearFlags
+{
+    Skybox = 1, // drawn as the background colour: there is no sky
+    SolidColor = 2,
+    Depth = 3,
+    Nothing = 4,
+};
+
+class Camera : public Behaviour
+{
+public:
+    ~Camera() override;
+
+    bool orthographic() const { return orthographic_; }
+    void SetOrthographic(bool v) { orthographic_ = v; }
+    // Half the view height in world units.
+    float orthographicSize() const { return orthographicSize_; }
+    void SetOrthographicSize(float v) { orthographicSize_ = v; }
+    // Vertical field of view in degrees.
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float v) { fieldOfView_ = v; }
+    float nearClipPlane() const { return near_; }
+    void SetNearClipPlane(float v) { near_ = v; }
+    float farClipPlane() const { return far_; }
+    void SetFarClipPlane(float v) { far_ = v; }
+    float depth() const { return depth_; }
+    void SetDepth(float v) { depth_ = v; }
+    uint32_t cullingMask() const { return cullingMask_; }
+    void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
+    CameraClearFlags clearFlags() const { return clearFlags_; }
+    void SetClearFlags(CameraClearFlags f) { clearFlags_ = f; }
+    const Color& backgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const Color& c) { backgroundColor_ = c; }
+    // Normalized viewport rectangle (clamped to the screen when drawn).
+    const Rect& rect() const { return rect_; }
+    void SetRect(const Rect& r) { rect_ = r; }
+    // The viewport in screen pixels.
+    Rect pixelRect() const;
+    void SetPixelRect(const Rect& pixels);
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Width over height of the viewport, unless set.
+    float aspect() const;
+    void SetAspect(float a) { aspectOverride_ = a; }
+    void ResetAspect() { aspectOverride_ = 0; }
+
+    // GL clip matrix of a view space looking down -z.
+    Matrix4x4 projectionMatrix() const;
+    Matrix4x4 worldToCameraMatrix() const;
+    Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+
+    Vector3 WorldToScreenPoint(const Vector3& position) const;
+    Vector3 WorldToViewportPoint(const Vector3& position) const;
+    Vector3 ScreenToWorldPoint(const Vector3& position) const;
+    Vector3 ViewportToWorldPoint(const Vector3& position) const;
+    Vector3 ScreenToViewportPoint(const Vector3& position) const;
+    Vector3 ViewportToScreenPoint(const Vector3& position) const;
+    // From the near plane through the screen point.
+    Ray ScreenPointToRay(const Vector3& position) const;
+    Ray ViewportPointToRay(const Vector3& position) const;
+
+    // The first enabled camera tagged "MainCamera"; null when none.
+    static Camera* main();
+    // Enabled cameras, in the order they are drawn (depth, then enable order).
+    static std::vector<Camera*> allCameras();
+    static int allCamerasCount();
+
+    template <class A> void Fields(A& a)
+    {
+        a("orthographic", orthographic_);
+        a("orthographicSize", orthographicSize_);
+        a("fieldOfView", fieldOfView_);
+        a("nearClipPlane", near_);
+        a("farClipPlane", far_);
+        a("depth", depth_);
+        a("cullingMask", cullingMask_);
+        a("clearFlags", clearFlags_);
+        a("backgroundColor", backgroundColor_);
+        a("rectX", rect_.x);
+        a("rectY", rect_.y);
+        a("rectWidth", rect_.width);
+        a("rectHeight", rect_.height);
+    }
+
+    // Engine-internal: the view at the current screen size.
+    RenderView MakeView() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Viewport of the camera at a given screen size: x, y, w, h in pixels.
+    void ViewportPixels(float& x, float& y, float& w, float& h) const;
+    // View-space point (looking down -z) from a viewport point.
+    Vector3 ViewportToView(const Vector3& viewport) const;
+
+    bool orthographic_ = false;
+    float orthographicSize_ = 5;
+    float fieldOfView_ = 60;
+    float near_ = 0.3f;
+    float far_ = 1000;
+    float depth_ = 0;
+    uint32_t cullingMask_ = 0xFFFFFFFFu;
+    CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+    Color backgroundColor_{49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 0};
+    Rect rect_{0, 0, 1, 1};
+    float aspectOverride_ = 0;
+    bool registered_ = false;
+};
+} // namespace engine

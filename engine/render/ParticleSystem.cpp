@@ -1,0 +1,393 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine
+{
+REGISTER_COMPONENT(ParticleSystem);
+
+namespace
+{
+const Vector3 kGravity(0, -9.81f, 0);
+constexpr float kMaxSubStep = 1.0f / 30.0f;
+} // namespace
+
+float ParticleCurve::Evaluate(float t) const
+{
+    if (keys.empty())
+        return 1;
+    if (t <= keys.front().x)
+        return keys.front().y;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].x)
+        {
+            float span = keys[i].x - keys[i - 1].x;
+            float f = span > 0 ? (t - keys[i - 1].x) / span : 1;
+            return Mathf::LerpUnclamped(keys[i - 1].y, keys[i].y, f);
+        }
+    return keys.back().y;
+}
+
+Color ParticleGradient::Evaluate(float t) const
+{
+    if (keys.empty())
+        return Color::white();
+    if (t <= keys.front().time)
+        return keys.front().color;
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (t <= keys[i].time)
+        {
+            float span = keys[i].time - keys[i - 1].time;
+            float f = span > 0 ? (t - keys[i - 1].time) / span : 1;
+            return Color::LerpUnclamped(keys[i - 1].color, keys[i].color, f);
+        }
+    return keys.back().color;
+}
+
+const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() const
+{
+    static auto* m = []
+    {
+        auto mat = std::make_shared<Material>(Shader::Find("Sprite"));
+        mat->name = "Default-Particle";
+        mat->SetMainTexture(Texture2D::particleTexture());
+        return new std::shared_ptr<Material>(mat);
+    }();
+    return *m;
+}
+
+void ParticleSystem::OnEnable()
+{
+    Renderer::OnEnable();
+    RenderWorld::Add(RenderWorld::Get().particleSystems, this);
+    RenderWorld::EnsureSimulationHook();
+    // Started at the next step, so settings made right after AddComponent (seed, shape...) apply.
+    autoPlayPending_ = main.playOnAwake;
+}
+
+void ParticleSystem::OnDisable()
+{
+    Renderer::OnDisable();
+    RenderWorld::Remove(RenderWorld::Get().particleSystems, this);
+    particles_.clear();
+    state_ = State::Stopped;
+    emitting_ = false;
+    autoPlayPending_ = false;
+}
+
+std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren)
+{
+    if (!withChildren)
+        return {this};
+    return GetComponentsInChildren<ParticleSystem>(false);
+}
+
+float ParticleSystem::Random01()
+{
+    return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::Restart()
+{
+    particles_.clear();
+    rng_.seed(useAutoRandomSeed ? Random::Generator()() : randomSeed);
+    time_ = 0;
+    emitDebt_ = 0;
+    delayLeft_ = std::max(0.0f, main.startDelay.Evaluate(Random01()));
+}
+
+void ParticleSystem::Play(bool withChildren)
+{
+    for (ParticleSystem* ps : Family(withChildren))
+    {
+        ps->autoPlayPending_ = false;
+        if (ps->state_ == State::Paused)
+        {
+            ps->state_ = State::Playing;
+            continue;
+        }
+        if (ps->state_ == State::Playing && ps->emitting_)
+            continue;
+        ps->Restart();
+        ps->state_ = State::Playing;
+        ps->emitting_ = true;
+        if (ps->main.loop && ps->main.prewarm)
+            for (float t = 0; t < ps->main.duration; t += kMaxSubStep)
+                ps->Advance(kMaxSubStep);
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior)
+{
+    for (ParticleSystem* ps : Family(withChildren))
+    {
+        ps->autoPlayPending_ = false;
+        bool wasRunning = ps->state_ != State::Stopped;
+        ps->emitting_ = false;
+        ps->state_ = State::Stopped;
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
+            ps->particles_.clear();
+        ps->stopPending_ = wasRunning;
+    }
+    // The stop action runs once the last particle is gone (at once when cleared).
+    for (ParticleSystem* ps : Family(withChildren))
+        if (ps->stopPending_ && ps->particles_.empty())
+            ps->Finish();
+}
+
+void ParticleSystem::Pause(bool withChildren)
+{
+    for (ParticleSystem* ps : Family(withChildren))
+        if (ps->state_ == State::Playing)
+            ps->state_ = State::Paused;
+}
+
+void ParticleSystem::Clear(bool withChildren)
+{
+    for (ParticleSystem* ps : Family(withChildren))
+        ps->particles_.clear();
+}
+
+void ParticleSystem::Emit(int count)
+{
+    for (int i = 0; i < count; ++i)
+        EmitOne();
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart)
+{
+    for (ParticleSystem* ps : Family(withChildren))
+    {
+        ps->autoPlayPending_ = false;
+        if (restart || ps->state_ == State::Stopped)
+        {
+            ps->Restart();
+            ps->emitting_ = true;
+        }
+        ps->state_ = State::Playing;
+        for (float left = t; left > 0; left -= kMaxSubStep)
+            ps->Advance(std::min(left, kMaxSubStep));
+        if (ps->state_ == State::Playing)
+            ps->state_ = State::Paused;
+    }
+}
+
+bool ParticleSystem::isEmitting() const
+{
+    return state_ == State::Playing && emitting_;
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const
+{
+    auto alive = [](const ParticleSystem* ps) { return !ps->particles_.empty() || ps->isEmitting(); };
+    if (!withChildren)
+        return alive(this);
+    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>(false))
+        if (alive(ps))
+            return true;
+    return alive(this);
+}
+
+void ParticleSystem::EmitOne()
+{
+    if (static_cast<int>(particles_.size()) >= std::max(0, main.maxParticles))
+        return;
+    Vector3 pos, dir(0, 0, 1);
+    if (shape.enabled)
+    {
+        const float r = std::max(0.0f, shape.radius);
+        switch (shape.shapeType)
+        {
+        case ParticleSystemShapeType::Sphere:
+        case ParticleSystemShapeType::Hemisphere:
+        {
+            Vector3 d;
+            do
+                d = Vector3(Random01() * 2 - 1, Random01() * 2 - 1, Random01() * 2 - 1);
+            while (d.sqrMagnitude() > 1 || d.sqrMagnitude() < 1e-6f);
+            d = d.normalized();
+            if (shape.shapeType == ParticleSystemShapeType::Hemisphere)
+                d.z = std::fabs(d.z);
+            dir = d;
+            pos = d * (r * std::cbrt(Random01()));
+            break;
+        }
+        case ParticleSystemShapeType::Box:
+            pos = Vector3((Random01() - 0.5f) * shape.boxSize.x, (Random01() - 0.5f) * shape.boxSize.y,
+                          (Random01() - 0.5f) * shape.boxSize.z);
+            break;
+        case ParticleSystemShapeType::Circle:
+        {
+            float a = Random01() * 2 * Mathf::PI, f = std::sqrt(Random01());
+            dir = Vector3(std::cos(a), std::sin(a), 0);
+            pos = dir * (r * f);
+            break;
+        }
+        case ParticleSystemShapeType::Cone:
+        default:
+        {
+            // Points on the base disc; the further out, the more the direction leans out, up to angle.
+            float a = Random01() * 2 * Mathf::PI, f = std::sqrt(Random01());
+            float theta = Mathf::Clamp(shape.angle, 0.0f, 90.0f) * Mathf::Deg2Rad * f;
+            pos = Vector3(std::cos(a), std::sin(a), 0) * (r * f);
+            dir = Vector3(std::cos(a) * std::sin(theta), std::sin(a) * std::sin(theta), std::cos(theta));
+            break;
+        }
+        }
+    }
+    Particle p;
+    float speed = main.startSpeed.Evaluate(Random01());
+    p.startLifetime = std::max(1e-4f, main.startLifetime.Evaluate(Random01()));
+    p.startSize = main.startSize.Evaluate(Random01());
+    p.rotation = main.startRotation.Evaluate(Random01());
+    p.startColor = Color::LerpUnclamped(main.startColor.min, main.startColor.max, Random01());
+    if (main.simulationSpace == ParticleSystemSimulationSpace::World)
+    {
+        const Transform* t = transform();
+        p.position = t->TransformPoint(pos);
+        p.velocity = t->TransformDirection(dir) * speed;
+    }
+    else
+    {
+        p.position = pos;
+        p.velocity = dir * speed;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::Finish()
+{
+    state_ = State::Stopped;
+    emitting_ = false;
+    stopPending_ = false;
+    switch (main.stopAction)
+    {
+    case ParticleSystemStopAction::Disable:
+        gameObject()->SetActive(false);
+        break;
+    case ParticleSystemStopAction::Destroy:
+        Destroy(gameObject());
+        break;
+    default:
+        break;
+    }
+}
+
+void ParticleSystem::Advance(float dt)
+{
+    if (autoPlayPending_)
+        Play(false);
+    if (state_ == State::Paused || dt <= 0)
+        return;
+    Vector3 g = kGravity * main.gravityModifier;
+    if (main.simulationSpace == ParticleSystemSimulationSpace::Local)
+        g = transform()->InverseTransformDirection(g);
+    size_t live = 0;
+    for (size_t i = 0; i < particles_.size(); ++i)
+    {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.startLifetime)
+            continue;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+        particles_[live++] = p;
+    }
+    particles_.resize(live);
+
+    if (state_ == State::Playing && emitting_)
+    {
+        float t = dt;
+        if (delayLeft_ > 0)
+        {
+            float used = std::min(delayLeft_, t);
+            delayLeft_ -= used;
+            t -= used;
+        }
+        const float duration = std::max(1e-3f, main.duration);
+        while (t > 0 && emitting_)
+        {
+            float step = std::min(t, duration - time_);
+            float t0 = time_, t1 = time_ + step;
+            if (emission.enabled)
+            {
+                emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
+                int n = static_cast<int>(emitDebt_);
+                emitDebt_ -= static_cast<float>(n);
+                Emit(n);
+                for (const ParticleBurst& b : emission.bursts)
+                    for (int k = 0; k < std::max(1, b.cycleCount); ++k)
+                    {
+                        float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
+                        if (bt >= t0 && bt < t1)
+                            Emit(b.count);
+                    }
+            }
+            time_ = t1;
+            t -= step;
+            if (time_ >= duration - 1e-6f)
+            {
+                if (main.loop)
+                    time_ = 0;
+                else
+                {
+                    time_ = duration;
+                    emitting_ = false;
+                }
+            }
+        }
+    }
+    if (particles_.empty() && ((state_ == State::Playing && !emitting_) || stopPending_))
+        Finish();
+}
+
+void ParticleSystem::CollectDraws(const RenderView& view, DrawList& out)
+{
+    if (particles_.empty())
+        return;
+    const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Transform* t = transform();
+    const Matrix4x4 toWorld = t->localToWorldMatrix();
+    DrawItem& d = out.BeginGeometry();
+    Describe(d, view, t->position());
+    const Vector3 normal = -view.forward;
+    out.vertices.reserve(out.vertices.size() + particles_.size() * 4);
+    out.indices.reserve(out.indices.size() + particles_.size() * 6);
+    for (const Particle& p : particles_)
+    {
+        float life = Mathf::Clamp01(p.age / p.startLifetime);
+        float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(life) : 1.0f);
+        Color c = p.startColor;
+        if (colorOverLifetime.enabled)
+            c = c * colorOverLifetime.color.Evaluate(life);
+        Vector3 center = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+        Vector3 r = view.right, u = view.up;
+        if (p.rotation != 0)
+        {
+            float a = p.rotation * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+            Vector3 r2 = r * cs - u * sn;
+            u = r * sn + u * cs;
+            r = r2;
+        }
+        r *= size * 0.5f;
+        u *= size * 0.5f;
+        Color32 col(c);
+        uint32_t base = static_cast<uint32_t>(out.vertices.size()) - d.firstVertex;
+        out.vertices.push_back({center - r - u, normal, {0, 0}, col});
+        out.vertices.push_back({center - r + u, normal, {0, 1}, col});
+        out.vertices.push_back({center + r + u, normal, {1, 1}, col});
+        out.vertices.push_back({center + r - u, normal, {1, 0}, col});
+        out.QuadIndices(base);
+    }
+    out.EndGeometry(d);
+}
+} // namespace engine

@@ -1,0 +1,293 @@
+#pragma once
+// ParticleSystem: emits camera-facing particles from a shape at a rate and in bursts; each lives a
+// while, flies at its start speed under gravity, and changes size and colour over its life. It draws
+// itself (with the "Sprite" material and a soft round spot by default). Particles step after
+// LateUpdate on scaled time (with or without a GPU), from a generator of their own: with
+// useAutoRandomSeed off, randomSeed makes every run the same.
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Renderer.h"
+
+namespace engine
+{
+enum class ParticleSystemSimulationSpace
+{
+    Local = 0,
+    World = 1,
+};
+
+enum class ParticleSystemShapeType
+{
+    Sphere = 0,
+    Hemisphere = 1,
+    Cone = 4,
+    Box = 5,
+    Circle = 10,
+};
+
+enum class ParticleSystemStopBehavior
+{
+    StopEmittingAndClear = 0,
+    StopEmitting = 1,
+};
+
+// What happens when a system has finished (not looping, or stopped, and no particle left).
+enum class ParticleSystemStopAction
+{
+    None = 0,
+    Disable = 1,
+    Destroy = 2,
+};
+
+// A constant (min == max) or a value picked uniformly between two constants per particle.
+struct ParticleRange
+{
+    float min = 0;
+    float max = 0;
+    ParticleRange() = default;
+    ParticleRange(float v) : min(v), max(v) {}
+    ParticleRange(float a, float b) : min(a), max(b) {}
+    float Evaluate(float t01) const { return min + (max - min) * t01; }
+    template <class A> void Fields(A& a)
+    {
+        a("min", min);
+        a("max", max);
+    }
+};
+
+struct ParticleColorRange
+{
+    Color min = Color::white();
+    Color max = Color::white();
+    template <class A> void Fields(A& a)
+    {
+        a("min", min);
+        a("max", max);
+    }
+};
+
+// Piecewise linear over the life (0..1); keys are (time, value). No keys means 1.
+struct ParticleCurve
+{
+    std::vector<Vector2> keys;
+    float Evaluate(float t) const;
+    template <class A> void Fields(A& a) { a("keys", keys); }
+};
+
+struct ParticleGradientKey
+{
+    float time = 0;
+    Color color = Color::white();
+    template <class A> void Fields(A& a)
+    {
+        a("time", time);
+        a("color", color);
+    }
+};
+
+// Piecewise linear colour (with alpha) over the life. No keys means white.
+struct ParticleGradient
+{
+    std::vector<ParticleGradientKey> keys;
+    Color Evaluate(float t) const;
+    template <class A> void Fields(A& a) { a("keys", keys); }
+};
+
+struct ParticleBurst
+{
+    float time = 0;
+    int count = 30;
+    int cycleCount = 1;
+    float repeatInterval = 0.01f;
+    template <class A> void Fields(A& a)
+    {
+        a("time", time);
+        a("count", count);
+        a("cycleCount", cycleCount);
+        a("repeatInterval", repeatInterval);
+    }
+};
+
+class ParticleSystem : public Renderer
+{
+public:
+    struct MainModule
+    {
+        float duration = 5;
+        bool loop = true;
+        bool prewarm = false;
+        ParticleRange startDelay{0};
+        ParticleRange startLifetime{5};
+        ParticleRange startSpeed{5};
+        ParticleRange startSize{1};
+        ParticleRange startRotation{0}; // degrees about the view axis
+        ParticleColorRange startColor;
+        float gravityModifier = 0; // times (0, -9.81, 0)
+        ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+        float simulationSpeed = 1;
+        bool useUnscaledTime = false;
+        bool playOnAwake = true;
+        int maxParticles = 1000;
+        ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
+        template <class A> void Fields(A& a)
+        {
+            a("duration", duration);
+            a("loop", loop);
+            a("prewarm", prewarm);
+            a("startDelay", startDelay);
+            a("startLifetime", startLifetime);
+            a("startSpeed", startSpeed);
+            a("startSize", startSize);
+            a("startRotation", startRotation);
+            a("startColor", startColor);
+            a("gravityModifier", gravityModifier);
+            a("simulationSpace", simulationSpace);
+            a("simulationSpeed", simulationSpeed);
+            a("useUnscaledTime", useUnscaledTime);
+            a("playOnAwake", playOnAwake);
+            a("maxParticles", maxParticles);
+            a("stopAction", stopAction);
+        }
+    };
+    struct EmissionModule
+    {
+        bool enabled = true;
+        float rateOverTime = 10; // particles a second
+        std::vector<ParticleBurst> bursts;
+        template <class A> void Fields(A& a)
+        {
+            a("enabled", enabled);
+            a("rateOverTime", rateOverTime);
+            a("bursts", bursts);
+        }
+    };
+    // Emits along the object's +z (cone, box) or outwards (sphere, hemisphere, circle in the xy plane).
+    struct ShapeModule
+    {
+        bool enabled = true;
+        ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+        float angle = 25; // cone spread, degrees
+        float radius = 1;
+        Vector3 boxSize{1, 1, 1};
+        template <class A> void Fields(A& a)
+        {
+            a("enabled", enabled);
+            a("shapeType", shapeType);
+            a("angle", angle);
+            a("radius", radius);
+            a("boxSize", boxSize);
+        }
+    };
+    struct SizeOverLifetimeModule
+    {
+        bool enabled = false;
+        ParticleCurve size;
+        template <class A> void Fields(A& a)
+        {
+            a("enabled", enabled);
+            a("size", size);
+        }
+    };
+    struct ColorOverLifetimeModule
+    {
+        bool enabled = false;
+        ParticleGradient color;
+        template <class A> void Fields(A& a)
+        {
+            a("enabled", enabled);
+            a("color", color);
+        }
+    };
+
+    struct Particle
+    {
+        Vector3 position; // in the simulation space
+        Vector3 velocity;
+        float startLifetime = 1;
+        float age = 0;
+        float startSize = 1;
+        float rotation = 0;
+        Color startColor = Color::white();
+        float remainingLifetime() const { return startLifetime - age; }
+    };
+
+    MainModule main;
+    EmissionModule emission;
+    ShapeModule shape;
+    SizeOverLifetimeModule sizeOverLifetime;
+    ColorOverLifetimeModule colorOverLifetime;
+    uint32_t randomSeed = 0;
+    bool useAutoRandomSeed = true;
+
+    // Starts (or resumes from pause); children with a system too when withChildren.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true,
+              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    // Emits count particles now, playing or not.
+    void Emit(int count);
+    // Runs the system for t seconds at once (in small steps) and leaves it paused.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
+
+    // Emitting or with particles left after a non-looping run (playOnAwake counts from enabling).
+    bool isPlaying() const { return state_ == State::Playing || autoPlayPending_; }
+    bool isEmitting() const;
+    bool isStopped() const { return state_ == State::Stopped; }
+    bool isPaused() const { return state_ == State::Paused; }
+    bool IsAlive(bool withChildren = true) const;
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Seconds into the current cycle.
+    float time() const { return time_; }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    void CollectDraws(const RenderView& view, DrawList& out) override;
+    // Engine-internal: one step (seconds already scaled).
+    void Advance(float dt);
+
+    template <class A> void Fields(A& a)
+    {
+        RendererFields(a);
+        a("main", main);
+        a("emission", emission);
+        a("shape", shape);
+        a("sizeOverLifetime", sizeOverLifetime);
+        a("colorOverLifetime", colorOverLifetime);
+        a("randomSeed", randomSeed);
+        a("useAutoRandomSeed", useAutoRandomSeed);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    const std::shared_ptr<Material>& DefaultMaterial() const override;
+
+private:
+    enum class State
+    {
+        Stopped,
+        Playing,
+        Paused,
+    };
+    void Restart();
+    float Random01();
+    void EmitOne();
+    void Finish();
+    std::vector<ParticleSystem*> Family(bool withChildren);
+
+    std::vector<Particle> particles_;
+    State state_ = State::Stopped;
+    bool emitting_ = false;
+    float time_ = 0;
+    float delayLeft_ = 0;
+    float emitDebt_ = 0;
+    bool stopPending_ = false; // stopped while running: the stop action waits for the last particle
+    bool autoPlayPending_ = false;
+    std::mt19937 rng_;
+};
+} // namespace engine

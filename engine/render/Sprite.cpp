@@ -1,0 +1,154 @@
+#include "engine/render/Sprite.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+#include <stb_rect_pack.h>
+
+#include "engine/core/Debug.h"
+
+namespace engine
+{
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                       const Vector2& pivot, float pixelsPerUnit, const Vector4& border)
+{
+    if (!texture)
+    {
+        Debug::LogError("Sprite::Create: no texture");
+        return nullptr;
+    }
+    auto s = std::make_shared<Sprite>();
+    s->name = texture->name;
+    s->texture_ = std::move(texture);
+    s->rect_ = rect;
+    s->pivot_ = pivot;
+    s->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+    s->border_ = border;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture)
+{
+    if (!texture)
+        return Create(nullptr, Rect());
+    Rect r(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Create(std::move(texture), r);
+}
+
+Rect Sprite::uvRect() const
+{
+    if (!texture_)
+        return Rect(0, 0, 1, 1);
+    float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
+    return Rect(rect_.x / w, rect_.y / h, rect_.width / w, rect_.height / h);
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::AddSprite(const std::string& spriteName, const Rect& rect,
+                                               const Vector2& pivot, float pixelsPerUnit,
+                                               const Vector4& border)
+{
+    auto s = Sprite::Create(texture_, rect, pivot, pixelsPerUnit, border);
+    if (!s)
+        return nullptr;
+    s->name = spriteName;
+    sprites_[spriteName] = s;
+    return s;
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& spriteName) const
+{
+    auto it = sprites_.find(spriteName);
+    return it == sprites_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Sprite>> SpriteAtlas::GetSprites() const
+{
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (auto& [n, s] : sprites_)
+        out.push_back(s);
+    return out;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(const std::string& atlasName, const std::vector<Image>& images,
+                                               int maxSize)
+{
+    const int pad = 1;
+    std::vector<stbrp_rect> rects(images.size());
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        rects[i].id = static_cast<int>(i);
+        rects[i].w = images[i].width + 2 * pad;
+        rects[i].h = images[i].height + 2 * pad;
+    }
+    // Smallest power-of-two square that holds everything.
+    for (int size = 64; size <= maxSize; size *= 2)
+    {
+        std::vector<stbrp_node> nodes(static_cast<size_t>(size));
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, size, size, nodes.data(), static_cast<int>(nodes.size()));
+        for (auto& r : rects)
+            r.was_packed = 0;
+        if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())))
+            continue;
+        auto atlas = std::make_shared<SpriteAtlas>();
+        atlas->name = atlasName;
+        atlas->texture_ = std::make_shared<Texture2D>(size, size);
+        atlas->texture_->name = atlasName;
+        atlas->texture_->wrapMode = TextureWrapMode::Clamp;
+        for (auto& r : rects)
+        {
+            const Image& img = images[static_cast<size_t>(r.id)];
+            if (img.pixels.size() != static_cast<size_t>(img.width) * img.height)
+            {
+                Debug::LogError("SpriteAtlas::Pack: image " + img.name + " has the wrong pixel count");
+                continue;
+            }
+            atlas->texture_->SetPixels32(r.x + pad, r.y + pad, img.width, img.height, img.pixels.data());
+            atlas->AddSprite(img.name,
+                             Rect(float(r.x + pad), float(r.y + pad), float(img.width), float(img.height)));
+        }
+        atlas->texture_->Apply();
+        return atlas;
+    }
+    Debug::LogError("SpriteAtlas::Pack: " + atlasName + " does not fit " + std::to_string(maxSize) +
+                    " pixels");
+    return nullptr;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& xmlPath)
+{
+    pugi::xml_document doc;
+    auto result = doc.load_file(xmlPath.string().c_str());
+    if (!result)
+    {
+        Debug::LogError("SpriteAtlas: cannot read " + xmlPath.string() + ": " + result.description());
+        return nullptr;
+    }
+    pugi::xml_node root = doc.child("TextureAtlas");
+    std::string imagePath = root.attribute("imagePath").as_string();
+    if (!root || imagePath.empty())
+    {
+        Debug::LogError("SpriteAtlas: " + xmlPath.string() + " has no TextureAtlas imagePath");
+        return nullptr;
+    }
+    // Only a file beside the atlas: a path in the file must not reach elsewhere.
+    std::filesystem::path image = xmlPath.parent_path() / std::filesystem::path(imagePath).filename();
+    auto tex = Texture2D::LoadFromFile(image);
+    if (!tex)
+        return nullptr;
+    auto atlas = std::make_shared<SpriteAtlas>();
+    atlas->name = xmlPath.stem().string();
+    atlas->texture_ = tex;
+    const float h = static_cast<float>(tex->height());
+    for (pugi::xml_node st : root.children("SubTexture"))
+    {
+        std::string n = st.attribute("name").as_string();
+        float x = st.attribute("x").as_float(), y = st.attribute("y").as_float();
+        float w = st.attribute("width").as_float(), hh = st.attribute("height").as_float();
+        if (n.empty() || w <= 0 || hh <= 0)
+            continue;
+        atlas->AddSprite(n, Rect(x, h - y - hh, w, hh));
+    }
+    return atlas;
+}
+} // namespace engine

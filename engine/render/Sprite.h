@@ -1,0 +1,86 @@
+#pragma once
+// Sprite: a rectangle of a texture (pixels, origin bottom-left) with a pivot and a pixels-per-unit
+// scale. SpriteAtlas: named sprites sharing one texture.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine
+{
+class Sprite
+{
+public:
+    // rect in texture pixels; pivot normalized within the rect (0.5, 0.5 is the centre).
+    // border: left, bottom, right, top in pixels (sliced images).
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                          const Vector2& pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+                                          const Vector4& border = Vector4::zero());
+    // The whole texture.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
+
+    std::string name;
+    const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    const Rect& rect() const { return rect_; }
+    // Pivot in pixels from the rect's bottom-left corner, as the original engine reports it.
+    Vector2 pivot() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
+    const Vector2& normalizedPivot() const { return pivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const Vector4& border() const { return border_; }
+    // The rect in uv space (0..1).
+    Rect uvRect() const;
+    // Size in world units.
+    Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
+
+private:
+    std::shared_ptr<Texture2D> texture_;
+    Rect rect_;
+    Vector2 pivot_{0.5f, 0.5f};
+    float pixelsPerUnit_ = 100;
+    Vector4 border_;
+};
+
+class SpriteAtlas
+{
+public:
+    std::string name;
+
+    const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+
+    // Adds (or replaces) a sprite cut from the atlas texture.
+    std::shared_ptr<Sprite> AddSprite(const std::string& spriteName, const Rect& rect,
+                                      const Vector2& pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+                                      const Vector4& border = Vector4::zero());
+    // Null when the atlas has no sprite of that name.
+    std::shared_ptr<Sprite> GetSprite(const std::string& spriteName) const;
+    std::vector<std::shared_ptr<Sprite>> GetSprites() const;
+    int spriteCount() const { return static_cast<int>(sprites_.size()); }
+
+    // Packs images into one new texture (1 pixel of padding around each). Null when they do not fit
+    // maxSize x maxSize.
+    struct Image
+    {
+        std::string name;
+        int width = 0;
+        int height = 0;
+        std::vector<Color32> pixels; // bottom row first
+    };
+    static std::shared_ptr<SpriteAtlas> Pack(const std::string& atlasName, const std::vector<Image>& images,
+                                             int maxSize = 2048);
+
+    // A texture atlas XML (<TextureAtlas imagePath="a.png"><SubTexture name= x= y= width= height=/>),
+    // coordinates from the image's top-left as such files write them; the image is read from beside
+    // the file. Null (reported) on failure.
+    static std::shared_ptr<SpriteAtlas> LoadXml(const std::filesystem::path& xmlPath);
+
+private:
+    std::shared_ptr<Texture2D> texture_;
+    std::map<std::string, std::shared_ptr<Sprite>> sprites_;
+};
+} // namespace engine

@@ -1,0 +1,305 @@
+// What reaches the pixels: culling masks, camera order and viewports, depth, sorting, 2D layers,
+// planar shadows, rim flash, texture offset, sprites, anti-aliasing and screenshots.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Batch2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "gl_fixture.h"
+#include "tests/support/support.h"
+
+namespace
+{
+using namespace engine;
+using rendertest::Near;
+
+const Color32 kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
+
+// A camera at y = 10 looking straight down, seeing x and z in -size..size.
+Camera* TopCamera(float size = 4, const Color& background = Color(0, 0, 0, 1))
+{
+    GameObject* go = GameObject::Create("Camera");
+    auto* cam = go->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(size);
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor(background);
+    go->transform()->SetPosition({0, 10, 0});
+    go->transform()->SetEulerAngles({90, 0, 0});
+    return cam;
+}
+
+MeshRenderer* Shape(PrimitiveType type, const Vector3& pos, const Vector3& scale, const Color& c,
+                    const char* shader = "Unlit")
+{
+    GameObject* go = CreatePrimitive(type);
+    go->transform()->SetPosition(pos);
+    go->transform()->SetLocalScale(scale);
+    auto* r = go->GetComponent<MeshRenderer>();
+    auto m = std::make_shared<Material>(shader);
+    m->SetColor(c);
+    r->SetSharedMaterial(m);
+    return r;
+}
+
+class Pixels : public rendertest::GLTest
+{
+protected:
+    Color32 Center() const { return At(width / 2, height / 2); }
+};
+
+TEST_F(Pixels, CullingMaskKeepsOutTheLayersNotInIt)
+{
+    struct Case
+    {
+        uint32_t mask;
+        bool drawn;
+    };
+    for (Case c : {Case{~0u, true}, Case{1u << 3, true}, Case{~(1u << 3), false}, Case{0u, false}})
+    {
+        App::ResetWorld();
+        Camera* cam = TopCamera();
+        cam->SetCullingMask(c.mask);
+        Shape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color::red())->gameObject()->SetLayer(3);
+        Draw();
+        EXPECT_TRUE(Near(Center(), c.drawn ? kRed : kBlack, 1)) << "mask " << std::hex << c.mask;
+    }
+}
+
+TEST_F(Pixels, CamerasDrawInDepthOrderIntoTheirViewports)
+{
+    Camera* a = TopCamera(4, Color(1, 0, 0, 1));
+    Camera* b = TopCamera(4, Color(0, 0, 1, 1));
+    b->SetRect(Rect(0.5f, 0, 0.5f, 1));
+    b->SetDepth(1);
+    Draw();
+    EXPECT_TRUE(Near(At(8, 32), kRed, 1));
+    EXPECT_TRUE(Near(At(56, 32), kBlue, 1)) << "the later camera draws into its right half";
+    // Now the full-screen camera comes last and clears over the other.
+    a->SetDepth(2);
+    Draw();
+    EXPECT_TRUE(Near(At(56, 32), kRed, 1));
+}
+
+TEST_F(Pixels, DepthClearLetsALaterCameraDrawOverTheScene)
+{
+    TopCamera(4, Color(0, 0, 0, 1));
+    Shape(PrimitiveType::Cube, {0, 0, 0}, {8, 1, 8}, Color::red());
+    Camera* overlay = TopCamera(4);
+    overlay->SetDepth(1);
+    overlay->SetClearFlags(CameraClearFlags::Depth);
+    overlay->SetCullingMask(1u << 5);
+    Shape(PrimitiveType::Cube, {0, -3, 0}, {2, 1, 2}, Color::green())->gameObject()->SetLayer(5);
+    Draw();
+    // The green box lies below the red slab, yet its camera drew after a depth clear.
+    EXPECT_TRUE(Near(Center(), kGreen, 1));
+    EXPECT_TRUE(Near(At(4, 4), kRed, 1)) << "the first camera's colour stays";
+}
+
+TEST_F(Pixels, NearerOpaqueSurfaceWinsWhateverTheOrder)
+{
+    for (bool nearFirst : {true, false})
+    {
+        App::ResetWorld();
+        TopCamera();
+        if (nearFirst)
+            Shape(PrimitiveType::Cube, {0, 2, 0}, {2, 1, 2}, Color::green());
+        Shape(PrimitiveType::Cube, {0, 0, 0}, {3, 1, 3}, Color::red());
+        if (!nearFirst)
+            Shape(PrimitiveType::Cube, {0, 2, 0}, {2, 1, 2}, Color::green());
+        Draw();
+        EXPECT_TRUE(Near(Center(), kGreen, 1)) << "near drawn first: " << nearFirst;
+    }
+}
+
+TEST_F(Pixels, TransparentDrawsBySortingOrderThenFarToNear)
+{
+    TopCamera();
+    Shape(PrimitiveType::Cube, {0, -2, 0}, {8, 1, 8}, Color::black());
+    auto* lowNear = Shape(PrimitiveType::Cube, {0, 2, 0}, {4, 0.1f, 4}, Color(1, 0, 0, 0.5f), "Transparent");
+    auto* highFar = Shape(PrimitiveType::Cube, {0, 0, 0}, {4, 0.1f, 4}, Color(0, 0, 1, 0.5f), "Transparent");
+    // Same order: far (blue) first, then near (red) over it.
+    Draw();
+    Color32 byDistance = Center();
+    EXPECT_GT(byDistance.r, byDistance.b);
+    // A higher sorting order draws later even though it is farther.
+    highFar->SetSortingOrder(1);
+    Draw();
+    Color32 byOrder = Center();
+    EXPECT_GT(byOrder.b, byOrder.r);
+    lowNear->SetSortingLayerName("UI");
+    Draw();
+    EXPECT_GT(Center().r, Center().b) << "a later sorting layer beats any order";
+}
+
+TEST_F(Pixels, OverlayLayersDrawOnTopInSortingOrderAndClipToTheirScissor)
+{
+    TopCamera();
+    Shape(PrimitiveType::Cube, {0, 0, 0}, {8, 1, 8}, Color::white());
+    DrawLayer2D red, green, blue;
+    red.sortingOrder = 2;
+    red.batch.AddRect(Rect(0, 0, 64, 64), Color::red());
+    green.sortingOrder = 1;
+    green.batch.AddRect(Rect(0, 0, 64, 64), Color::green());
+    blue.sortingOrder = 3;
+    blue.batch.SetScissor(Rect(0, 0, 32, 64));
+    blue.batch.AddRect(Rect(0, 0, 64, 64), Color::blue());
+    Draw();
+    EXPECT_TRUE(Near(At(10, 32), kBlue, 1));
+    EXPECT_TRUE(Near(At(50, 32), kRed, 1)) << "right of the scissor the higher order shows";
+    red.enabled = false;
+    Draw();
+    EXPECT_TRUE(Near(At(50, 32), kGreen, 1));
+}
+
+TEST_F(Pixels, CameraLayerIsHiddenBehindModelsInFrontOfItsPlane)
+{
+    Camera* cam = TopCamera();
+    DrawLayer2D canvas;
+    canvas.camera = cam;
+    canvas.planeDistance = 8; // y = 2
+    canvas.batch.AddRect(Rect(0, 0, 64, 64), Color::green());
+    Shape(PrimitiveType::Cube, {0, 4, 0}, {2, 1, 2}, Color::red());     // in front of the plane
+    Shape(PrimitiveType::Cube, {2.5f, 0, 0}, {1, 1, 1}, Color::blue()); // behind it
+    Draw();
+    EXPECT_TRUE(Near(Center(), kRed, 1));
+    EXPECT_TRUE(Near(At(52, 32), kGreen, 1)) << "the canvas covers what lies behind its plane";
+}
+
+TEST_F(Pixels, PlanarShadowFallsAlongItsDirectionAndInvLenZeroHidesIt)
+{
+    TopCamera();
+    Shape(PrimitiveType::Cube, {0, -0.5f, 0}, {8, 1, 8}, Color::white()); // ground top at y = 0
+    auto* caster = Shape(PrimitiveType::Cube, {0, 2, 0}, {1, 1, 1}, Color::red(), "Lit");
+    Material* m = caster->material();
+    m->SetVector("_ShadowPlane", Vector4(0, 1, 0, 0));
+    m->SetVector("_ShadowProjDir", Vector4(1, -1, 0, 0));
+    m->SetVector("_ShadowFadeParams", Vector4(0, 10, 0.7f, 0));
+    // 45 degrees from 1.5..2.5 up: the shadow covers x in about 1..3.
+    const int sx = 32 + static_cast<int>(2.0f / 4 * 32), sz = 32;
+    Draw();
+    Color32 shaded = At(sx, sz);
+    EXPECT_LT(shaded.r, 140) << "shadow darkens the ground";
+    EXPECT_TRUE(Near(At(32 - 16, sz), Color32(255, 255, 255), 1)) << "nothing on the other side";
+    m->SetFloat("_ShadowInvLen", 0);
+    Draw();
+    EXPECT_TRUE(Near(At(sx, sz), Color32(255, 255, 255), 1));
+}
+
+TEST_F(Pixels, RimPowerBrightensALitModel)
+{
+    TopCamera();
+    GameObject* lightGo = GameObject::Create("Light");
+    lightGo->AddComponent<Light>()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+    lightGo->transform()->SetEulerAngles({90, 0, 0});
+    auto* ball = Shape(PrimitiveType::Sphere, {0, 0, 0}, {6, 6, 6}, Color(0.2f, 0.2f, 0.6f), "Lit");
+    Draw();
+    Color32 plain = At(32 + 20, 32);
+    ball->material()->SetFloat("_RimPower", 3);
+    Draw();
+    Color32 flashed = At(32 + 20, 32);
+    EXPECT_GT(flashed.r, plain.r + 30);
+    EXPECT_GT(flashed.g, plain.g + 30);
+}
+
+TEST_F(Pixels, MainTextureOffsetScrollsTheTexture)
+{
+    TopCamera(0.5f);
+    auto tex = std::make_shared<Texture2D>(2, 1);
+    tex->filterMode = FilterMode::Point;
+    tex->SetPixel(0, 0, kRed);
+    tex->SetPixel(1, 0, kGreen);
+    tex->Apply();
+    // A quad facing up fills the view; its u runs along world x.
+    GameObject* go = CreatePrimitive(PrimitiveType::Quad);
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* r = go->GetComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<Material>("Unlit"));
+    r->material()->SetMainTexture(tex);
+    Draw();
+    EXPECT_TRUE(Near(At(16, 32), kRed, 1));
+    EXPECT_TRUE(Near(At(48, 32), kGreen, 1));
+    r->material()->SetMainTextureOffset({0.5f, 0});
+    Draw();
+    EXPECT_TRUE(Near(At(16, 32), kGreen, 1));
+    EXPECT_TRUE(Near(At(48, 32), kRed, 1));
+}
+
+TEST_F(Pixels, SpriteRendererShowsOnlyItsRectOfTheTexture)
+{
+    Camera* cam = TopCamera(0.5f);
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->transform()->SetEulerAngles({0, 0, 0});
+    auto tex = std::make_shared<Texture2D>(4, 2);
+    tex->filterMode = FilterMode::Point;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            tex->SetPixel(x, y, x < 2 ? kRed : kBlue);
+    tex->Apply();
+    GameObject* go = GameObject::Create("Sprite");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprite::Create(tex, Rect(2, 0, 2, 2), {0.5f, 0.5f}, 2)); // the blue half, 1 x 1 unit
+    Draw();
+    EXPECT_TRUE(Near(Center(), kBlue, 1));
+    EXPECT_TRUE(Near(At(2, 32), kBlue, 1)) << "fills the 1-unit view";
+    sr->SetColor(Color(1, 1, 1, 0));
+    Draw();
+    EXPECT_TRUE(Near(Center(), kBlack, 1)) << "alpha 0 tint hides it";
+}
+
+TEST_F(Pixels, AntiAliasingBlendsEdgePixels)
+{
+    auto edgeShades = [&](int samples)
+    {
+        QualitySettings::SetAntiAliasing(samples);
+        Draw();
+        int mixed = 0;
+        for (auto& p : pixels)
+            if (!Near(p, kBlack, 2) && !Near(p, Color32(255, 255, 255), 2))
+                ++mixed;
+        return mixed;
+    };
+    TopCamera();
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube);
+    go->transform()->SetEulerAngles({0, 30, 0});
+    go->transform()->SetLocalScale({4, 1, 4});
+    go->GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>("Unlit"));
+    EXPECT_EQ(edgeShades(0), 0);
+    EXPECT_GT(edgeShades(4), 20);
+}
+
+TEST_F(Pixels, ScreenshotFileHoldsTheFrameTopRowFirst)
+{
+    TopCamera();
+    DrawLayer2D top;
+    top.batch.AddRect(Rect(0, 48, 64, 16), Color::red()); // the top quarter of the screen
+    Draw();
+    auto path = testsupport::MakeTempDir("shot") / "frame.png";
+    ASSERT_TRUE(Graphics::Screenshot(path));
+    int w = 0, h = 0;
+    std::vector<Color32> file;
+    ASSERT_TRUE(ReadImageFile(path, w, h, file));
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    EXPECT_EQ(file, pixels);
+    EXPECT_TRUE(Near(file[static_cast<size_t>(60) * w + 5], kRed, 1)) << "row 60 from the bottom is red";
+    EXPECT_TRUE(Near(file[static_cast<size_t>(5) * w + 5], kBlack, 1));
+}
+
+TEST_F(Pixels, CaptureScreenshotIsWrittenAfterTheFrame)
+{
+    TopCamera(4, Color(0, 1, 0, 1));
+    auto path = testsupport::MakeTempDir("capture") / "later.png";
+    ScreenCapture::CaptureScreenshot(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Draw();
+    int w = 0, h = 0;
+    std::vector<Color32> file;
+    ASSERT_TRUE(ReadImageFile(path, w, h, file));
+    EXPECT_TRUE(Near(file[0], kGreen, 1));
+}
+} // namespace

@@ -1,0 +1,328 @@
+// Particle emission, life, motion and control, and line / trail geometry. No GPU: they step in the
+// frame with or without one.
+#include <gtest/gtest.h>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Screen.h"
+
+namespace
+{
+using namespace engine;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class Particles : public ::testing::Test
+{
+protected:
+    // A system that emits only what the test asks for, from a point, forever-lived.
+    ParticleSystem* Make(uint32_t seed = 7)
+    {
+        GameObject* go = GameObject::Create("Fx");
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps->useAutoRandomSeed = false;
+        ps->randomSeed = seed;
+        ps->main.startLifetime = 100;
+        ps->emission.rateOverTime = 0;
+        return ps;
+    }
+    App app;
+};
+
+TEST_F(Particles, TheSameSeedGivesTheSameParticles)
+{
+    auto run = [&](uint32_t seed)
+    {
+        App::ResetWorld();
+        ParticleSystem* ps = Make(seed);
+        ps->emission.rateOverTime = 50;
+        ps->main.startSpeed = ParticleRange(1, 4);
+        ps->main.gravityModifier = 0.5f;
+        ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps->Play();
+        app.StepFrames(45, kDt);
+        std::vector<Vector3> out;
+        for (auto& p : ps->particles())
+            out.push_back(p.position);
+        return out;
+    };
+    auto a = run(11), b = run(11), c = run(12);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i], b[i]);
+    EXPECT_NE(a.front(), c.front());
+}
+
+TEST_F(Particles, PlayOnAwakeStartsWithTheSettingsMadeAfterAddComponent)
+{
+    auto run = [&](int randomDraws)
+    {
+        App::ResetWorld();
+        for (int i = 0; i < randomDraws; ++i)
+            Random::value(); // the process-wide generator must not matter with a fixed seed
+        auto* ps = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+        EXPECT_TRUE(ps->isPlaying());
+        ps->useAutoRandomSeed = false;
+        ps->randomSeed = 99;
+        ps->emission.rateOverTime = 30;
+        app.StepFrames(20, kDt);
+        return ps->particles().front().position;
+    };
+    EXPECT_EQ(run(0), run(5));
+}
+
+TEST_F(Particles, RateAndBurstsEmitTheirCounts)
+{
+    struct Case
+    {
+        float rate;
+        std::vector<ParticleBurst> bursts;
+        float duration;
+        float seconds;
+        int expected;
+    };
+    const Case cases[] = {
+        {10, {}, 5, 1.0f, 10},
+        {0, {{0, 30, 1, 0.01f}}, 5, 0.1f, 30},
+        {0, {{0.2f, 4, 3, 0.25f}}, 5, 1.0f, 12}, // three cycles, 0.25 s apart
+        {0, {{0, 5, 1, 0.01f}}, 1, 2.5f, 15},    // a looping system bursts each cycle
+        {20, {{0.5f, 10, 1, 0.01f}}, 5, 1.0f, 30},
+    };
+    for (const Case& c : cases)
+    {
+        App::ResetWorld();
+        ParticleSystem* ps = Make();
+        ps->emission.rateOverTime = c.rate;
+        ps->emission.bursts = c.bursts;
+        ps->main.duration = c.duration;
+        ps->Play();
+        app.StepSeconds(c.seconds, kDt);
+        EXPECT_NEAR(ps->particleCount(), c.expected, 1) << "rate " << c.rate << " seconds " << c.seconds;
+    }
+}
+
+TEST_F(Particles, ParticlesDieAtTheEndOfTheirLifetime)
+{
+    ParticleSystem* ps = Make();
+    ps->main.startLifetime = ParticleRange(0.5f);
+    ps->Play();
+    ps->Emit(20);
+    app.StepSeconds(0.45f, kDt);
+    EXPECT_EQ(ps->particleCount(), 20);
+    app.StepSeconds(0.1f, kDt);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(Particles, GravityAndStartSpeedMoveParticles)
+{
+    ParticleSystem* ps = Make();
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.startSpeed = ParticleRange(0);
+    ps->main.gravityModifier = 1;
+    ps->shape.enabled = false;
+    ps->Play();
+    ps->Emit(1);
+    app.StepSeconds(1, kDt);
+    ASSERT_EQ(ps->particleCount(), 1);
+    EXPECT_NEAR(ps->particles()[0].position.y, -0.5f * 9.81f, 0.2f);
+
+    // Without gravity the start speed carries the particle along the emitter's +z.
+    App::ResetWorld();
+    ps = Make();
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->main.startSpeed = ParticleRange(3);
+    ps->shape.enabled = false;
+    ps->transform()->SetEulerAngles({-90, 0, 0}); // +z now points up
+    ps->Play();
+    ps->Emit(1);
+    app.StepSeconds(1, kDt);
+    EXPECT_NEAR(ps->particles()[0].position.y, 3, 0.05f);
+}
+
+TEST_F(Particles, LocalParticlesMoveWithTheirObjectWorldOnesStay)
+{
+    for (auto space : {ParticleSystemSimulationSpace::Local, ParticleSystemSimulationSpace::World})
+    {
+        App::ResetWorld();
+        ParticleSystem* ps = Make();
+        ps->main.simulationSpace = space;
+        ps->main.startSpeed = ParticleRange(0);
+        ps->shape.enabled = false;
+        ps->Play();
+        ps->Emit(1);
+        app.Step(kDt);
+        ps->transform()->SetPosition({5, 0, 0});
+        app.Step(kDt);
+        Vector3 stored = ps->particles()[0].position;
+        Vector3 world =
+            space == ParticleSystemSimulationSpace::Local ? ps->transform()->TransformPoint(stored) : stored;
+        EXPECT_NEAR(world.x, space == ParticleSystemSimulationSpace::Local ? 5 : 0, 1e-4f);
+    }
+}
+
+TEST_F(Particles, StopEndsEmissionAndClearRemovesParticles)
+{
+    ParticleSystem* ps = Make();
+    ps->emission.rateOverTime = 60;
+    ps->Play();
+    app.StepSeconds(0.5f, kDt);
+    int before = ps->particleCount();
+    ps->Stop();
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_TRUE(ps->isStopped());
+    app.StepSeconds(0.5f, kDt);
+    EXPECT_EQ(ps->particleCount(), before) << "no new particles, the old ones live on";
+    EXPECT_TRUE(ps->IsAlive());
+    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST_F(Particles, PauseFreezesAndPlayResumes)
+{
+    ParticleSystem* ps = Make();
+    ps->main.startSpeed = ParticleRange(2);
+    ps->Play();
+    ps->Emit(3);
+    app.Step(kDt);
+    ps->Pause();
+    Vector3 held = ps->particles()[0].position;
+    app.StepFrames(10, kDt);
+    EXPECT_TRUE(ps->isPaused());
+    EXPECT_EQ(ps->particles()[0].position, held);
+    ps->Play();
+    app.Step(kDt);
+    EXPECT_NE(ps->particles()[0].position, held);
+    EXPECT_EQ(ps->particleCount(), 3) << "resuming does not restart";
+}
+
+TEST_F(Particles, ANonLoopingRunFinishesAndRunsItsStopAction)
+{
+    ParticleSystem* ps = Make();
+    ps->main.loop = false;
+    ps->main.duration = 0.5f;
+    ps->main.startLifetime = ParticleRange(0.2f);
+    ps->main.stopAction = ParticleSystemStopAction::Destroy;
+    ps->emission.rateOverTime = 40;
+    Ref<GameObject> owner(ps->gameObject());
+    ps->Play();
+    app.StepSeconds(0.6f, kDt);
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(ps->isPlaying()) << "playing while its last particles live";
+    EXPECT_FALSE(ps->isEmitting());
+    app.StepSeconds(0.3f, kDt);
+    EXPECT_FALSE(owner) << "destroyed once the last particle died";
+}
+
+TEST_F(Particles, CapacityAndScaledTimeAreHonoured)
+{
+    ParticleSystem* ps = Make();
+    ps->main.maxParticles = 25;
+    ps->Play();
+    ps->Emit(100);
+    EXPECT_EQ(ps->particleCount(), 25);
+
+    App::ResetWorld();
+    ps = Make();
+    ps->emission.rateOverTime = 60;
+    ps->Play();
+    Time::SetTimeScale(0);
+    app.StepSeconds(1, kDt);
+    EXPECT_EQ(ps->particleCount(), 0) << "scaled time stopped";
+    ps->main.useUnscaledTime = true;
+    app.StepSeconds(1, kDt);
+    EXPECT_NEAR(ps->particleCount(), 60, 1);
+}
+
+TEST_F(Particles, SizeAndColourFollowTheirCurvesOverLife)
+{
+    ParticleCurve curve;
+    curve.keys = {{0, 1}, {0.5f, 3}, {1, 0}};
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.25f), 2);
+    EXPECT_FLOAT_EQ(curve.Evaluate(2), 0);
+    EXPECT_FLOAT_EQ(ParticleCurve().Evaluate(0.3f), 1);
+    ParticleGradient g;
+    g.keys = {{0, Color(1, 0, 0, 1)}, {1, Color(0, 0, 1, 0)}};
+    EXPECT_EQ(g.Evaluate(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
+    EXPECT_EQ(g.Evaluate(-1), Color(1, 0, 0, 1));
+}
+
+class Strips : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Screen::SetCurrentSize(100, 100, false);
+        GameObject* go = GameObject::Create("Cam");
+        cam = go->AddComponent<Camera>();
+        cam->SetOrthographic(true);
+        go->transform()->SetPosition({0, 10, 0});
+        go->transform()->SetEulerAngles({90, 0, 0});
+    }
+    App app;
+    Camera* cam = nullptr;
+};
+
+TEST_F(Strips, LineIsAStripFacingTheCameraWithBlendedWidths)
+{
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}});
+    line->SetStartWidth(0.2f);
+    line->SetEndWidth(0.6f);
+    line->SetStartColor(Color::red());
+    line->SetEndColor(Color::blue());
+    DrawList list;
+    line->CollectDraws(cam->MakeView(), list);
+    ASSERT_EQ(list.items.size(), 1u);
+    ASSERT_EQ(list.vertices.size(), 6u);
+    EXPECT_EQ(list.items[0].indexCount, 12u);
+    // Seen from above the strip spreads along z; the middle point has the mean width.
+    EXPECT_NEAR(std::fabs(list.vertices[2].position.z - list.vertices[3].position.z), 0.4f, 1e-5f);
+    EXPECT_NEAR(std::fabs(list.vertices[4].position.z - list.vertices[5].position.z), 0.6f, 1e-5f);
+    EXPECT_NEAR(list.vertices[0].position.y, 0, 1e-6f);
+    EXPECT_EQ(list.vertices[0].color, Color32(255, 0, 0, 255));
+    EXPECT_EQ(list.vertices[5].color, Color32(0, 0, 255, 255));
+    EXPECT_FLOAT_EQ(list.vertices[2].uv.x, 0.5f);
+
+    line->SetUseWorldSpace(false);
+    line->transform()->SetPosition({0, 0, 3});
+    list.Clear();
+    line->CollectDraws(cam->MakeView(), list);
+    EXPECT_NEAR((list.vertices[0].position.z + list.vertices[1].position.z) / 2, 3, 1e-5f) << "object space";
+}
+
+TEST_F(Strips, TrailKeepsThePositionsOfItsLastSeconds)
+{
+    GameObject* go = GameObject::Create("Bullet");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->SetTime(0.5f);
+    trail->SetMinVertexDistance(0.1f);
+    for (int i = 0; i < 60; ++i)
+    {
+        go->transform()->SetPosition({i * 0.2f, 0, 0});
+        app.Step(kDt);
+    }
+    EXPECT_NEAR(trail->positionCount(), 30, 1);
+    EXPECT_NEAR(trail->GetPosition(trail->positionCount() - 1).x, 59 * 0.2f, 1e-4f);
+
+    trail->SetMinVertexDistance(0.5f);
+    trail->Clear();
+    for (int i = 0; i < 30; ++i)
+    {
+        go->transform()->SetPosition({i * 0.2f, 0, 0});
+        app.Step(kDt);
+    }
+    EXPECT_NEAR(trail->positionCount(), 10, 1) << "a point only every 0.5 units";
+
+    trail->SetEmitting(false);
+    app.StepSeconds(0.6f, kDt);
+    EXPECT_EQ(trail->positionCount(), 0) << "old points fade out while not emitting";
+}
+} // namespace
