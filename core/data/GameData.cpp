@@ -1,0 +1,251 @@
+#include "core/data/GameData.h"
+
+#include <charconv>
+#include <climits>
+#include <limits>
+
+#include "core/data/GameConst.h"
+#include "core/data/SaveKeys.h"
+#include "core/data/models/TankModel.h"
+#include "core/services/MyGameTimer.h"
+#include "core/services/PlayerPrefsX.h"
+#include "engine/core/Debug.h"
+#include "engine/store/Prefs.h"
+
+using engine::Prefs;
+
+namespace
+{
+void PutInt(const std::string& key, int value)
+{
+    Prefs::SetInt(key, value);
+    Prefs::Save();
+}
+
+void PutFlag(const char* key)
+{
+    // Guide flags are tested by presence; the value is always 1.
+    PutInt(key, 1);
+}
+
+constexpr int64_t kDefaultCoin = 20;
+} // namespace
+
+// --- Bank and current choices ---
+
+int64_t GameData::Coin()
+{
+    std::string text = Prefs::GetString(SaveKeys::Coin, SaveKeys::CoinDefault);
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+    {
+        engine::Debug::LogError("GameData: saved \"Coin\" is not a whole number: '" + text + "', reading 20");
+        return kDefaultCoin;
+    }
+    return value;
+}
+
+void GameData::SetCoin(int64_t value)
+{
+    Prefs::SetString(SaveKeys::Coin, std::to_string(value));
+    Prefs::Save();
+}
+
+int64_t GameData::AddCoin(int64_t delta)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(Coin(), delta, &sum))
+        sum = delta > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    SetCoin(sum);
+    return sum;
+}
+
+int GameData::Diamond() { return Prefs::GetInt(SaveKeys::Diamond, 0); }
+void GameData::SetDiamond(int value) { PutInt(SaveKeys::Diamond, value); }
+int GameData::Energy() { return Prefs::GetInt(SaveKeys::Energy, GameConst::MAX_ENERGY); }
+void GameData::SetEnergy(int value) { PutInt(SaveKeys::Energy, value); }
+int GameData::PlayerExp() { return Prefs::GetInt(SaveKeys::PlayerExp, 0); }
+void GameData::SetPlayerExp(int value) { PutInt(SaveKeys::PlayerExp, value); }
+
+int GameData::WatchAd() { return Prefs::GetInt(SaveKeys::WatchAdsCount, 0); }
+
+void GameData::SetWatchAd(int value)
+{
+    PutInt(SaveKeys::WatchAdsCount, value);
+    TankModel::GetInstance().UpdateTankUnlock();
+}
+
+int GameData::PlayDays() { return Prefs::GetInt(SaveKeys::PlayDays, 0); }
+void GameData::SetPlayDays(int value) { PutInt(SaveKeys::PlayDays, value); }
+
+std::string GameData::CurrMap() { return Prefs::GetString(SaveKeys::CurrMap, SaveKeys::CurrMapDefault); }
+
+void GameData::SetCurrMap(const std::string& value)
+{
+    Prefs::SetString(SaveKeys::CurrMap, value);
+    Prefs::Save();
+}
+
+int GameData::CurrTank() { return Prefs::GetInt(SaveKeys::CurrTank, 1); }
+void GameData::SetCurrTank(int value) { PutInt(SaveKeys::CurrTank, value); }
+int GameData::CurrDrone() { return Prefs::GetInt(SaveKeys::CurrDrone, 0); }
+void GameData::SetCurrDrone(int value) { PutInt(SaveKeys::CurrDrone, value); }
+
+std::optional<std::string> GameData::HasNewChapterUnlocked()
+{
+    if (!Prefs::HasKey(SaveKeys::NewMapUnloced))
+        return std::nullopt;
+    return Prefs::GetString(SaveKeys::NewMapUnloced);
+}
+
+void GameData::SetHasNewChapterUnlocked(const std::optional<std::string>& mapId)
+{
+    if (mapId)
+        Prefs::SetString(SaveKeys::NewMapUnloced, *mapId);
+    else
+        Prefs::DeleteKey(SaveKeys::NewMapUnloced);
+    Prefs::Save();
+}
+
+// --- Per tank and drone ---
+
+void GameData::SaveTankUnlock(int tankId) { PutInt(SaveKeys::TankUnlocked(tankId), 1); }
+bool GameData::IsTankUnlocked(int tankId) { return Prefs::GetInt(SaveKeys::TankUnlocked(tankId), 0) == 1; }
+void GameData::SaveDroneUnlock(int droneId) { PutInt(SaveKeys::DroneUnlocked(droneId), 1); }
+bool GameData::IsDroneUnlocked(int droneId) { return Prefs::GetInt(SaveKeys::DroneUnlocked(droneId), 0) == 1; }
+void GameData::SaveTankUsedLevel(int tankId, int lv) { PutInt(SaveKeys::TankUsedLevel(tankId), lv); }
+int GameData::GetTankUsedLevel(int tankId) { return Prefs::GetInt(SaveKeys::TankUsedLevel(tankId), 1); }
+void GameData::SaveDroneUsedLevel(int droneId, int lv) { PutInt(SaveKeys::DroneUsedLevel(droneId), lv); }
+int GameData::GetDroneUsedLevel(int droneId) { return Prefs::GetInt(SaveKeys::DroneUsedLevel(droneId), 1); }
+void GameData::SaveTankStoreViewed(int tankId) { PutInt(SaveKeys::TankStoreViewed(tankId), 1); }
+
+bool GameData::IsTankStoreViewed(int tankId)
+{
+    if (tankId < 2)
+        return true;
+    return Prefs::GetInt(SaveKeys::TankStoreViewed(tankId), 0) > 0;
+}
+
+// --- Per chapter ---
+
+void GameData::SaveMapPassed(const std::string& map) { PutInt(SaveKeys::MapPassed(map), 1); }
+
+bool GameData::IsMapPassed(const std::string& map)
+{
+    if (map.empty())
+        return true;
+    return Prefs::GetInt(SaveKeys::MapPassed(map), 0) == 1;
+}
+
+void GameData::SaveMapEarlyUnlock(const std::string& mapId)
+{
+    PutInt(SaveKeys::MapEarlyUnlock(mapId), MyGameTimer::From1970Timestamp());
+}
+
+namespace
+{
+// In 64 bits: the stored stamp is 32-bit, the clock is not.
+int64_t EarlyUnlockElapsed(const std::string& mapId)
+{
+    return MyGameTimer::NowSeconds() - Prefs::GetInt(SaveKeys::MapEarlyUnlock(mapId), 0);
+}
+} // namespace
+
+int GameData::GetMapEarlyUnlockTime(const std::string& mapId)
+{
+    int64_t elapsed = EarlyUnlockElapsed(mapId);
+    if (elapsed > INT_MAX)
+        return INT_MAX;
+    if (elapsed < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(elapsed);
+}
+
+bool GameData::IsMapEarlyUnlocked(const std::string& mapId)
+{
+    return EarlyUnlockElapsed(mapId) < GameConst::MAP_EARLY_UNLCOK_TIME;
+}
+
+void GameData::SaveMapMaxLevel(const std::string& mapId, int lv) { PutInt(SaveKeys::MapMaxLevel(mapId), lv); }
+int GameData::GetMapMaxLevel(const std::string& mapId) { return Prefs::GetInt(SaveKeys::MapMaxLevel(mapId), 0); }
+
+void GameData::SaveFallBox(const std::string& map, const std::vector<int>& ids)
+{
+    PlayerPrefsX::SetIntArray(SaveKeys::FallBox(map), ids);
+    Prefs::Save();
+}
+
+std::vector<int> GameData::GetFallBoxes(const std::string& map) { return PlayerPrefsX::GetIntArray(SaveKeys::FallBox(map)); }
+
+void GameData::ClearFallBox(const std::string& map)
+{
+    Prefs::DeleteKey(SaveKeys::FallBox(map));
+    Prefs::Save();
+}
+
+void GameData::SaveReceivedMapReward(int boxId, const std::string& prefix)
+{
+    PutInt(SaveKeys::ReceivedBox(boxId, prefix), 1);
+}
+
+bool GameData::IsReceiveMapBox(int boxId, const std::string& prefix)
+{
+    return Prefs::GetInt(SaveKeys::ReceivedBox(boxId, prefix), 0) > 0;
+}
+
+// --- The current run ---
+
+float GameData::LifeValue() { return Prefs::GetFloat(SaveKeys::LifeVal, 0); }
+
+void GameData::SetLifeValue(float value)
+{
+    Prefs::SetFloat(SaveKeys::LifeVal, value);
+    Prefs::Save();
+}
+
+int GameData::LevelExp() { return Prefs::GetInt(SaveKeys::LevelExp, 0); }
+void GameData::SetLevelExp(int value) { PutInt(SaveKeys::LevelExp, value); }
+int GameData::LevelDimaond() { return Prefs::GetInt(SaveKeys::LevelDiamond, 0); }
+void GameData::SetLevelDimaond(int value) { PutInt(SaveKeys::LevelDiamond, value); }
+int GameData::LevelCoin() { return Prefs::GetInt(SaveKeys::LevelCoin, 0); }
+void GameData::SetLevelCoin(int value) { PutInt(SaveKeys::LevelCoin, value); }
+int GameData::LevelTime() { return Prefs::GetInt(SaveKeys::LevelTime, 0); }
+void GameData::SetLevelTime(int value) { PutInt(SaveKeys::LevelTime, value); }
+int GameData::LevelDeadCount() { return Prefs::GetInt(SaveKeys::LevelDeadCount, 0); }
+void GameData::SetLevelDeadCount(int value) { PutInt(SaveKeys::LevelDeadCount, value); }
+int GameData::LevelSkillGetAllCount() { return Prefs::GetInt(SaveKeys::LevelSkillGetAllCount, 0); }
+void GameData::SetLevelSkillGetAllCount(int value) { PutInt(SaveKeys::LevelSkillGetAllCount, value); }
+bool GameData::HaveFightRecord() { return Prefs::GetInt(SaveKeys::HaveFightRecord, 0) == 1; }
+void GameData::SetHaveFightRecord(bool value) { PutInt(SaveKeys::HaveFightRecord, value ? 1 : 0); }
+
+bool GameData::IsShowLevel(LevelType type) { return Prefs::GetInt(SaveKeys::LevelTypeShown(type), 0) > 0; }
+
+void GameData::SaveShowedLevel(LevelType type)
+{
+    // Air drops are passed in too but never recorded: only one supply and one wheel per run.
+    if (type != LevelType::Supply && type != LevelType::Turntable)
+        return;
+    PutInt(SaveKeys::LevelTypeShown(type), 1);
+}
+
+void GameData::ClearLevelCount(LevelType type) { Prefs::DeleteKey(SaveKeys::LevelTypeShown(type)); }
+
+// --- Tutorial flags ---
+
+#define GAMEDATA_GUIDE(name)                                                                                 \
+    bool GameData::Guide_##name##_IsCompleted() { return Prefs::HasKey(SaveKeys::Guide_##name); }            \
+    void GameData::SetGuide_##name##_IsCompleted(bool) { PutFlag(SaveKeys::Guide_##name); }
+
+GAMEDATA_GUIDE(TankLevel)
+GAMEDATA_GUIDE(TankMerge)
+GAMEDATA_GUIDE(TankUse)
+GAMEDATA_GUIDE(TankGo)
+GAMEDATA_GUIDE(TankFight)
+GAMEDATA_GUIDE(DroneUse)
+GAMEDATA_GUIDE(Turntable)
+GAMEDATA_GUIDE(Military)
+GAMEDATA_GUIDE(EquipUpgrade)
+GAMEDATA_GUIDE(AutoMerge)
+
+#undef GAMEDATA_GUIDE

@@ -1,0 +1,28 @@
+#pragma once
+// Rows of the table "task": the daily tasks to draw from.
+#include <string>
+
+#include "core/data/Types.h"
+
+struct TaskVO
+{
+    int id = 0;
+    TaskType type = TaskType::None;
+    int count = 0; // target
+    std::string info; // "%d" stands for count (replaced by the task panel, not a printf format)
+    std::string info_en;
+    int diamond = 0;
+    int exp = 0; // military experience
+
+    template <class A> void Fields(A& a)
+    {
+        a("id", id);
+        a("type", type);
+        a("count", count);
+        a("info", info);
+        a("info_en", info_en);
+        a("diamond", diamond);
+        a("exp", exp);
+    }
+    template <class T> void Translations(T& t) { t(info, info_en); }
+};
