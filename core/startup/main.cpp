@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/startup/EngineServices.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Player.h"
 #include "engine/input/Input.h"
@@ -44,7 +45,12 @@ int main(int argc, char** argv)
     };
     services.startInput = [] { engine::Input::Install(); };
     services.screenshot = [](const std::string& path) { return engine::Graphics::Screenshot(path); };
-    services.shutdown = [] { engine::Graphics::Shutdown(); };
+    services.startGame = [](const engine::LaunchOptions& o) { treadline::StartEngineServices(o); };
+    services.shutdown = []
+    {
+        treadline::StopEngineServices();
+        engine::Graphics::Shutdown();
+    };
     // The start-up scene comes from the scene files later; until then the renderer's test scene.
     services.defaultScene = engine::kRenderTestScene;
     return engine::RunPlayer(options, services);

@@ -19,6 +19,8 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
         Debug::LogWarning("Running without drawing");
     if (services.startInput)
         services.startInput();
+    if (services.startGame)
+        services.startGame(options);
 
     const std::string scene = options.scene.empty() ? services.defaultScene : options.scene;
     if (!scene.empty())

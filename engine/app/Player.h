@@ -18,6 +18,8 @@ struct PlayerServices
     // Opens the window / offscreen frame / null renderer; false when no GL could be had.
     std::function<bool(const LaunchOptions&)> startGraphics;
     std::function<void()> startInput;
+    // The game's own services (saved progress, sound, host stand-ins), before the first scene loads.
+    std::function<void(const LaunchOptions&)> startGame;
     // Writes a PNG of the last frame; false on failure.
     std::function<bool(const std::string& path)> screenshot;
     std::function<void()> shutdown;

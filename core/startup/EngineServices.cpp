@@ -1,0 +1,52 @@
+#include "core/startup/EngineServices.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/CommandLine.h"
+#include "engine/assets/Template.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/App.h"
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/host/Host.h"
+#include "engine/host/HostActivity.h"
+#include "engine/path/PathFinder.h"
+#include "engine/store/Prefs.h"
+
+namespace treadline
+{
+void StartEngineServices(const engine::LaunchOptions& options)
+{
+    using namespace engine;
+    std::error_code ec;
+    if (std::filesystem::exists(Application::assetsPath() / "project.json", ec))
+        Project::LoadDefault();
+    Templates::InstallSceneLoader();
+
+    Prefs::Open(Application::persistentDataPath());
+    host::Host::SetDataFolder(Application::persistentDataPath());
+    host::HostActivity::SetDebug(options.debug);
+    // Headless runs play into SDL's dummy driver, as tests do.
+    if (options.headless)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::Init();
+
+    static bool hooked = false;
+    if (hooked)
+        return;
+    hooked = true;
+    // The phone's events reach the game at the start of a frame; path answers follow them.
+    FrameHooks::Add(
+        FramePhase::Input, [] { host::Host::Poll(Time::deltaTime(), Time::unscaledDeltaTime()); }, -10);
+    FrameHooks::Add(
+        FramePhase::Input,
+        [] {
+            if (PathFinder* finder = PathFinder::active())
+                finder->Tick();
+        },
+        10);
+}
+
+void StopEngineServices() { engine::Prefs::Close(); }
+} // namespace treadline

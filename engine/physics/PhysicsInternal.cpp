@@ -1,0 +1,192 @@
+#include "engine/physics/PhysicsInternal.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/MeshCollider.h"
+
+namespace engine::detail
+{
+namespace
+{
+constexpr float kBoxMargin = 0.04f;
+constexpr float kHullMargin = 0.01f;
+} // namespace
+
+bool Same(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(const Quaternion& a, const Quaternion& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b)
+{
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+           a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+
+int ClampLayer(int layer)
+{
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
+
+btTransform ColliderWorldPose(const Collider* c)
+{
+    const Transform* t = c->transform();
+    return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(c->center())));
+}
+
+std::shared_ptr<btCollisionShape> BuildShape(const Collider* c, const ShapeParams& p)
+{
+    switch (p.kind)
+    {
+    case ShapeParams::Box:
+    {
+        btVector3 half(std::max(std::fabs(p.dims.x), kMinExtent), std::max(std::fabs(p.dims.y), kMinExtent),
+                       std::max(std::fabs(p.dims.z), kMinExtent));
+        auto box = std::make_shared<btBoxShape>(half);
+        // The margin lies inside a box; keep it well inside thin ones.
+        box->setMargin(std::min(kBoxMargin, 0.25f * half[half.minAxis()]));
+        return box;
+    }
+    case ShapeParams::Sphere:
+        return std::make_shared<btSphereShape>(std::max(p.radius, kMinExtent));
+    case ShapeParams::Capsule:
+    {
+        float r = std::max(p.radius, kMinExtent);
+        float cylinder = p.height - 2 * r;
+        if (cylinder <= kMinExtent)
+            return std::make_shared<btSphereShape>(r);
+        if (p.axis == 0)
+            return std::make_shared<btCapsuleShapeX>(r, cylinder);
+        if (p.axis == 2)
+            return std::make_shared<btCapsuleShapeZ>(r, cylinder);
+        return std::make_shared<btCapsuleShape>(r, cylinder);
+    }
+    case ShapeParams::ConvexMesh:
+    {
+        auto hull = std::make_shared<btConvexHullShape>();
+        const auto* mesh = dynamic_cast<const MeshCollider*>(c);
+        if (mesh && !mesh->points().empty())
+            for (const Vector3& pt : mesh->points())
+                hull->addPoint(ToBt(Vector3::Scale(pt, p.dims)), false);
+        else
+            hull->addPoint(btVector3(0, 0, 0), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(kHullMargin);
+        return hull;
+    }
+    }
+    return std::make_shared<btSphereShape>(kMinExtent);
+}
+
+ShapeParams Describe(const Collider* c)
+{
+    ShapeParams p;
+    c->DescribeShape(p, c->transform()->lossyScale());
+    return p;
+}
+
+// The convex pieces of one of our Bullet objects: itself, or a compound's live children.
+void LeavesOf(const btCollisionObject* o, const ObjectTag* tag, std::vector<Leaf>& out, bool withSweeps)
+{
+    out.clear();
+    if (ColliderImpl* ci = tag->collider)
+    {
+        const auto* shape = static_cast<const btConvexShape*>(o->getCollisionShape());
+        Leaf leaf{ci, {shape, o->getWorldTransform()}, nullptr, {shape, o->getWorldTransform()}};
+        if (withSweeps && ci->moving && ci->swept)
+        {
+            leaf.swept = ci->swept.get();
+            leaf.start.pose.setOrigin(o->getWorldTransform().getOrigin() -
+                                      o->getWorldTransform().getBasis() *
+                                          ci->segment->getUnscaledPoints()[1]);
+        }
+        out.push_back(leaf);
+        return;
+    }
+    if (!tag->body || o->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return;
+    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    const int children = std::min(compound->getNumChildShapes(), static_cast<int>(tag->body->solids.size()));
+    for (int i = 0; i < children; ++i)
+        if (ColliderImpl* ci = tag->body->solids[static_cast<size_t>(i)])
+        {
+            Piece p{static_cast<const btConvexShape*>(compound->getChildShape(i)),
+                    o->getWorldTransform() * compound->getChildTransform(i)};
+            out.push_back({ci, p, nullptr, p});
+        }
+}
+
+namespace
+{
+// Sphere against sphere or box, the common trigger cases, without the general solver.
+bool SphereOverlap(const btSphereShape* sphere, const btVector3& centre, const Piece& other, bool& decided)
+{
+    decided = true;
+    const float r = sphere->getRadius();
+    if (other.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        float sum = r + static_cast<const btSphereShape*>(other.shape)->getRadius();
+        return (other.pose.getOrigin() - centre).length2() <= sum * sum;
+    }
+    if (other.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        btVector3 local = other.pose.invXform(centre);
+        btVector3 half = static_cast<const btBoxShape*>(other.shape)->getHalfExtentsWithMargin();
+        btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                          btClamped(local.y(), -half.y(), half.y()),
+                          btClamped(local.z(), -half.z(), half.z()));
+        return (local - nearest).length2() <= r * r;
+    }
+    decided = false;
+    return false;
+}
+
+} // namespace
+
+// Overlap (touching included) of two convex shapes, margins counted.
+bool Overlap(const Piece& a, const Piece& b)
+{
+    bool decided = false;
+    bool hit = false;
+    if (a.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        hit = SphereOverlap(static_cast<const btSphereShape*>(a.shape), a.pose.getOrigin(), b, decided);
+    else if (b.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        hit = SphereOverlap(static_cast<const btSphereShape*>(b.shape), b.pose.getOrigin(), a, decided);
+    if (decided)
+        return hit;
+    btVector3 minA, maxA, minB, maxB;
+    a.shape->getAabb(a.pose, minA, maxA);
+    b.shape->getAabb(b.pose, minB, maxB);
+    if (!TestAabbAgainstAabb2(minA, maxA, minB, maxB))
+        return false;
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+    if (guess.fuzzyZero())
+        guess.setValue(1, 0, 0);
+    if (btGjkEpaSolver2::Distance(a.shape, a.pose, b.shape, b.pose, guess, r))
+        return r.distance <= a.shape->getMargin() + b.shape->getMargin();
+    return true; // inside, or so close that the solver gave up
+}
+
+// Touching at the end of the step, or passed through during it: the swept volume meets the other
+// piece where the start pose did not (a start overlap that is gone by the end is a leave, not a hit).
+bool Touches(const Leaf& a, const Leaf& b)
+{
+    if (Overlap(a.end, b.end))
+        return true;
+    if (a.swept)
+        return Overlap({a.swept, a.end.pose}, b.end) && !Overlap(a.start, b.end);
+    if (b.swept)
+        return Overlap({b.swept, b.end.pose}, a.end) && !Overlap(b.start, a.end);
+    return false;
+}
+} // namespace engine::detail

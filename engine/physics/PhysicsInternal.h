@@ -1,0 +1,83 @@
+#pragma once
+// Engine-internal helpers shared by the physics world's files: conversions, shape building, and the
+// overlap test of convex pieces (trigger pairs and sphere queries).
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::detail
+{
+// Shapes never get thinner than this (a trigger scaled to 0 still exists, as a speck).
+constexpr float kMinExtent = 1e-4f;
+
+inline btVector3 ToBt(const Vector3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v)
+{
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q)
+{
+    return Quaternion(q.x(), q.y(), q.z(), q.w());
+}
+
+inline const ObjectTag* TagOf(const btCollisionObject* o)
+{
+    return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+inline const ObjectTag* TagOf(const btBroadphaseProxy* p)
+{
+    return p ? TagOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
+}
+
+// Bit-exact comparisons: any move by game code counts.
+bool Same(const Vector3& a, const Vector3& b);
+bool Same(const Quaternion& a, const Quaternion& b);
+bool SamePose(const btTransform& a, const btTransform& b);
+int ClampLayer(int layer);
+
+// Where a collider's shape is: its object's rotation, its centre through the object's transform.
+btTransform ColliderWorldPose(const Collider* c);
+ShapeParams Describe(const Collider* c);
+std::shared_ptr<btCollisionShape> BuildShape(const Collider* c, const ShapeParams& p);
+
+// Bullet's pair pass: inside the step it skips trigger pairs (nothing solves them); in the detection
+// after the step it hands them to our overlap test. Trigger pairs never get Bullet manifolds, so no
+// stale points linger (Bullet's sphere-box pairs would also run the costly penetration solver).
+enum class PairPhase
+{
+    Query,
+    InStep,
+    Detect,
+};
+extern PairPhase gPairPhase;
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
+struct Piece
+{
+    const btConvexShape* shape;
+    btTransform pose;
+};
+
+struct Leaf
+{
+    ColliderImpl* ci;
+    Piece end;
+    const btConvexShape* swept; // a moving trigger's swept volume (at the end pose), else null
+    Piece start;
+};
+
+// The convex pieces of one of our Bullet objects: itself, or a compound's live children.
+void LeavesOf(const btCollisionObject* o, const ObjectTag* tag, std::vector<Leaf>& out, bool withSweeps);
+// Overlap (touching included) of two convex shapes, margins counted.
+bool Overlap(const Piece& a, const Piece& b);
+// Touching at the end of the step, or passed through during it.
+bool Touches(const Leaf& a, const Leaf& b);
+} // namespace engine::detail

@@ -1,0 +1,667 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Tags.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine::detail
+{
+namespace
+{
+// A solid pair that touched last step stays touching while its gap is below this (resting contacts
+// hover around zero after the solver, and must not flicker into new enters).
+constexpr float kStaySlop = 0.01f;
+// Compound child poses closer than this to what Bullet has are left alone (transform rounding).
+constexpr float kPoseTolerance = 1e-6f;
+
+bool NearPose(const btTransform& a, const btTransform& b)
+{
+    if ((a.getOrigin() - b.getOrigin()).length2() > kPoseTolerance * kPoseTolerance)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if ((a.getBasis()[i] - b.getBasis()[i]).length2() > kPoseTolerance * kPoseTolerance)
+            return false;
+    return true;
+}
+} // namespace
+
+PairPhase gPairPhase = PairPhase::Query;
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse())
+    {
+        // (Triggers of bodies sleep, so Bullet's activation test does not apply; the pair filter did.)
+        if (gPairPhase == PairPhase::Detect)
+            if (PhysicsWorld* w = PhysicsWorld::Existing())
+                w->TestTriggerPair(a, b);
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// ---- the step ----
+
+void PhysicsWorld::CheckColliders()
+{
+    for (size_t i = 0; i < colliders_.size(); ++i)
+    {
+        ColliderImpl* ci = colliders_[i].get();
+        if (ci->orphan)
+            continue;
+        Collider* c = ci->owner;
+        Transform* t = c->transform();
+        bool rehome = ClampLayer(c->gameObject()->layer()) != ci->layer || c->isTrigger_ != ci->trigger ||
+                      c->friction_ != ci->friction || c->bounciness_ != ci->bounciness;
+        if (ci->body)
+            rehome = rehome || !t->IsChildOf(ci->body->owner->transform());
+        else
+            rehome = rehome || t->parent() != ci->parent;
+        if (rehome)
+        {
+            Detach(ci);
+            Attach(ci, FindBody(c, nullptr));
+            continue;
+        }
+        ShapeParams p = Describe(c);
+        if (!(p == ci->built))
+        {
+            ci->built = p;
+            ci->swept.reset(); // it refers to the old shape
+            ci->moving = false;
+            ci->shape = BuildShape(c, p);
+            if (ci->object)
+            {
+                // A pair's cached algorithm belongs to the old shape.
+                broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(ci->object->getBroadphaseHandle(),
+                                                                            dispatcher_.get());
+                ci->object->setCollisionShape(ci->shape.get());
+                world_->updateSingleAabb(ci->object.get());
+            }
+            else if (ci->body)
+                MarkDirty(ci->body);
+        }
+        if (ci->object)
+        {
+            // The collision matrix may have changed.
+            int group, mask;
+            FilterOf(ci, group, mask);
+            RefreshFilter(ci->object.get(), group, mask);
+        }
+        if (ci->object && !ci->body)
+        {
+            btTransform pose = ColliderWorldPose(c);
+            if (!SamePose(pose, ci->pose))
+            {
+                ci->pose = pose;
+                ci->object->setWorldTransform(pose);
+                ci->object->setInterpolationWorldTransform(pose);
+                world_->updateSingleAabb(ci->object.get());
+            }
+        }
+    }
+}
+
+void PhysicsWorld::PushBodies(bool applyMoves)
+{
+    for (auto& owned : bodies_)
+    {
+        BodyImpl* bi = owned.get();
+        btRigidBody* body = bi->body.get();
+        Transform* t = bi->owner->transform();
+        Vector3 p = t->position();
+        Quaternion q = t->rotation();
+        if (!Same(p, bi->syncedPos) || !Same(q, bi->syncedRot))
+        {
+            // Moved by game code: a teleport (velocity kept, no sweep from the old place).
+            btTransform pose(ToBt(q), ToBt(p));
+            body->setWorldTransform(pose);
+            body->setInterpolationWorldTransform(pose);
+            bi->syncedPos = p;
+            bi->syncedRot = q;
+            if (bi->inWorld)
+                world_->updateSingleAabb(body);
+            for (ColliderImpl* ci : bi->triggers)
+            {
+                ci->sweepFrom = ColliderWorldPose(ci->owner);
+                ci->object->setWorldTransform(ci->sweepFrom);
+                world_->updateSingleAabb(ci->object.get());
+            }
+        }
+        if (applyMoves && (bi->hasMovePos || bi->hasMoveRot))
+        {
+            btTransform pose = body->getWorldTransform();
+            if (bi->hasMovePos)
+                pose.setOrigin(ToBt(bi->movePos));
+            if (bi->hasMoveRot)
+                pose.setRotation(ToBt(bi->moveRot.normalized()));
+            body->setWorldTransform(pose);
+            // Kinematic: Bullet derives the velocity from the old pose. Dynamic: a teleport.
+            if (!bi->kinematic)
+                body->setInterpolationWorldTransform(pose);
+            bi->hasMovePos = bi->hasMoveRot = false;
+            bi->moved = true;
+        }
+        if (bi->inWorld && !bi->dirty)
+        {
+            int group, mask;
+            BodyFilter(bi, group, mask);
+            RefreshFilter(body, group, mask);
+        }
+        // Colliders on child objects that moved relative to the body.
+        if (bi->compound)
+        {
+            bool changed = false;
+            for (size_t i = 0; i < bi->solids.size(); ++i)
+            {
+                ColliderImpl* ci = bi->solids[i];
+                if (!ci || ci->owner->transform() == t)
+                    continue;
+                Transform* ct = ci->owner->transform();
+                Quaternion inv = Quaternion::Inverse(q);
+                btTransform rel(ToBt(inv * ct->rotation()),
+                                ToBt(inv * (ct->TransformPoint(ci->owner->center()) - p)));
+                if (!NearPose(rel, ci->pose))
+                {
+                    ci->pose = rel;
+                    bi->compound->updateChildTransform(static_cast<int>(i), rel, false);
+                    changed = true;
+                }
+            }
+            if (changed)
+            {
+                bi->compound->recalculateLocalAabb();
+                if (bi->inWorld)
+                    world_->updateSingleAabb(body);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::ApplyForces(float dt)
+{
+    const btVector3 g = ToBt(settings().gravity);
+    for (auto& owned : bodies_)
+    {
+        BodyImpl* bi = owned.get();
+        btRigidBody* body = bi->body.get();
+        Rigidbody* rb = bi->owner;
+        if (bi->kinematic)
+        {
+            bi->force = bi->accel = bi->impulse = bi->deltaV = btVector3(0, 0, 0);
+            bi->torque = bi->angAccel = bi->angImpulse = bi->angDeltaV = btVector3(0, 0, 0);
+            // Out of Bullet, so nothing else derives its velocity from its moves.
+            if (!bi->inWorld)
+                body->saveKinematicState(dt);
+            continue;
+        }
+        float invMass = body->getInvMass();
+        btVector3 v = body->getLinearVelocity();
+        v += (bi->force * invMass + bi->accel) * dt + bi->impulse * invMass + bi->deltaV;
+        if (rb->useGravity_)
+            v += g * dt;
+        btVector3 w = body->getAngularVelocity();
+        w += body->getInvInertiaTensorWorld() * (bi->torque * dt + bi->angImpulse) + bi->angAccel * dt +
+             bi->angDeltaV;
+        v *= body->getLinearFactor();
+        w *= body->getAngularFactor();
+        v *= std::max(0.0f, 1.0f - rb->drag_ * dt);
+        w *= std::max(0.0f, 1.0f - rb->angularDrag_ * dt);
+        float maxW = std::max(0.0f, rb->maxAngularVelocity_);
+        if (w.length2() > maxW * maxW)
+            w *= maxW / w.length();
+        body->setLinearVelocity(v);
+        body->setAngularVelocity(w);
+        bi->stepVelocity = v;
+        bi->force = bi->accel = bi->impulse = bi->deltaV = btVector3(0, 0, 0);
+        bi->torque = bi->angAccel = bi->angImpulse = bi->angDeltaV = btVector3(0, 0, 0);
+    }
+}
+
+void PhysicsWorld::WriteBack()
+{
+    for (auto& owned : bodies_)
+    {
+        BodyImpl* bi = owned.get();
+        if (bi->kinematic)
+            bi->stepVelocity = bi->body->getLinearVelocity();
+        if (!(bi->kinematic ? bi->moved : bi->inWorld))
+            continue;
+        const btTransform& pose = bi->body->getWorldTransform();
+        Vector3 p = FromBt(pose.getOrigin());
+        Quaternion q = FromBt(pose.getRotation());
+        Transform* t = bi->owner->transform();
+        // Unchanged poses are not written: a write marks the transform changed.
+        if (!Same(t->position(), p) || !Same(t->rotation(), q.normalized()))
+            t->SetPositionAndRotation(p, q);
+        bi->syncedPos = t->position();
+        bi->syncedRot = t->rotation();
+    }
+}
+
+void PhysicsWorld::UpdateFollowers()
+{
+    for (auto& owned : bodies_)
+        for (ColliderImpl* ci : owned->triggers)
+        {
+            btTransform to = ColliderWorldPose(ci->owner);
+            btCollisionObject* obj = ci->object.get();
+            obj->setWorldTransform(to);
+            obj->setInterpolationWorldTransform(to);
+            const auto* shape = static_cast<const btConvexShape*>(ci->shape.get());
+            btVector3 lo, hi;
+            shape->getAabb(to, lo, hi);
+            btVector3 travel = to.getOrigin() - ci->sweepFrom.getOrigin();
+            ci->moving = travel.length2() > kMinExtent * kMinExtent;
+            if (ci->moving)
+            {
+                // The shape as it ends, stretched back along its path (the turn on the way is left out).
+                if (!ci->segment)
+                {
+                    ci->segment = std::make_unique<btConvexHullShape>();
+                    ci->segment->addPoint(btVector3(0, 0, 0), false);
+                    ci->segment->addPoint(btVector3(0, 0, 0), false);
+                    ci->segment->setMargin(0);
+                }
+                if (!ci->swept || ci->swept->getShapeA() != shape)
+                {
+                    ci->swept = std::make_unique<btMinkowskiSumShape>(shape, ci->segment.get());
+                    ci->swept->setTransformA(btTransform::getIdentity());
+                    ci->swept->setTransformB(btTransform::getIdentity());
+                }
+                // The sum is A minus B: B runs from 0 to the travel in the end pose's frame.
+                ci->segment->getUnscaledPoints()[1] = to.getBasis().transpose() * travel;
+                ci->segment->recalcLocalAabb();
+                btVector3 lo2, hi2;
+                shape->getAabb(btTransform(to.getBasis(), ci->sweepFrom.getOrigin()), lo2, hi2);
+                lo.setMin(lo2);
+                hi.setMax(hi2);
+            }
+            if (obj->getBroadphaseHandle())
+                broadphase_->setAabb(obj->getBroadphaseHandle(), lo, hi, dispatcher_.get());
+            ci->sweepFrom = to;
+        }
+}
+
+void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const ObjectTag* ta = TagOf(a);
+    const ObjectTag* tb = TagOf(b);
+    if (!ta || !tb)
+        return;
+    static std::vector<Leaf> la, lb; // reused: one world, one thread
+    LeavesOf(a, ta, la, true);
+    LeavesOf(b, tb, lb, true);
+    for (const Leaf& p : la)
+        for (const Leaf& q : lb)
+        {
+            ColliderImpl* x = p.ci;
+            ColliderImpl* y = q.ci;
+            if (x == y || !LayerMask::Collides(x->layer, y->layer) || !Touches(p, q))
+                continue;
+            if (x->id > y->id)
+                std::swap(x, y);
+            raw_.push_back(
+                {x->id, y->id, x, y, 0, btVector3(0, 0, 0), btVector3(0, 0, 0), RawContact::Final, false});
+        }
+}
+
+ColliderImpl* PhysicsWorld::Resolve(const ObjectTag* tag, int childIndex)
+{
+    if (!tag)
+        return nullptr;
+    if (tag->collider)
+        return tag->collider;
+    if (!tag->body || childIndex < 0 || childIndex >= static_cast<int>(tag->body->solids.size()))
+        return nullptr;
+    return tag->body->solids[childIndex];
+}
+
+bool PhysicsWorld::PairAllowed(const btBroadphaseProxy* a, const btBroadphaseProxy* b)
+{
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const ObjectTag* ta = TagOf(a);
+    const ObjectTag* tb = TagOf(b);
+    if (!ta || !tb)
+        return false;
+    // The original engine pairs nothing without a body, and no body with itself.
+    if (!ta->body && !tb->body)
+        return false;
+    if (ta->body == tb->body)
+        return false;
+    bool triggerA = ta->collider && ta->collider->trigger;
+    bool triggerB = tb->collider && tb->collider->trigger;
+    if (!triggerA && !triggerB)
+    {
+        // Solid pairs need a dynamic body to respond or report.
+        bool dynA = ta->body && !ta->body->kinematic && !ta->collider;
+        bool dynB = tb->body && !tb->body->kinematic && !tb->collider;
+        if (!dynA && !dynB)
+            return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::GatherContacts(bool afterSolve)
+{
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i)
+    {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0)
+            continue;
+        const ObjectTag* t0 = TagOf(m->getBody0());
+        const ObjectTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1)
+            continue;
+        // Trigger pairs have no manifolds (TestTriggerPair finds them).
+        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+            continue;
+        for (int j = 0; j < points; ++j)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            float d = pt.getDistance();
+            bool pushed = afterSolve && pt.getAppliedImpulse() > 0;
+            if (d > kStaySlop && !pushed)
+                continue;
+            ColliderImpl* a = Resolve(t0, pt.m_index0);
+            ColliderImpl* b = Resolve(t1, pt.m_index1);
+            if (!a || !b || a == b || !LayerMask::Collides(a->layer, b->layer))
+                continue;
+            btVector3 normal = pt.m_normalWorldOnB; // from body1 toward body0
+            btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            if (a->id > b->id)
+            {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            raw_.push_back({a->id, b->id, a, b, d, mid, normal,
+                            afterSolve ? RawContact::Solver : RawContact::Final, pushed});
+        }
+    }
+}
+
+bool PhysicsWorld::WasTouching(int idA, int idB) const
+{
+    auto it = std::lower_bound(prev_.begin(), prev_.end(), std::make_pair(idA, idB),
+                               [](const TouchPair& p, const std::pair<int, int>& k)
+                               { return std::make_pair(p.idA, p.idB) < k; });
+    return it != prev_.end() && it->idA == idA && it->idB == idB;
+}
+
+void PhysicsWorld::BuildPairs()
+{
+    cur_.clear();
+    contacts_.clear();
+    std::stable_sort(raw_.begin(), raw_.end(),
+                     [](const RawContact& x, const RawContact& y)
+                     { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+    for (size_t i = 0; i < raw_.size();)
+    {
+        size_t j = i;
+        float distance = 1e30f;
+        bool pushed = false, finalPoints = false;
+        for (; j < raw_.size() && raw_[j].idA == raw_[i].idA && raw_[j].idB == raw_[i].idB; ++j)
+        {
+            pushed = pushed || raw_[j].pushed;
+            finalPoints = finalPoints || raw_[j].source == RawContact::Final;
+            distance = std::min(distance, raw_[j].distance);
+        }
+        ColliderImpl* a = raw_[i].a;
+        ColliderImpl* b = raw_[i].b;
+        bool trigger = a->trigger || b->trigger;
+        // Solid: in contact at the start or the end of the step, or pushed apart by the solver, or still
+        // within the slop of a contact that was already on.
+        bool touching =
+            trigger || pushed || distance <= 0 || (distance <= kStaySlop && WasTouching(a->id, b->id));
+        if (touching)
+        {
+            TouchPair p{a->id, b->id,   a->owner, b->owner, a->session, b->session, trigger, contacts_.size(),
+                        0,     a->body, b->body,  0};
+            if (!trigger)
+            {
+                // The end-of-step points, or the solver's when the pair came apart within the step.
+                auto wanted = finalPoints ? RawContact::Final : RawContact::Solver;
+                for (size_t k = i; k < j; ++k)
+                    if (raw_[k].source == wanted)
+                        contacts_.push_back(
+                            {FromBt(raw_[k].point), FromBt(raw_[k].normal), raw_[k].distance});
+            }
+            p.contactCount = contacts_.size() - p.contactBegin;
+            cur_.push_back(std::move(p));
+        }
+        i = j;
+    }
+
+    // Shapes that rest exactly against each other (a body pushed along at the pusher's speed) can lose
+    // their points for a step: such a solid contact is kept for one step, so it does not enter again.
+    auto less = [](const TouchPair& x, const TouchPair& y)
+    { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; };
+    const size_t found = cur_.size();
+    for (const TouchPair& p : prev_)
+    {
+        if (p.trigger || p.missed > 0 ||
+            std::binary_search(cur_.begin(), cur_.begin() + static_cast<std::ptrdiff_t>(found), p, less))
+            continue;
+        Collider* a = p.a.get();
+        Collider* b = p.b.get();
+        if (!a || !b || !a->impl() || !b->impl() || a->impl()->session != p.sessionA ||
+            b->impl()->session != p.sessionB || a->impl()->trigger || b->impl()->trigger ||
+            !LayerMask::Collides(a->impl()->layer, b->impl()->layer))
+            continue;
+        TouchPair kept = p;
+        kept.missed = 1;
+        kept.contactBegin = kept.contactCount = 0;
+        kept.bodyA = a->impl()->body;
+        kept.bodyB = b->impl()->body;
+        cur_.push_back(std::move(kept));
+    }
+    if (cur_.size() != found)
+        std::inplace_merge(cur_.begin(), cur_.begin() + static_cast<std::ptrdiff_t>(found), cur_.end(), less);
+}
+
+void PhysicsWorld::Diff()
+{
+    auto velocityOf = [](BodyImpl* b) { return b ? FromBt(b->stepVelocity) : Vector3::zero(); };
+    auto bodyOf = [](BodyImpl* b) { return b ? Ref<Rigidbody>(b->owner) : Ref<Rigidbody>(); };
+    auto enter = [&](const TouchPair& p)
+    {
+        Event e{p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
+                p.a,
+                p.b,
+                bodyOf(p.bodyA),
+                bodyOf(p.bodyB),
+                velocityOf(p.bodyA),
+                velocityOf(p.bodyB),
+                {}};
+        if (!p.trigger)
+            e.contacts.assign(contacts_.begin() + static_cast<std::ptrdiff_t>(p.contactBegin),
+                              contacts_.begin() +
+                                  static_cast<std::ptrdiff_t>(p.contactBegin + p.contactCount));
+        events_.push_back(std::move(e));
+    };
+    auto stillLive = [](const Ref<Collider>& c, uint32_t session)
+    {
+        Collider* p = c.get();
+        return p && p->impl() && p->impl()->session == session;
+    };
+    size_t i = 0, j = 0;
+    while (i < prev_.size() || j < cur_.size())
+    {
+        bool takePrev =
+            j == cur_.size() || (i < prev_.size() && std::make_pair(prev_[i].idA, prev_[i].idB) <
+                                                         std::make_pair(cur_[j].idA, cur_[j].idB));
+        bool takeCur =
+            i == prev_.size() || (j < cur_.size() && std::make_pair(cur_[j].idA, cur_[j].idB) <
+                                                         std::make_pair(prev_[i].idA, prev_[i].idB));
+        if (takePrev)
+        {
+            // Gone apart. A collider that was destroyed or switched off raises no exit.
+            const TouchPair& p = prev_[i++];
+            if (p.trigger && stillLive(p.a, p.sessionA) && stillLive(p.b, p.sessionB))
+            {
+                BodyImpl* ba = p.a->impl()->body;
+                BodyImpl* bb = p.b->impl()->body;
+                events_.push_back({EventKind::TriggerExit,
+                                   p.a,
+                                   p.b,
+                                   bodyOf(ba),
+                                   bodyOf(bb),
+                                   Vector3::zero(),
+                                   Vector3::zero(),
+                                   {}});
+            }
+        }
+        else if (takeCur)
+            enter(cur_[j++]);
+        else
+        {
+            const TouchPair& was = prev_[i++];
+            const TouchPair& now = cur_[j++];
+            if (was.sessionA != now.sessionA || was.sessionB != now.sessionB || was.trigger != now.trigger)
+                enter(now); // switched off and on again in between: a new contact
+            else if (now.trigger)
+                events_.push_back({EventKind::TriggerStay,
+                                   now.a,
+                                   now.b,
+                                   bodyOf(now.bodyA),
+                                   bodyOf(now.bodyB),
+                                   Vector3::zero(),
+                                   Vector3::zero(),
+                                   {}});
+        }
+    }
+    prev_.swap(cur_);
+    cur_.clear();
+}
+
+// One fixed step, in this order:
+// 1. structural changes (bodies rebuilt), colliders' layers, shapes and static poses checked;
+// 2. transforms moved by game code pushed as teleports; MovePosition/MoveRotation applied;
+// 3. our forces, gravity, drag and constraint filtering on dynamic velocities;
+// 4. Bullet's step (its own detection skips trigger pairs), then the contacts its solver used;
+// 5. poses written back to transforms; triggers of bodies moved to their final (swept) place;
+// 6. detection again on the final poses: solid contacts and our trigger overlap tests;
+// 7. touching pairs built, sorted by our ids and diffed with the last step into buffered calls.
+void PhysicsWorld::Step()
+{
+    const float dt = Time::fixedDeltaTime();
+    if (dt <= 0)
+        return;
+    Flush();
+    CheckColliders();
+    Flush();
+    PushBodies(true);
+    ApplyForces(dt);
+    gPairPhase = PairPhase::InStep;
+    world_->stepSimulation(dt, 0, dt);
+    gPairPhase = PairPhase::Query;
+    raw_.clear();
+    GatherContacts(true);
+    WriteBack();
+    UpdateFollowers();
+    // Detect again on the final poses, so every pair is as of the end of this step (the step's own
+    // detection saw where bodies were before they moved).
+    gPairPhase = PairPhase::Detect;
+    world_->performDiscreteCollisionDetection();
+    gPairPhase = PairPhase::Query;
+    GatherContacts(false);
+    BuildPairs();
+    Diff();
+    for (auto& b : bodies_)
+        b->moved = false;
+}
+
+void PhysicsWorld::SyncTransforms()
+{
+    Flush();
+    CheckColliders();
+    Flush();
+    PushBodies(false);
+}
+
+// ---- calls ----
+
+void PhysicsWorld::Dispatch()
+{
+    if (events_.empty() || dispatching_)
+        return;
+    dispatching_ = true;
+    std::vector<Event> events;
+    events.swap(events_);
+    for (const Event& e : events)
+    {
+        DeliverSide(e, true);
+        DeliverSide(e, false);
+    }
+    dispatching_ = false;
+}
+
+void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
+{
+    const Ref<Collider>& selfRef = sideA ? e.a : e.b;
+    const Ref<Collider>& otherRef = sideA ? e.b : e.a;
+    Collider* self = selfRef.get();
+    if (!self || !otherRef.get())
+        return;
+    // Every behaviour on the collider's object and on its body's object, enabled or not.
+    std::vector<Ref<Behaviour>> receivers;
+    GameObject* own = self->gameObject();
+    for (auto& c : own->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            receivers.emplace_back(b);
+    if (Rigidbody* body = (sideA ? e.bodyA : e.bodyB).get(); body && body->gameObject() != own)
+        for (auto& c : body->gameObject()->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                receivers.emplace_back(b);
+
+    Collision collision;
+    if (e.kind == EventKind::CollisionEnter)
+    {
+        std::vector<ContactPoint> points;
+        points.reserve(e.contacts.size());
+        for (const ContactData& c : e.contacts)
+            points.emplace_back(c.point, sideA ? c.normal : -c.normal, c.separation, self, otherRef.get());
+        Vector3 rel = sideA ? e.velB - e.velA : e.velA - e.velB;
+        collision = Collision(otherRef.get(), (sideA ? e.bodyB : e.bodyA).get(), std::move(points), rel);
+    }
+    for (auto& r : receivers)
+    {
+        Behaviour* b = r.get();
+        Collider* other = otherRef.get();
+        if (!b || !selfRef.get() || !other)
+            continue;
+        switch (e.kind)
+        {
+        case EventKind::TriggerEnter:
+            b->OnTriggerEnter(*other);
+            break;
+        case EventKind::TriggerStay:
+            b->OnTriggerStay(*other);
+            break;
+        case EventKind::TriggerExit:
+            b->OnTriggerExit(*other);
+            break;
+        case EventKind::CollisionEnter:
+            b->OnCollisionEnter(collision);
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::TeleportBody(BodyImpl* bi)
+{
+    // Its transform already holds the new pose; the push sees it differ from what was synced.
+    if (bi)
+        PushBodies(false);
+}
+} // namespace engine::detail

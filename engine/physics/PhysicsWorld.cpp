@@ -1,0 +1,505 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Tags.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine::detail
+{
+namespace
+{
+PhysicsWorld* gWorld = nullptr;
+} // namespace
+
+struct PhysicsWorld::OverlapFilter : public btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+    {
+        return PairAllowed(a, b);
+    }
+};
+
+// ---- lifetime ----
+
+PhysicsWorld::Settings& PhysicsWorld::settings()
+{
+    static Settings s;
+    return s;
+}
+
+void PhysicsWorld::EnsureHooks()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    FrameHooks::Add(FramePhase::PhysicsStep,
+                    []
+                    {
+                        if (gWorld)
+                            gWorld->Step();
+                    });
+    FrameHooks::Add(FramePhase::PhysicsContacts,
+                    []
+                    {
+                        if (gWorld)
+                            gWorld->Dispatch();
+                    });
+    FrameHooks::AddReset([] { PhysicsWorld::Reset(); });
+}
+
+PhysicsWorld& PhysicsWorld::Get()
+{
+    if (!gWorld)
+    {
+        EnsureHooks();
+        gWorld = new PhysicsWorld();
+    }
+    return *gWorld;
+}
+
+PhysicsWorld* PhysicsWorld::Existing()
+{
+    return gWorld;
+}
+
+void PhysicsWorld::Reset()
+{
+    delete gWorld;
+    gWorld = nullptr;
+    settings() = Settings();
+}
+
+PhysicsWorld::PhysicsWorld()
+{
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(&NearCallback);
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_->m_deferedcollide = true;
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    // Gravity and drag are ours (applied before each step), so Bullet's stay zero.
+    world_->setGravity(btVector3(0, 0, 0));
+    // Static colliders sleep; we update their boxes ourselves when they are moved.
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<OverlapFilter>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    placeholder_ = std::make_unique<btSphereShape>(0.1f);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // Components that are still alive (a reset with live objects) forget their Bullet side.
+    for (auto& c : colliders_)
+    {
+        if (c->object)
+            world_->removeCollisionObject(c->object.get());
+        if (c->owner)
+            c->owner->impl_ = nullptr;
+    }
+    for (auto& b : bodies_)
+    {
+        if (b->inWorld)
+            world_->removeRigidBody(b->body.get());
+        if (b->owner)
+            b->owner->impl_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+    world_.reset();
+}
+
+// ---- membership ----
+
+BodyImpl* PhysicsWorld::FindBody(const Collider* c, const BodyImpl* exclude) const
+{
+    for (Transform* t = c->transform(); t; t = t->parent())
+        if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>())
+            if (rb->impl_ && rb->impl_ != exclude)
+                return rb->impl_;
+    return nullptr;
+}
+
+void PhysicsWorld::FilterOf(const ColliderImpl* ci, int& group, int& mask) const
+{
+    if (ci->body && !ci->body->detect)
+    {
+        group = mask = 0;
+        return;
+    }
+    group = static_cast<int>(1u << ci->layer);
+    mask = static_cast<int>(LayerMask::CollisionMask(ci->layer));
+}
+
+void PhysicsWorld::BodyFilter(const BodyImpl* bi, int& group, int& mask) const
+{
+    group = mask = 0;
+    if (!bi->detect)
+        return;
+    for (const ColliderImpl* ci : bi->solids)
+        if (ci)
+        {
+            group |= static_cast<int>(1u << ci->layer);
+            mask |= static_cast<int>(LayerMask::CollisionMask(ci->layer));
+        }
+}
+
+void PhysicsWorld::RefreshFilter(btCollisionObject* obj, int group, int mask)
+{
+    btBroadphaseProxy* h = obj->getBroadphaseHandle();
+    if (!h || (h->m_collisionFilterGroup == group && h->m_collisionFilterMask == mask))
+        return;
+    h->m_collisionFilterGroup = group;
+    h->m_collisionFilterMask = mask;
+    // A new proxy: existing pairs are dropped and found again under the new filter.
+    world_->refreshBroadphaseProxy(obj);
+}
+
+void PhysicsWorld::AddCollider(Collider* c)
+{
+    if (c->impl_)
+        return;
+    auto owned = std::make_unique<ColliderImpl>();
+    ColliderImpl* ci = owned.get();
+    ci->owner = c;
+    ci->id = c->GetInstanceID();
+    ci->session = nextSession_++;
+    ci->index = colliders_.size();
+    colliders_.push_back(std::move(owned));
+    c->impl_ = ci;
+    Attach(ci, FindBody(c, nullptr));
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c)
+{
+    ColliderImpl* ci = c->impl_;
+    if (!ci)
+        return;
+    Detach(ci);
+    orphans_.erase(std::remove(orphans_.begin(), orphans_.end(), ci), orphans_.end());
+    c->impl_ = nullptr;
+    size_t i = ci->index;
+    if (i + 1 != colliders_.size())
+    {
+        std::swap(colliders_[i], colliders_.back());
+        colliders_[i]->index = i;
+    }
+    colliders_.pop_back();
+}
+
+void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
+{
+    Collider* c = ci->owner;
+    ci->orphan = false;
+    ci->trigger = c->isTrigger_;
+    ci->layer = ClampLayer(c->gameObject()->layer());
+    ci->friction = c->friction_;
+    ci->bounciness = c->bounciness_;
+    ci->parent = c->transform()->parent();
+    ci->built = Describe(c);
+    ci->shape = BuildShape(c, ci->built);
+    ci->body = body;
+    if (body && !ci->trigger)
+    {
+        ci->childSlot = static_cast<int>(body->solids.size());
+        body->solids.push_back(ci);
+        MarkDirty(body);
+        return;
+    }
+    auto obj = std::make_unique<btCollisionObject>();
+    obj->setCollisionShape(ci->shape.get());
+    ci->pose = ColliderWorldPose(c);
+    obj->setWorldTransform(ci->pose);
+    obj->setInterpolationWorldTransform(ci->pose);
+    int flags = obj->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (ci->trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (body)
+    {
+        // Asleep so Bullet leaves its box alone: UpdateFollowers sets it (the swept volume).
+        obj->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        obj->forceActivationState(ISLAND_SLEEPING);
+        body->triggers.push_back(ci);
+        ci->sweepFrom = ci->pose;
+        ci->moving = false;
+    }
+    else
+    {
+        obj->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        obj->forceActivationState(ISLAND_SLEEPING);
+    }
+    obj->setFriction(ci->friction);
+    obj->setRestitution(ci->bounciness);
+    ci->tag = {body, ci};
+    obj->setUserPointer(&ci->tag);
+    int group, mask;
+    FilterOf(ci, group, mask);
+    world_->addCollisionObject(obj.get(), group, mask);
+    ci->object = std::move(obj);
+}
+
+void PhysicsWorld::Detach(ColliderImpl* ci)
+{
+    if (ci->object)
+    {
+        world_->removeCollisionObject(ci->object.get());
+        ci->object.reset();
+        if (ci->body)
+        {
+            auto& t = ci->body->triggers;
+            t.erase(std::remove(t.begin(), t.end(), ci), t.end());
+        }
+    }
+    else if (ci->body && ci->childSlot >= 0)
+    {
+        // The compound keeps the shape until it is rebuilt; queries skip the empty slot meanwhile.
+        ci->body->solids[ci->childSlot] = nullptr;
+        MarkDirty(ci->body);
+    }
+    ci->body = nullptr;
+    ci->childSlot = -1;
+    ci->swept.reset();
+    ci->moving = false;
+    ci->shape.reset();
+}
+
+void PhysicsWorld::ColliderChanged(Collider* c)
+{
+    ColliderImpl* ci = c->impl_;
+    if (!ci)
+        return;
+    BodyImpl* body = ci->body;
+    Detach(ci);
+    Attach(ci, body ? body : FindBody(c, nullptr));
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb)
+{
+    if (rb->impl_)
+        return;
+    auto owned = std::make_unique<BodyImpl>();
+    BodyImpl* bi = owned.get();
+    bi->owner = rb;
+    bi->id = rb->GetInstanceID();
+    bi->index = bodies_.size();
+    bodies_.push_back(std::move(owned));
+    rb->impl_ = bi;
+
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholder_.get(), btVector3(0, 0, 0));
+    bi->body = std::make_unique<btRigidBody>(info);
+    Transform* t = rb->transform();
+    bi->syncedPos = t->position();
+    bi->syncedRot = t->rotation();
+    btTransform pose(ToBt(bi->syncedRot), ToBt(bi->syncedPos));
+    bi->body->setWorldTransform(pose);
+    bi->body->setInterpolationWorldTransform(pose);
+    bi->body->setLinearVelocity(ToBt(rb->velocity_));
+    bi->body->setAngularVelocity(ToBt(rb->angularVelocity_));
+    bi->tag = {bi, nullptr};
+    bi->body->setUserPointer(&bi->tag);
+    bi->kinematic = rb->isKinematic_;
+    MarkDirty(bi);
+
+    // Colliders already live below this body now belong to it.
+    for (Collider* c : rb->gameObject()->GetComponentsInChildren<Collider>())
+        if (ColliderImpl* ci = c->impl_; ci && ci->body != bi && FindBody(c, nullptr) == bi)
+        {
+            Detach(ci);
+            Attach(ci, bi);
+        }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb)
+{
+    BodyImpl* bi = rb->impl_;
+    if (!bi)
+        return;
+    // A body that comes back starts at rest.
+    rb->velocity_ = Vector3::zero();
+    rb->angularVelocity_ = Vector3::zero();
+    if (bi->inWorld)
+        world_->removeRigidBody(bi->body.get());
+    bi->inWorld = false;
+
+    // Its colliders become static (or join a body further up), unless they are being switched off
+    // with the body's object anyway.
+    GameObject* go = rb->gameObject();
+    bool goingAway = go->isDestroying() || !go->activeInHierarchy();
+    std::vector<ColliderImpl*> members;
+    for (ColliderImpl* ci : bi->solids)
+        if (ci)
+            members.push_back(ci);
+    members.insert(members.end(), bi->triggers.begin(), bi->triggers.end());
+    for (ColliderImpl* ci : members)
+    {
+        Detach(ci);
+        if (goingAway)
+        {
+            ci->orphan = true;
+            orphans_.push_back(ci);
+        }
+        else
+            Attach(ci, FindBody(ci->owner, bi));
+    }
+    // Detaching its colliders marked it dirty again.
+    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), bi), dirty_.end());
+    rb->impl_ = nullptr;
+    size_t i = bi->index;
+    if (i + 1 != bodies_.size())
+    {
+        std::swap(bodies_[i], bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody* rb)
+{
+    if (rb->impl_)
+        MarkDirty(rb->impl_);
+}
+
+void PhysicsWorld::MarkDirty(BodyImpl* bi)
+{
+    if (bi->dirty)
+        return;
+    bi->dirty = true;
+    dirty_.push_back(bi);
+}
+
+void PhysicsWorld::Flush()
+{
+    // Orphans whose object stayed on after all find their place.
+    if (!orphans_.empty())
+    {
+        auto orphans = std::move(orphans_);
+        orphans_.clear();
+        for (ColliderImpl* ci : orphans)
+            if (ci->orphan)
+                Attach(ci, FindBody(ci->owner, nullptr));
+    }
+    while (!dirty_.empty())
+    {
+        auto dirty = std::move(dirty_);
+        dirty_.clear();
+        for (BodyImpl* bi : dirty)
+            Rebuild(bi);
+    }
+}
+
+void PhysicsWorld::Rebuild(BodyImpl* bi)
+{
+    bi->dirty = false;
+    Rigidbody* rb = bi->owner;
+    btRigidBody* body = bi->body.get();
+    if (bi->inWorld)
+        world_->removeRigidBody(body);
+    bi->inWorld = false;
+
+    std::vector<ColliderImpl*> solids;
+    for (ColliderImpl* ci : bi->solids)
+        if (ci)
+        {
+            ci->childSlot = static_cast<int>(solids.size());
+            solids.push_back(ci);
+        }
+    bi->solids = solids;
+
+    std::unique_ptr<btCompoundShape> old = std::move(bi->compound);
+    auto oldShapes = std::move(bi->childShapes);
+    bi->childShapes.clear();
+    bi->solidLayers = 0;
+    float friction = 0, bounciness = 0;
+    if (!solids.empty())
+    {
+        bi->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+        for (ColliderImpl* ci : solids)
+        {
+            Transform* ct = ci->owner->transform();
+            Transform* bt = rb->transform();
+            btTransform rel;
+            if (ct == bt)
+                rel = btTransform(btQuaternion::getIdentity(),
+                                  ToBt(Vector3::Scale(ci->owner->center(), ct->lossyScale())));
+            else
+            {
+                Quaternion inv = Quaternion::Inverse(bt->rotation());
+                rel = btTransform(ToBt(inv * ct->rotation()),
+                                  ToBt(inv * (ct->TransformPoint(ci->owner->center()) - bt->position())));
+            }
+            ci->pose = rel;
+            bi->compound->addChildShape(rel, ci->shape.get());
+            bi->childShapes.push_back(ci->shape);
+            bi->solidLayers |= 1u << ci->layer;
+            friction += ci->friction;
+            bounciness += ci->bounciness;
+        }
+        friction /= static_cast<float>(solids.size());
+        bounciness /= static_cast<float>(solids.size());
+        body->setCollisionShape(bi->compound.get());
+    }
+    else
+    {
+        body->setCollisionShape(placeholder_.get());
+        friction = 0.6f;
+    }
+    old.reset();
+    oldShapes.clear();
+
+    bi->kinematic = rb->isKinematic_;
+    bi->detect = rb->detectCollisions_;
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (bi->kinematic)
+    {
+        body->setMassProps(0, btVector3(0, 0, 0));
+        // A mass-0 body gets the static flag; a kinematic one must not keep it.
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setLinearFactor(btVector3(1, 1, 1));
+        body->setAngularFactor(btVector3(1, 1, 1));
+    }
+    else
+    {
+        float m = std::max(rb->mass_, 1e-7f);
+        btVector3 inertia(0.1f * m, 0.1f * m, 0.1f * m);
+        if (bi->compound)
+            bi->compound->calculateLocalInertia(m, inertia);
+        body->setCollisionFlags(flags);
+        body->setMassProps(m, inertia);
+        auto frozen = [&](RigidbodyConstraints c) { return Any(rb->constraints_ & c) ? 0.0f : 1.0f; };
+        body->setLinearFactor(btVector3(frozen(RigidbodyConstraints::FreezePositionX),
+                                        frozen(RigidbodyConstraints::FreezePositionY),
+                                        frozen(RigidbodyConstraints::FreezePositionZ)));
+        body->setAngularFactor(btVector3(frozen(RigidbodyConstraints::FreezeRotationX),
+                                         frozen(RigidbodyConstraints::FreezeRotationY),
+                                         frozen(RigidbodyConstraints::FreezeRotationZ)));
+    }
+    body->updateInertiaTensor();
+    body->setDamping(0, 0);
+    body->setFriction(friction);
+    body->setRestitution(bounciness);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+
+    int group, mask;
+    BodyFilter(bi, group, mask);
+    if (!solids.empty() || !bi->kinematic)
+    {
+        world_->addRigidBody(body, group, mask);
+        body->setGravity(btVector3(0, 0, 0));
+        bi->inWorld = true;
+    }
+    for (ColliderImpl* ci : bi->triggers)
+    {
+        int g, m;
+        FilterOf(ci, g, m);
+        RefreshFilter(ci->object.get(), g, m);
+    }
+}
+} // namespace engine::detail

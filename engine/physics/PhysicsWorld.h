@@ -1,0 +1,266 @@
+#pragma once
+// Engine-internal: the Bullet world behind Physics, Rigidbody and Collider. Game code never includes it.
+//
+// Bullet objects we add:
+// - a Rigidbody is one btRigidBody whose shape is a compound of its solid colliders (a placeholder
+//   shape that meets nothing when it has none); a kinematic body without solid colliders stays out of
+//   Bullet and only its trigger colliders are there;
+// - every trigger collider and every collider without a body is its own btCollisionObject; a trigger on
+//   a body follows the body (kinematic flags, no contact response, asleep: we set its box).
+// Every object is added with group = its layer bits and mask = the collision matrix rows, and an
+// overlap filter drops what the original engine never pairs (static-static, a body with itself, solid
+// pairs without a dynamic body). Bullet solves and reports the solid pairs; pairs with a trigger are
+// tested by us (PhysicsInternal.h) on the broadphase pairs of the detection after the step.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btMinkowskiSumShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail
+{
+struct BodyImpl;
+struct ColliderImpl;
+
+// The user pointer of every Bullet object we add.
+struct ObjectTag
+{
+    BodyImpl* body = nullptr;         // what the object moves with; null for a static collider
+    ColliderImpl* collider = nullptr; // null for a body's compound: its children resolve by index
+};
+
+struct ColliderImpl
+{
+    Collider* owner = nullptr;
+    int id = 0;
+    uint32_t session = 0; // new on every enable, so a re-enabled collider enters again
+    size_t index = 0;     // in PhysicsWorld::colliders_
+
+    BodyImpl* body = nullptr;
+    int childSlot = -1; // solid collider of a body: index in its compound
+    std::shared_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; // static colliders and triggers
+    ObjectTag tag;
+
+    // What the Bullet side was built from; compared every step.
+    ShapeParams built;
+    bool trigger = false;
+    int layer = 0;
+    float friction = 0;
+    float bounciness = 0;
+    Transform* parent = nullptr;
+    btTransform pose; // own object: world pose; compound child: pose relative to the body
+
+    // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
+    // swept since (its shape at the end pose plus the segment back to the start).
+    btTransform sweepFrom;
+    bool moving = false;
+    std::unique_ptr<btConvexHullShape> segment;
+    std::unique_ptr<btMinkowskiSumShape> swept;
+    bool orphan = false; // its body went away while its object was being switched off
+};
+
+struct BodyImpl
+{
+    Rigidbody* owner = nullptr;
+    int id = 0;
+    size_t index = 0;
+
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderImpl*> solids; // compound children by index; null once removed, until rebuilt
+    std::vector<ColliderImpl*> triggers;
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes; // alive while the compound uses them
+    ObjectTag tag;
+
+    bool inWorld = false;
+    bool dirty = false;
+    bool kinematic = false;
+    bool detect = true;
+    bool moved = false;
+    uint32_t solidLayers = 0;
+
+    // The transform pose we last pushed or wrote; a difference is a teleport by game code.
+    Vector3 syncedPos;
+    Quaternion syncedRot;
+
+    bool hasMovePos = false, hasMoveRot = false;
+    Vector3 movePos;
+    Quaternion moveRot;
+
+    // Accumulated until the next step.
+    btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, deltaV{0, 0, 0};
+    btVector3 torque{0, 0, 0}, angAccel{0, 0, 0}, angImpulse{0, 0, 0}, angDeltaV{0, 0, 0};
+    btVector3 stepVelocity{0, 0, 0}; // velocity going into the last step (relativeVelocity)
+};
+
+class PhysicsWorld
+{
+public:
+    // Creates the world on first use.
+    static PhysicsWorld& Get();
+    static PhysicsWorld* Existing();
+    // App::ResetWorld: drops every Bullet object and pair and restores the settings.
+    static void Reset();
+    static void EnsureHooks();
+
+    struct Settings
+    {
+        Vector3 gravity{0, -9.81f, 0};
+        bool queriesHitTriggers = true;
+    };
+    static Settings& settings();
+
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void ColliderChanged(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void BodyChanged(Rigidbody* rb);
+    // Rigidbody::SetPosition/SetRotation: the transform moved; push it now.
+    void TeleportBody(BodyImpl* bi);
+
+    // The fixed step: sync, simulate, write back, find touching pairs, buffer their calls.
+    void Step();
+    // The buffered trigger and collision calls of the last step.
+    void Dispatch();
+    // Structural changes, then transforms moved by game code.
+    void SyncTransforms();
+
+    // Queries.
+    struct QueryFilter
+    {
+        uint32_t layers = 0;
+        bool triggers = true;
+    };
+    static QueryFilter MakeFilter(uint32_t layerMask, QueryTriggerInteraction q);
+    bool Raycast(const Vector3& origin, const Vector3& dir, float maxDistance, QueryFilter f,
+                 RaycastHit* hit);
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& dir, float maxDistance,
+                                       QueryFilter f);
+    std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, QueryFilter f, bool firstOnly);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, QueryFilter f,
+                    RaycastHit* hit);
+
+    // Used by the Bullet callbacks.
+    // Bullet's pair pass after the step: the overlap test of a pair with a trigger.
+    void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
+    static bool PairAllowed(const btBroadphaseProxy* a, const btBroadphaseProxy* b);
+    static ColliderImpl* Resolve(const ObjectTag* tag, int childIndex);
+    static bool Accepts(const ObjectTag* tag, const QueryFilter& f);
+    static bool Accepts(const ColliderImpl* c, const QueryFilter& f);
+
+private:
+    struct OverlapFilter;
+    struct RawContact
+    {
+        int idA, idB;
+        ColliderImpl* a;
+        ColliderImpl* b;
+        float distance;
+        btVector3 point;
+        btVector3 normal; // from b toward a
+        // Where it came from: the detection after the step, or the solver inside it.
+        enum Source : uint8_t
+        {
+            Final,
+            Solver,
+        } source;
+        bool pushed; // the solver applied an impulse to it
+    };
+    struct TouchPair
+    {
+        int idA, idB;
+        Ref<Collider> a, b;
+        uint32_t sessionA, sessionB;
+        bool trigger;
+        // This step only: where its contacts are in contacts_, and the two sides' bodies.
+        size_t contactBegin, contactCount;
+        BodyImpl* bodyA;
+        BodyImpl* bodyB;
+        // Solid pairs: steps in a row without contact points (kept for one, see BuildPairs).
+        int missed;
+    };
+    enum class EventKind
+    {
+        TriggerEnter,
+        TriggerStay,
+        TriggerExit,
+        CollisionEnter,
+    };
+    struct ContactData
+    {
+        Vector3 point;
+        Vector3 normal; // from b toward a
+        float separation;
+    };
+    struct Event
+    {
+        EventKind kind;
+        Ref<Collider> a, b;
+        Ref<Rigidbody> bodyA, bodyB;
+        Vector3 velA, velB;
+        std::vector<ContactData> contacts;
+    };
+
+    void Attach(ColliderImpl* ci, BodyImpl* body);
+    void Detach(ColliderImpl* ci);
+    void MarkDirty(BodyImpl* bi);
+    void Flush();
+    void Rebuild(BodyImpl* bi);
+    void CheckColliders();
+    void PushBodies(bool applyMoves);
+    void ApplyForces(float dt);
+    void WriteBack();
+    // Moves the triggers of bodies to their final poses; a moving one gets the box of the volume it
+    // swept this step, so the pair pass meets everything it passed (fast shots through thin walls).
+    void UpdateFollowers();
+    // afterSolve: the solid contacts the step itself found and solved (a kinematic push separates
+    // the pair again before the end of the step, yet it touched).
+    void GatherContacts(bool afterSolve);
+    void BuildPairs();
+    void Diff();
+    void DeliverSide(const Event& e, bool sideA);
+    void RefreshFilter(btCollisionObject* obj, int group, int mask);
+    void BodyFilter(const BodyImpl* bi, int& group, int& mask) const;
+    BodyImpl* FindBody(const Collider* c, const BodyImpl* exclude) const;
+    void FilterOf(const ColliderImpl* ci, int& group, int& mask) const;
+    bool WasTouching(int idA, int idB) const;
+    // Length of the ray inside the world's bounds, or < 0 when it meets nothing there.
+    float ClipToWorld(const btVector3& origin, const btVector3& dir, float maxDistance, float pad) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<OverlapFilter> filter_;
+    std::unique_ptr<btSphereShape> placeholder_;
+
+    std::vector<std::unique_ptr<ColliderImpl>> colliders_;
+    std::vector<std::unique_ptr<BodyImpl>> bodies_;
+    std::vector<BodyImpl*> dirty_;
+    std::vector<ColliderImpl*> orphans_;
+    uint32_t nextSession_ = 1;
+
+    std::vector<RawContact> raw_;
+    std::vector<ContactData> contacts_;
+    std::vector<TouchPair> prev_, cur_;
+    std::vector<Event> events_;
+    bool dispatching_ = false;
+};
+} // namespace engine::detail

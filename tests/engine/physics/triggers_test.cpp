@@ -1,0 +1,400 @@
+#include "fixture.h"
+
+#include "engine/core/Time.h"
+
+namespace phystest
+{
+namespace
+{
+// Flies its body along +z with MovePosition each physics step, as projectiles do.
+class Flyer : public Behaviour
+{
+public:
+    float speed = 30;
+    void FixedUpdate() override
+    {
+        auto* rb = GetComponent<Rigidbody>();
+        rb->MovePosition(rb->position() + Vector3::forward() * (speed * Time::fixedDeltaTime()));
+    }
+};
+
+using TriggerTest = PhysicsTest;
+
+// 30 units/s at 50 steps/s is 0.6 units a step: discrete detection alone jumps over a 0.1 box.
+TEST_F(TriggerTest, FastProjectileHitsThinBoxExactlyOnce)
+{
+    for (float start : {0.0f, 0.17f, 0.29f, 0.41f, 0.53f})
+    {
+        SCOPED_TRACE(start);
+        App::ResetWorld();
+        GameObject* wall = Box("Wall", {0, 0, 5}, {2, 2, 0.1f}, kObs);
+        auto* wallLog = wall->AddComponent<Recorder>();
+        GameObject* shot = Projectile("Shot", {0, 0, start}, 0.05f);
+        shot->AddComponent<Flyer>();
+        auto* shotLog = shot->AddComponent<Recorder>();
+        Steps(50);
+        EXPECT_EQ(shotLog->Count("Enter:Wall"), 1);
+        EXPECT_EQ(shotLog->Count("Exit:Wall"), 1);
+        EXPECT_EQ(wallLog->Count("Enter:Shot"), 1);
+        EXPECT_GT(shot->transform()->position().z, 25.0f); // it flew on through
+    }
+}
+
+// Goes back to the pool (switched off) on its first hit.
+class PooledShot : public Behaviour
+{
+public:
+    int hits = 0;
+    void OnTriggerEnter(Collider&) override
+    {
+        ++hits;
+        gameObject()->SetActive(false);
+    }
+};
+
+TEST_F(TriggerTest, PooledShotRelaunchedElsewhereHitsOnlyWhatItMeets)
+{
+    GameObject* first = Box("First", {0, 0, 5}, {2, 2, 0.1f}, kObs);
+    GameObject* second = Box("Second", {10, 0, 5}, {2, 2, 0.1f}, kObs);
+    auto* firstLog = first->AddComponent<Recorder>();
+    auto* secondLog = second->AddComponent<Recorder>();
+    GameObject* shot = Projectile("Shot", {0, 0, 0}, 0.05f);
+    shot->AddComponent<Flyer>();
+    auto* pooled = shot->AddComponent<PooledShot>();
+    Steps(20);
+    ASSERT_FALSE(shot->activeSelf());
+    EXPECT_EQ(pooled->hits, 1);
+    // Taken from the pool: placed at the new muzzle, then switched on.
+    shot->transform()->SetPosition({10, 0, 0});
+    shot->SetActive(true);
+    Steps(20);
+    EXPECT_EQ(pooled->hits, 2);
+    EXPECT_EQ(firstLog->Count("Enter"), 1);
+    EXPECT_EQ(secondLog->Count("Enter"), 1);
+    // Switched on first and placed after, in the same frame: still no hit on the way.
+    shot->SetActive(true);
+    shot->transform()->SetPosition({0, 0, 10});
+    Steps(5);
+    EXPECT_EQ(pooled->hits, 2);
+    EXPECT_EQ(firstLog->Count("Enter"), 1);
+}
+
+TEST_F(TriggerTest, TeleportByTransformIsNotSwept)
+{
+    // A pooled shot placed somewhere new must not hit what lies between its old and new places.
+    GameObject* wall = Box("Wall", {0, 0, 5}, {2, 2, 0.1f}, kObs);
+    auto* wallLog = wall->AddComponent<Recorder>();
+    GameObject* shot = Projectile("Shot", {0, 0, 0});
+    Steps(1);
+    shot->transform()->SetPosition({0, 0, 10});
+    Steps(3);
+    EXPECT_TRUE(wallLog->calls.empty());
+}
+
+TEST_F(TriggerTest, KinematicTriggerOnStaticColliderEntersStaysAndExits)
+{
+    GameObject* rock = Box("Rock", {0, 0, 0}, {1, 1, 1}, kObs);
+    auto* rockLog = rock->AddComponent<Recorder>();
+    GameObject* zone = GameObject::Create("Zone");
+    zone->transform()->SetPosition({0.8f, 0, 0});
+    zone->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+
+    Steps(4);
+    EXPECT_EQ(zoneLog->calls,
+              (std::vector<std::string>{"Enter:Rock", "Stay:Rock", "Stay:Rock", "Stay:Rock"}));
+    EXPECT_EQ(rockLog->calls,
+              (std::vector<std::string>{"Enter:Zone", "Stay:Zone", "Stay:Zone", "Stay:Zone"}));
+
+    zone->transform()->SetPosition({3, 0, 0});
+    Steps(2);
+    EXPECT_EQ(zoneLog->Count("Exit:Rock"), 1);
+    EXPECT_EQ(zoneLog->calls.back(), "Exit:Rock");
+    EXPECT_EQ(rockLog->calls.back(), "Exit:Zone");
+}
+
+TEST_F(TriggerTest, KinematicPairAndDynamicBodyInStaticTrigger)
+{
+    // Two kinematic triggers.
+    GameObject* a = Projectile("A", {0, 0, 0}, 0.5f);
+    GameObject* b = Projectile("B", {0.5f, 0, 0}, 0.5f);
+    auto* aLog = a->AddComponent<Recorder>();
+    // A dynamic unit resting in a static trigger volume (the exit door).
+    GameObject* door = Box("Door", {10, 0, 0}, {3, 3, 3}, 0, true);
+    auto* doorLog = door->AddComponent<Recorder>();
+    GameObject* tank = Box("Tank", {10, 0, 0}, {1, 1, 1}, kUnit);
+    tank->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* tankLog = tank->AddComponent<Recorder>();
+    (void)b;
+    Steps(3);
+    EXPECT_EQ(aLog->Count("Enter:B"), 1);
+    EXPECT_EQ(aLog->Count("Stay:B"), 2);
+    EXPECT_EQ(tankLog->Count("Enter:Door"), 1);
+    EXPECT_EQ(tankLog->Count("Stay:Door"), 2);
+    EXPECT_EQ(doorLog->Count("Enter:Tank"), 1);
+}
+
+// Steps a mover along +x across a fixed box spanning x in [4, 6] and checks that the calls tell where
+// the mover is at the end of each step: enter in the step it arrives, exit in the step it leaves.
+struct CrossingCase
+{
+    const char* name;
+    bool kinematicTrigger; // else a dynamic body on its velocity through a static trigger
+    float speed;           // units per second
+    float halfWidth;       // of the mover along x
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CrossingTest : public PhysicsTest, public ::testing::WithParamInterface<CrossingCase>
+{
+};
+
+TEST_P(CrossingTest, CallsDescribeTheEndOfTheStep)
+{
+    const CrossingCase& c = GetParam();
+    GameObject* fixed = Box("Fixed", {5, 0, 0}, {2, 2, 2}, 0, !c.kinematicTrigger);
+    (void)fixed;
+    GameObject* mover = GameObject::Create("Mover");
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    if (c.kinematicTrigger)
+    {
+        rb->SetIsKinematic(true);
+        auto* box = mover->AddComponent<BoxCollider>();
+        box->SetSize({2 * c.halfWidth, 1, 1});
+        box->SetIsTrigger(true);
+    }
+    else
+    {
+        rb->SetVelocity({c.speed, 0, 0});
+        mover->AddComponent<SphereCollider>()->SetRadius(c.halfWidth);
+    }
+    auto* log = mover->AddComponent<Recorder>();
+    int enterStep = -1, exitStep = -1, firstInside = -1, firstOutsideAfter = -1;
+    for (int step = 0; step < 150; ++step)
+    {
+        size_t before = log->calls.size();
+        if (c.kinematicTrigger)
+            rb->MovePosition(rb->position() + Vector3(c.speed * kStep, 0, 0));
+        Steps(1);
+        float x = mover->transform()->position().x;
+        bool inside = x + c.halfWidth > 4 && x - c.halfWidth < 6;
+        if (inside && firstInside < 0)
+            firstInside = step;
+        if (!inside && firstInside >= 0 && firstOutsideAfter < 0)
+            firstOutsideAfter = step;
+        for (size_t i = before; i < log->calls.size(); ++i)
+        {
+            if (log->calls[i] == "Enter:Fixed")
+                enterStep = step;
+            if (log->calls[i] == "Exit:Fixed")
+                exitStep = step;
+        }
+    }
+    ASSERT_GE(firstInside, 0);
+    EXPECT_EQ(enterStep, firstInside);
+    EXPECT_EQ(exitStep, firstOutsideAfter);
+    EXPECT_EQ(log->Count("Enter"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, CrossingTest,
+                         ::testing::Values(CrossingCase{"DynamicSphere", false, 3.1f, 0.5f},
+                                           CrossingCase{"KinematicBox", true, 3.1f, 0.5f},
+                                           CrossingCase{"SlowWideBox", true, 1.3f, 3.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, StaticTriggerAndStaticColliderNeverPair)
+{
+    GameObject* rock = Box("Rock", {0, 0, 0}, {1, 1, 1});
+    auto* log = rock->AddComponent<Recorder>();
+    Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    Steps(3);
+    EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(TriggerTest, CallsReachTheColliderObjectAndTheBodyObject)
+{
+    // The unit's body is on the root, its trigger on a child: both objects hear about it.
+    GameObject* unit = GameObject::Create("Unit");
+    unit->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* rootLog = unit->AddComponent<Recorder>();
+    GameObject* sensor = GameObject::Create("Sensor", unit->transform());
+    sensor->transform()->SetLocalPosition({0, 0, 2});
+    sensor->AddComponent<SphereCollider>()->SetIsTrigger(true);
+    auto* sensorLog = sensor->AddComponent<Recorder>();
+    Box("Crate", {0, 0, 2}, {1, 1, 1});
+    Steps(1);
+    EXPECT_EQ(rootLog->calls, (std::vector<std::string>{"Enter:Crate"}));
+    EXPECT_EQ(sensorLog->calls, (std::vector<std::string>{"Enter:Crate"}));
+    EXPECT_EQ(sensor->GetComponent<SphereCollider>()->attachedRigidbody(), unit->GetComponent<Rigidbody>());
+
+    // The sensor moves with its body.
+    unit->transform()->SetPosition({0, 0, 5});
+    Steps(1);
+    EXPECT_EQ(sensorLog->calls.back(), "Exit:Crate");
+}
+
+// How the trigger goes away; none of them raises an exit on either side.
+enum class Removal
+{
+    DisableCollider,
+    DeactivateObject,
+    DestroyObject,
+};
+
+class SwitchOffTest : public PhysicsTest, public ::testing::WithParamInterface<Removal>
+{
+};
+
+TEST_P(SwitchOffTest, SwitchedOffColliderRaisesNoExit)
+{
+    GameObject* rock = Box("Rock", {0, 0, 0}, {1, 1, 1});
+    auto* rockLog = rock->AddComponent<Recorder>();
+    GameObject* shot = Projectile("Shot", {0, 0, 0.5f}, 0.3f);
+    Steps(2);
+    ASSERT_EQ(rockLog->calls, (std::vector<std::string>{"Enter:Shot", "Stay:Shot"}));
+
+    switch (GetParam())
+    {
+    case Removal::DisableCollider:
+        shot->GetComponent<SphereCollider>()->SetEnabled(false);
+        break;
+    case Removal::DeactivateObject:
+        shot->SetActive(false);
+        break;
+    case Removal::DestroyObject:
+        DestroyImmediate(shot);
+        break;
+    }
+    Steps(3);
+    EXPECT_EQ(rockLog->calls.size(), 2u);
+    EXPECT_EQ(rockLog->Count("Exit"), 0);
+
+    if (GetParam() == Removal::DisableCollider)
+    {
+        // Switched on again while still overlapping: a fresh enter.
+        shot->GetComponent<SphereCollider>()->SetEnabled(true);
+        Steps(1);
+        EXPECT_EQ(rockLog->calls.back(), "Enter:Shot");
+    }
+    if (GetParam() == Removal::DeactivateObject)
+    {
+        shot->SetActive(true);
+        Steps(1);
+        EXPECT_EQ(rockLog->calls.back(), "Enter:Shot");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Removals, SwitchOffTest,
+                         ::testing::Values(Removal::DisableCollider, Removal::DeactivateObject,
+                                           Removal::DestroyObject));
+
+// Destroys its own object on its first contact, and the victim (by name) at once.
+class Kamikaze : public Behaviour
+{
+public:
+    std::string victim;
+    void OnTriggerEnter(Collider& other) override
+    {
+        Destroy(gameObject());
+        if (other.gameObject()->name == victim)
+            DestroyImmediate(other.gameObject());
+    }
+    void OnTriggerStay(Collider&) override { Destroy(gameObject()); }
+};
+
+TEST_F(TriggerTest, DestroyInsideOwnTriggerCallbackIsSafe)
+{
+    for (bool destroyWall : {false, true})
+    {
+        SCOPED_TRACE(destroyWall);
+        App::ResetWorld();
+        GameObject* wall = Box("Wall", {0, 0, 0}, {4, 4, 0.2f});
+        auto* wallLog = wall->AddComponent<Recorder>();
+        // Two shots on the same wall, and a third trigger overlapping the first shot.
+        GameObject* a = Projectile("A", {0, 0, 0});
+        a->AddComponent<Kamikaze>()->victim = destroyWall ? "Wall" : "";
+        GameObject* b = Projectile("B", {1, 0, 0});
+        b->AddComponent<Kamikaze>();
+        Projectile("C", {0, 0, 0.05f});
+        Ref<GameObject> ra(a), rb(b), rw(wall);
+        Steps(3);
+        EXPECT_FALSE(ra);
+        EXPECT_EQ(static_cast<bool>(rw), !destroyWall);
+        if (!destroyWall)
+        {
+            EXPECT_FALSE(rb);
+            EXPECT_EQ(wallLog->Count("Enter"), 3);
+        }
+        // The world goes on working.
+        GameObject* late = Projectile("Late", {0, 0, 0});
+        auto* lateLog = late->AddComponent<Recorder>();
+        Steps(1);
+        EXPECT_EQ(lateLog->Count("Enter:C"), 1);
+    }
+}
+
+TEST_F(TriggerTest, CollisionMatrixSwitchesPairsOffAndOn)
+{
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, kZone, true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    GameObject* unit = Projectile("Unit", {0, 0, 0}, 0.5f, kUnit);
+    (void)unit;
+    Steps(2);
+    EXPECT_EQ(zoneLog->calls, (std::vector<std::string>{"Enter:Unit", "Stay:Unit"}));
+
+    LayerMask::SetCollision(kUnit, kZone, false);
+    Steps(3);
+    // The pair is gone: it leaves once and is heard of no more.
+    EXPECT_EQ(zoneLog->calls, (std::vector<std::string>{"Enter:Unit", "Stay:Unit", "Exit:Unit"}));
+
+    // A pair that starts while the matrix has it off never enters.
+    GameObject* other = Projectile("Other", {0.2f, 0, 0}, 0.5f, kUnit);
+    (void)other;
+    Steps(2);
+    EXPECT_EQ(zoneLog->calls.size(), 3u);
+
+    LayerMask::SetCollision(kUnit, kZone, true);
+    Steps(1);
+    EXPECT_EQ(zoneLog->Count("Enter:Unit"), 2);
+    EXPECT_EQ(zoneLog->Count("Enter:Other"), 1);
+}
+
+TEST_F(TriggerTest, LayerChangeOfAnObjectTakesEffectNextStep)
+{
+    LayerMask::SetCollision(kUnit, kZone, false);
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, kZone, true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    GameObject* unit = Projectile("Unit", {0, 0, 0}, 0.5f, kUnit);
+    Steps(2);
+    EXPECT_TRUE(zoneLog->calls.empty());
+    unit->SetLayer(kObs); // a captured unit joins the other side
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls, (std::vector<std::string>{"Enter:Unit"}));
+}
+
+TEST_F(TriggerTest, GrowingTriggerKeepsItsPair)
+{
+    // A supply station's trigger starts at scale 0 and grows: the pair starts once and stays.
+    GameObject* station = Box("Station", {0, 0, 0}, {2, 2, 2}, 0, true);
+    station->transform()->SetLocalScale(Vector3::zero());
+    auto* log = station->AddComponent<Recorder>();
+    Projectile("Tank", {1.0f, 0, 0}, 0.3f, kUnit);
+    Steps(2);
+    EXPECT_TRUE(log->calls.empty());
+    for (int i = 1; i <= 10; ++i)
+    {
+        station->transform()->SetLocalScale(Vector3::one() * (0.1f * static_cast<float>(i)));
+        Steps(1);
+    }
+    EXPECT_EQ(log->Count("Enter:Tank"), 1);
+    EXPECT_EQ(log->Count("Exit"), 0);
+    EXPECT_EQ(log->calls.back(), "Stay:Tank");
+}
+} // namespace
+} // namespace phystest
