@@ -125,9 +125,12 @@ void DrawCamera(Camera& cam, GLDevice& dev, DrawList& list, const LightSetup& li
     for (uint32_t i = 0; i < list.items.size(); ++i)
         list.items[i].sequence = i;
 
+    // A renderer moved out of the "Default" sorting layer (a model shown in the UI) is drawn in the
+    // sorted pass by its layer and order, whatever its queue, keeping its own depth test and write.
+    const int defaultLayer = SortingLayer::GetLayerValueFromName("Default");
     std::vector<const DrawItem*> opaque, transparent;
     for (const DrawItem& it : list.items)
-        (it.queue < 2500 ? opaque : transparent).push_back(&it);
+        (it.queue < 2500 && it.sortingLayer == defaultLayer ? opaque : transparent).push_back(&it);
     // Opaque: near to far (fewer covered pixels shaded); ties keep the collection order.
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const DrawItem* a, const DrawItem* b)

@@ -1,0 +1,495 @@
+// Animator playback: cross-fades, freezing, events, transitions, unknown states and what curves write.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationEvents.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/App.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+
+namespace
+{
+constexpr float kDt = 1.0f / 16.0f; // exact in binary: times land on round values
+
+using Keys = std::vector<std::pair<float, std::vector<float>>>;
+
+AnimationCurve Curve(const std::string& path, const std::string& property, const Keys& keys,
+                     const std::string& interpolation = "")
+{
+    AnimationCurve c;
+    c.path = path;
+    c.property = property;
+    c.interpolation = interpolation;
+    for (auto& [t, values] : keys)
+    {
+        Keyframe k;
+        k.time = t;
+        for (float v : values)
+            k.value.v[k.value.count++] = v;
+        c.keys.push_back(k);
+    }
+    return c;
+}
+
+AnimatorState State(const std::string& name, bool loop, std::vector<AnimationCurve> curves, float length = 0)
+{
+    AnimatorState s;
+    s.name = name;
+    s.motion.name = name;
+    s.motion.loop = loop;
+    s.motion.length = length;
+    s.motion.curves = std::move(curves);
+    return s;
+}
+
+AnimationEvent Event(float time, const std::string& function)
+{
+    AnimationEvent e;
+    e.time = time;
+    e.function = function;
+    return e;
+}
+
+// The root walks along x (0 -> 1 in a second, looping); the turret looks 30 degrees to the left.
+AnimatorState Idle()
+{
+    return State("Idle", true,
+                 {Curve("", "localPosition", {{0, {0, 0, 0}}, {1, {1, 0, 0}}}),
+                  Curve("Turret", "localEulerAngles", {{0, {0, 330, 0}}})},
+                 1);
+}
+
+// The root stands at x = 10 with the turret turned a quarter to the right.
+AnimatorState Attack(const std::string& name)
+{
+    return State(name, false,
+                 {Curve("", "localPosition", {{0, {10, 0, 0}}}),
+                  Curve("Turret", "localEulerAngles", {{0, {0, 90, 0}}})},
+                 1);
+}
+
+class AnimatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        unit = GameObject::Create("Unit");
+        turret = GameObject::Create("Turret", unit->transform())->transform();
+    }
+
+    Animator* Make(std::vector<AnimatorState> states, std::vector<AnimatorTransition> transitions = {},
+                   GameObject* on = nullptr)
+    {
+        auto* a = (on ? on : unit)->AddComponent<Animator>();
+        a->states = std::move(states);
+        a->transitions = std::move(transitions);
+        return a;
+    }
+
+    float X() const { return unit->transform()->localPosition().x; }
+    float Yaw() const { return turret->localEulerAngles().y; }
+    void Frames(int n) { app.StepFrames(n, kDt); }
+
+    App app;
+    GameObject* unit = nullptr;
+    Transform* turret = nullptr;
+};
+
+class CrossFadeTest : public AnimatorTest, public ::testing::WithParamInterface<float>
+{
+};
+} // namespace
+
+TEST_P(CrossFadeTest, BlendsFromTheRunningStateIntoTheTargetOverTheGivenTime)
+{
+    const float seconds = GetParam();
+    Animator* a = Make({Idle(), Attack("Attack1")});
+    a->Evaluate(0.5f);
+    ASSERT_FLOAT_EQ(X(), 0.5f);
+
+    a->CrossFade("Attack1", seconds);
+    EXPECT_TRUE(a->IsInTransition(0));
+    EXPECT_TRUE(a->GetAnimatorTransitionInfo(0).IsName("Idle -> Attack1"));
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "during the fade the source is current";
+    EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Attack1"));
+
+    a->Evaluate(seconds / 2);
+    // The source keeps playing while it fades out: half of Idle at its new time, half of Attack1.
+    const float idleX = 0.5f + seconds / 2;
+    EXPECT_NEAR(X(), 0.5f * idleX + 0.5f * 10, 1e-4f);
+    EXPECT_NEAR(Yaw(), 30, 0.01f) << "rotations blend the short way round, from 330 through 0 to 90";
+    EXPECT_NEAR(a->GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-6f);
+
+    a->Evaluate(seconds / 2);
+    EXPECT_FALSE(a->IsInTransition(0));
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack1"))
+        << "after the fade the target is current";
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.Attack1"));
+    EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).name.empty());
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, seconds, 1e-6f)
+        << "the target's time ran from the start of the fade";
+    EXPECT_FLOAT_EQ(X(), 10);
+    EXPECT_NEAR(Yaw(), 90, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FadeTimesOfTheGame, CrossFadeTest, ::testing::Values(0.1f, 0.2f, 0.25f));
+
+TEST_F(AnimatorTest, CrossFadeIntoWhatAlreadyPlaysChangesNothingAndAnInterruptedFadeGoesOnFromItsPose)
+{
+    Animator* a = Make({Idle(), Attack("Attack1"), Attack("Attack2")});
+    a->Evaluate(0.5f);
+    a->CrossFade("Idle", 0.2f);
+    EXPECT_FALSE(a->IsInTransition(0)) << "already playing";
+
+    a->CrossFade("Attack1", 0.2f);
+    a->Evaluate(0.1f);
+    const float halfway = X();
+    a->CrossFade("Attack1", 0.2f);
+    EXPECT_NEAR(a->GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-6f) << "already fading into it";
+
+    a->CrossFade("Attack2", 0.2f);
+    EXPECT_TRUE(a->GetAnimatorTransitionInfo(0).IsName("Attack1 -> Attack2"));
+    a->Evaluate(0);
+    EXPECT_FLOAT_EQ(X(), halfway) << "no jump when a fade is interrupted";
+    a->Evaluate(0.2f);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack2"));
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorKeepsItsPoseWhileTimePassesAndGoesOnWhenEnabled)
+{
+    Animator* a = Make({Idle()});
+    Frames(8);
+    ASSERT_FLOAT_EQ(X(), 0.5f);
+
+    a->SetEnabled(false); // a freeze
+    Frames(16);
+    EXPECT_FLOAT_EQ(X(), 0.5f);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+    a->Evaluate(0.25f);
+    EXPECT_FLOAT_EQ(X(), 0.5f) << "not even when asked directly";
+
+    a->SetEnabled(true); // the thaw
+    Frames(4);
+    EXPECT_FLOAT_EQ(X(), 0.75f) << "it goes on from where it stopped";
+}
+
+TEST_F(AnimatorTest, ReactivatedObjectStartsTheDefaultStateAgain)
+{
+    Animator* a = Make({Idle(), Attack("dead")});
+    a->defaultState = "Idle";
+    Frames(2);
+    a->Play("dead");
+    Frames(2);
+    unit->SetActive(false); // back into a pool
+    unit->SetActive(true);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+}
+
+TEST_F(AnimatorTest, PlayGoesOnWithTheCurrentStateUnlessATimeIsGiven)
+{
+    Animator* a = Make({Idle(), State("fire", false, {Curve("", "localPosition", {{0, {5, 0, 0}}})}, 0.25f)});
+    a->Play("fire");
+    a->Evaluate(0.125f);
+    a->Play("fire");
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+    a->Play("fire", 0, 0);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+    a->Play("fire", -1, 0.5f);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+
+    a->CrossFade("Idle", 0.2f);
+    a->Play("Idle");
+    EXPECT_FALSE(a->IsInTransition(0)) << "playing the state being faded into completes the fade";
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(AnimatorTest, TransitionsFollowExitTimesAndTriggers)
+{
+    AnimatorTransition back;
+    back.from = "fire";
+    back.to = "idle";
+    back.duration = 0.125f;
+    AnimatorTransition shoot;
+    shoot.from = "idle";
+    shoot.to = "fire";
+    shoot.hasExitTime = false;
+    shoot.trigger = "shoot";
+    shoot.duration = 0;
+    AnimatorState idle = Idle();
+    idle.name = "idle";
+    Animator* a = Make({idle, State("fire", false, {Curve("", "localPosition", {{0, {5, 0, 0}}})}, 0.25f)},
+                       {back, shoot});
+
+    a->Play("fire");
+    a->Evaluate(0.125f);
+    EXPECT_FALSE(a->IsInTransition(0));
+    a->Evaluate(0.125f);
+    EXPECT_TRUE(a->GetAnimatorTransitionInfo(0).IsName("fire -> idle"))
+        << "a played-once clip hands back at its end";
+    a->Evaluate(0.125f);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+
+    a->Evaluate(0.5f);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle")) << "no trigger, no change";
+    a->SetTrigger("shoot");
+    a->Evaluate(kDt);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("fire"));
+    a->Evaluate(0.25f); // fire ends: fading back
+    a->Evaluate(0.125f);
+    a->Evaluate(kDt);
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("idle")) << "the trigger was used up";
+}
+
+TEST_F(AnimatorTest, UnknownStatesAndLayersWarnAndChangeNothing)
+{
+    const struct
+    {
+        const char* what;
+        void (*call)(Animator&);
+        const char* warning;
+    } cases[] = {
+        {"Play", [](Animator& a) { a.Play("Attack3"); }, "Play: no state 'Attack3'"},
+        {"Play at a time", [](Animator& a) { a.Play("Attack3", 0, 0.5f); }, "Play: no state 'Attack3'"},
+        {"CrossFade", [](Animator& a) { a.CrossFade("Attack3", 0.25f); }, "CrossFade: no state 'Attack3'"},
+        {"Play on layer 3", [](Animator& a) { a.Play("Attack1", 3); }, "Play: no layer 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = GameObject::Create(c.what);
+        GameObject::Create("Turret", go->transform());
+        Animator* a = Make({Idle(), Attack("Attack1")}, {}, go);
+        a->Evaluate(0.25f);
+        LogCapture log;
+        c.call(*a);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("Animator on '") + c.what + "'"));
+        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+        EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f);
+        EXPECT_FALSE(a->IsInTransition(0));
+        a->Evaluate(0);
+        EXPECT_FLOAT_EQ(go->transform()->localPosition().x, 0.25f);
+    }
+}
+
+TEST_F(AnimatorTest, AnEventFiresOncePerPassOverItsTime)
+{
+    std::map<std::string, int> calls;
+    AnimationEvents::Register("Count", [&calls](Animator& a, const AnimationEvent&)
+                              { ++calls[a.gameObject()->name]; });
+    const struct
+    {
+        const char* name;
+        bool loop;
+        float eventTime;
+        float step;
+        int steps;
+        int expected;
+    } cases[] = {
+        {"loop, frames", true, 0.5f, kDt, 48, 3},        // 3 s: at 0.5, 1.5, 2.5
+        {"loop, long frames", true, 0.5f, 0.75f, 4, 3},  // crossings inside long steps
+        {"loop, one long step", true, 0.5f, 2.5f, 1, 3}, // every pass of one step
+        {"once", false, 0.5f, kDt, 48, 1},               // the clip holds its end afterwards
+        {"loop, at the start", true, 0, kDt, 40, 3},     // 2.5 s: at 0, 1, 2
+        {"loop, at the end", true, 1, kDt, 40, 2},       // at 1, 2
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        AnimatorState s = State("Idle", c.loop, {Curve("", "localScale", {{0, {1, 1, 1}}})}, 1);
+        s.motion.events = {Event(c.eventTime, "Count")};
+        Animator* a = Make({s}, {}, go);
+        for (int i = 0; i < c.steps; ++i)
+            a->Evaluate(c.step);
+        EXPECT_EQ(calls[c.name], c.expected);
+    }
+    AnimationEvents::Unregister("Count");
+}
+
+TEST_F(AnimatorTest, EventHandlersGetTheirParametersAndMayEndThePass)
+{
+    std::vector<std::string> seen;
+    AnimationEvents::Register("Note", [&seen](Animator&, const AnimationEvent& e)
+                              { seen.push_back(e.stringParameter + ":" + std::to_string(e.intParameter)); });
+    AnimationEvents::Register("Switch", [](Animator& a, const AnimationEvent&) { a.Play("Attack1"); });
+    AnimatorState idle = Idle();
+    idle.motion.events = {Event(0.25f, "Note"), Event(0.5f, "Switch"), Event(0.75f, "Note"),
+                          Event(0.6f, "Missing")};
+    idle.motion.events[0].stringParameter = "story";
+    idle.motion.events[0].intParameter = 7;
+    Animator* a = Make({idle, Attack("Attack1")});
+
+    LogCapture log;
+    a->Evaluate(1.0f);
+    EXPECT_EQ(seen, std::vector<std::string>{"story:7"}) << "the switch at 0.5 s ends Idle's pass";
+    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack1"));
+
+    AnimationEvents::Register("Switch", [](Animator&, const AnimationEvent&) {});
+    a->Play("Idle", 0, 0);
+    a->Evaluate(0.7f);
+    a->Play("Idle", 0, 0.55f);
+    a->Evaluate(0.1f);
+    EXPECT_EQ(log.Count("no handler registered for the animation event 'Missing'"), 1) << "warned once";
+    AnimationEvents::Unregister("Note");
+    AnimationEvents::Unregister("Switch");
+}
+
+TEST_F(AnimatorTest, TimeFollowsTheUpdateModeTheTimeScaleAndBothSpeeds)
+{
+    const struct
+    {
+        const char* name;
+        AnimatorUpdateMode mode;
+        float timeScale;
+        float speed;
+        float stateSpeed;
+        float expected; // normalized time after one second of frames
+    } cases[] = {
+        {"scaled", AnimatorUpdateMode::Normal, 1, 1, 1, 1},
+        {"paused game", AnimatorUpdateMode::Normal, 0, 1, 1, 0},
+        {"popup in a paused game", AnimatorUpdateMode::UnscaledTime, 0, 1, 1, 1},
+        {"half time scale", AnimatorUpdateMode::Normal, 0.5f, 1, 1, 0.5f},
+        {"double speed", AnimatorUpdateMode::Normal, 1, 2, 1, 2},
+        {"slow state", AnimatorUpdateMode::Normal, 1, 1, 0.5f, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        AnimatorState s = State("Idle", true, {Curve("", "localScale", {{0, {1, 1, 1}}})}, 1);
+        s.speed = c.stateSpeed;
+        Animator* a = Make({s}, {}, go);
+        a->updateMode = c.mode;
+        a->SetSpeed(c.speed);
+        Time::SetTimeScale(c.timeScale);
+        Frames(16);
+        Time::SetTimeScale(1);
+        EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, c.expected);
+        go->SetActive(false);
+    }
+}
+
+TEST_F(AnimatorTest, CurvesWriteSwitchesColoursMaterialFloatsAndScaleAndRestoreWhatTheNextStateLeaves)
+{
+    GameObject* flag = GameObject::Create("Flag", unit->transform());
+    flag->SetActive(false);
+    GameObject* body = CreatePrimitive(PrimitiveType::Cube, "Body", unit->transform());
+    auto shared = std::make_shared<Material>("Lit");
+    body->GetComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    GameObject* other = CreatePrimitive(PrimitiveType::Cube, "Other");
+    other->GetComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    GameObject* glow = GameObject::Create("Glow", unit->transform());
+    glow->AddComponent<SpriteRenderer>();
+
+    AnimatorState show = State("show", false,
+                               {Curve("Flag", "active", {{0, {0}}, {0.5f, {1}}}),
+                                Curve("Body", "material._RimPower", {{0, {0}}, {1, {6}}}),
+                                Curve("Body", "color", {{0, {1, 1, 1, 1}}, {1, {1, 0, 0, 1}}}),
+                                Curve("Glow", "alpha", {{0, {1}}, {1, {0}}}),
+                                Curve("", "localScale", {{0, {1, 1, 1}}, {1, {2, 2, 2}}})});
+    Animator* a = Make({State("plain", true, {}, 1), show});
+    a->Play("show");
+
+    a->Evaluate(0.25f);
+    EXPECT_FALSE(flag->activeSelf());
+    EXPECT_FLOAT_EQ(body->GetComponent<MeshRenderer>()->material()->GetFloat("_RimPower"), 1.5f);
+    EXPECT_FLOAT_EQ(glow->GetComponent<SpriteRenderer>()->color().a, 0.75f);
+    EXPECT_EQ(unit->transform()->localScale(), Vector3(1.25f, 1.25f, 1.25f));
+    a->Evaluate(0.5f);
+    EXPECT_TRUE(flag->activeSelf()) << "switched on at 0.5 s";
+    EXPECT_FLOAT_EQ(body->GetComponent<MeshRenderer>()->material()->GetFloat("_RimPower"), 4.5f);
+    EXPECT_FLOAT_EQ(body->GetComponent<MeshRenderer>()->material()->color().g, 0.25f);
+    EXPECT_FLOAT_EQ(shared->GetFloat("_RimPower"), 0) << "the body got its own material";
+    EXPECT_FLOAT_EQ(other->GetComponent<MeshRenderer>()->sharedMaterial()->GetFloat("_RimPower"), 0);
+
+    a->Play("plain");
+    a->Evaluate(0);
+    EXPECT_FALSE(flag->activeSelf()) << "back to the values found at the start";
+    EXPECT_FLOAT_EQ(body->GetComponent<MeshRenderer>()->material()->GetFloat("_RimPower"), 0);
+    EXPECT_FLOAT_EQ(glow->GetComponent<SpriteRenderer>()->color().a, 1);
+    EXPECT_EQ(unit->transform()->localScale(), Vector3(1, 1, 1));
+}
+
+TEST_F(AnimatorTest, CurvesOnMissingObjectsWarnAndTheRestStillPlays)
+{
+    LogCapture log;
+    Animator* a = Make({State(
+        "Idle", true,
+        {Curve("Wheels/Front", "localScale", {{0, {2, 2, 2}}}), Curve("", "localPosition", {{0, {3, 0, 0}}})},
+        1)});
+    a->Evaluate(0.1f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "animates 'Wheels/Front', which is not below it"));
+    EXPECT_FLOAT_EQ(X(), 3);
+}
+
+TEST(AnimationCurveTest, InterpolatesLinearSmoothAndStep)
+{
+    const struct
+    {
+        const char* interpolation;
+        float time;
+        float expected;
+    } cases[] = {
+        {"linear", 0.5f, 5},      {"linear", 1.5f, 20}, {"", 0.25f, 2.5f}, // linear is the default
+        {"smooth", 0.5f, 3.125f}, // Hermite with the middle key's slope (30 - 0) / 2
+        {"smooth", 1, 10},        {"step", 0.99f, 0},   {"step", 1.5f, 10},
+        {"linear", -1, 0},        {"smooth", 5, 30}, // held before the first and after the last key
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.interpolation) + " at " + std::to_string(c.time));
+        AnimationClip clip;
+        clip.curves = {Curve("", "alpha", {{0, {0}}, {1, {10}}, {2, {30}}}, c.interpolation)};
+        clip.Prepare();
+        float v[4];
+        clip.curves[0].Evaluate(c.time, v);
+        EXPECT_NEAR(v[0], c.expected, 1e-5f);
+        EXPECT_FLOAT_EQ(clip.duration(), 2);
+    }
+}
+
+TEST(AnimationClipTest, PrepareReportsCurvesItCannotPlay)
+{
+    const struct
+    {
+        AnimationCurve curve;
+        const char* warning;
+        bool kept;
+    } cases[] = {
+        {Curve("Body", "wobble", {{0, {1}}}), "curve 'Body:wobble': unknown property", false},
+        {Curve("", "localPosition", {{0, {1, 2}}}), "needs a time and 3 value(s)", false},
+        {Curve("", "localScale", {}), "needs a time and 3 value(s)", false},
+        {Curve("", "alpha", {{0, {1}}}, "cubic"), "unknown interpolation 'cubic'", true},
+        {Curve("", "color", {{0, {1, 0, 0}}}), nullptr, true}, // r g b is opaque
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.curve.property);
+        AnimationClip clip;
+        clip.name = "Broken";
+        clip.curves = {c.curve};
+        LogCapture log;
+        clip.Prepare();
+        if (c.warning)
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning))
+                << (log.Entries().empty() ? "" : log.Entries()[0].message);
+        else
+            EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(clip.curves[0].kind != AnimatedProperty::None, c.kept);
+    }
+}
