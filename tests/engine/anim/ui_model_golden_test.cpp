@@ -4,14 +4,9 @@
 // Re-record with TREADLINE_UPDATE_GOLDEN=1 after a deliberate change to the renderer or the scene.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -27,43 +22,18 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/golden.h"
 
 using namespace engine;
 
 namespace
 {
-const std::filesystem::path kGolden =
-    std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/golden/ui_model.png";
-const std::filesystem::path kInfo = std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/golden/ui_model.txt";
 constexpr int kWidth = 360, kHeight = 480;
 constexpr int kFrames = 45;  // 0.75 s into a 4 s turn
 constexpr float kPlane = 10; // the canvas plane, in front of the camera
 
 const Color kPanel(0.16f, 0.22f, 0.34f, 1);
 const Color kBand(0.93f, 0.62f, 0.18f, 1);
-
-std::string InfoText()
-{
-    SDL_version ttf;
-    SDL_TTF_VERSION(&ttf);
-    std::ostringstream s;
-    s << "mesa " << Graphics::mesaVersion() << "\n"
-      << "gl " << Graphics::glVersion() << "\n"
-      << "renderer " << Graphics::glRenderer() << "\n"
-      << "sdl_ttf " << int(ttf.major) << "." << int(ttf.minor) << "." << int(ttf.patch) << "\n"
-      << "size " << kWidth << "x" << kHeight << ", antiAliasing 4, frame " << kFrames << " at 1/60 s\n";
-    return s.str();
-}
-
-std::string RecordedMesa()
-{
-    std::ifstream in(kInfo);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("mesa ", 0) == 0)
-            return line.substr(5);
-    return "unknown";
-}
 
 // A model part drawn by sorting layer and order among the UI's layers.
 void Part(PrimitiveType type, const char* name, Transform* parent, const Vector3& pos, const Vector3& euler,
@@ -241,35 +211,7 @@ TEST(UiModelGolden, ATurningModelShowsBetweenThePanelAndTheLabel)
     EXPECT_TRUE(Near(At(actual, hx, by), kBand, 1)) << "the label is drawn over the model";
     EXPECT_FALSE(Near(At(actual, hx, by + 6), kPanel, 8)) << "the model reaches down to the band there";
 
-    const char* update = std::getenv("TREADLINE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(WritePNG(kGolden, w, h, actual));
-        std::ofstream(kInfo) << InfoText();
-        GTEST_SKIP() << "recorded " << kGolden;
-    }
-
-    int gw = 0, gh = 0;
-    std::vector<Color32> golden;
-    ASSERT_TRUE(ReadImageFile(kGolden, gw, gh, golden))
-        << "no golden image at " << kGolden << "; record it with TREADLINE_UPDATE_GOLDEN=1";
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int off = 0, worst = 0;
-    for (size_t i = 0; i < actual.size(); ++i)
-    {
-        const Color32 &a = actual[i], &g = golden[i];
-        int d = std::max({std::abs(a.r - g.r), std::abs(a.g - g.g), std::abs(a.b - g.b)});
-        worst = std::max(worst, d);
-        off += d > 1;
-    }
-    if (off > 0)
-    {
-        const char* dir = std::getenv("TREADLINE_BUILD_DIR");
-        std::filesystem::path out = std::filesystem::path(dir ? dir : ".") / "ui_model.actual.png";
-        WritePNG(out, w, h, actual);
-        ADD_FAILURE() << off << " pixels differ by more than 1 (worst " << worst << "); image written to "
-                      << out << "\nMesa recorded with the golden image: " << RecordedMesa()
-                      << ", Mesa now: " << Graphics::mesaVersion() << " (" << Graphics::glRenderer() << ")";
-    }
+    testsupport::ExpectMatchesGolden("ui_model", w, h, actual,
+                                     "size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                         ", antiAliasing 4, frame " + std::to_string(kFrames) + " at 1/60 s");
 }
