@@ -6,6 +6,7 @@
 
 #include "core/data/GameConst.h"
 #include "core/data/SaveKeys.h"
+#include "core/data/models/TankModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/services/PlayerPrefsX.h"
 #include "engine/core/Debug.h"
@@ -72,8 +73,7 @@ int GameData::WatchAd() { return Prefs::GetInt(SaveKeys::WatchAdsCount, 0); }
 void GameData::SetWatchAd(int value)
 {
     PutInt(SaveKeys::WatchAdsCount, value);
-    if (UpdateTankUnlockHook)
-        UpdateTankUnlockHook();
+    TankModel::GetInstance().UpdateTankUnlock();
 }
 
 int GameData::PlayDays() { return Prefs::GetInt(SaveKeys::PlayDays, 0); }

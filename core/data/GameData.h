@@ -49,9 +49,6 @@ public:
     static std::optional<std::string> HasNewChapterUnlocked();
     static void SetHasNewChapterUnlocked(const std::optional<std::string>& mapId);
 
-    // The tank unlock check that SetWatchAd runs (the tank table model installs it).
-    static inline std::function<void()> UpdateTankUnlockHook;
-
     // --- Per tank and drone ---
     static void SaveTankUnlock(int tankId);
     static bool IsTankUnlocked(int tankId);

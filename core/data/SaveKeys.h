@@ -80,6 +80,8 @@ public:
     static constexpr const char* KeyRIndex = "key_r_index";                 // int, 1
     static constexpr const char* KeyDailyDay = "key_daily_day";             // int, 0
     static constexpr const char* KeyDailyTime = "Key_daily_time";           // text, ""
+    // The collection date for which the day index was already advanced (once per collection).
+    static constexpr const char* KeyDailyAdvanced = "key_daily_advanced";   // text, ""
     static constexpr const char* SoundEnable = "SoundEnable";               // int, 1 (> 0 = on), not flushed
     static constexpr const char* VirateEnable = "VirateEnable";             // int, 1 (> 0 = on), not flushed
     static constexpr const char* ShowedOpenStory = "showed_openstory";      // int, present = shown

@@ -28,6 +28,16 @@ struct SkillBaseVO
     engine::Color32 _color;
     bool isDebug = false; // development switch: counts as owned
 
+    // Can still be offered: meant for this tank (or any), not at its stack limit, reached by the rank.
+    bool IsEnable(int requireLv, int askTankId) const
+    {
+        if (tankId > 0 && tankId != askTankId)
+            return false;
+        if (currTimes >= times)
+            return false;
+        return requireLv >= player_level;
+    }
+
     template <class A> void Fields(A& a)
     {
         a("id", id);

@@ -26,11 +26,9 @@ protected:
     {
         Prefs::Open(testsupport::MakeTempDir(Tag()));
         engine::Clock::Set(kNow);
-        GameData::UpdateTankUnlockHook = nullptr;
     }
     void TearDown() override
     {
-        GameData::UpdateTankUnlockHook = nullptr;
         engine::Clock::UseReal();
         Prefs::Close();
     }
@@ -354,30 +352,7 @@ TEST_F(GameDataTest, EarlyUnlockDifferenceDoesNotWrapIn32Bits)
     EXPECT_EQ(GameData::GetMapEarlyUnlockTime("Snow"), INT_MAX);
 }
 
-TEST_F(GameDataTest, WatchAdFlushesThenRunsTheTankUnlockCheck)
-{
-    // Stands in for the tank table's check: tank 5 unlocks by video at 3 views.
-    int unlocks = 0;
-    std::string countInFile;
-    GameData::UpdateTankUnlockHook = [&] {
-        countInFile = ReadFileRow("WatchAdsCount")->value;
-        if (!GameData::IsTankUnlocked(5) && GameData::WatchAd() >= 3)
-        {
-            GameData::SaveTankUnlock(5);
-            ++unlocks;
-        }
-    };
-    GameData::SetWatchAd(2);
-    EXPECT_EQ(countInFile, "2");
-    EXPECT_FALSE(GameData::IsTankUnlocked(5));
-    GameData::SetWatchAd(GameData::WatchAd() + 1);
-    EXPECT_EQ(countInFile, "3");
-    EXPECT_TRUE(GameData::IsTankUnlocked(5));
-    GameData::SetWatchAd(GameData::WatchAd() + 1);
-    EXPECT_EQ(unlocks, 1);
-}
-
-TEST_F(GameDataTest, WatchAdWithoutACheckStillCounts)
+TEST_F(GameDataTest, WatchAdCounts)
 {
     GameData::SetWatchAd(1);
     EXPECT_EQ(GameData::WatchAd(), 1);
