@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostActivity.h"
+#include "engine/hostview/AdOverlay.h"
 #include "engine/path/PathFinder.h"
 #include "engine/store/Prefs.h"
 
@@ -31,6 +32,9 @@ void StartEngineServices(const engine::LaunchOptions& options)
     if (options.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     Audio::Init();
+    // In a window the stand-in ad is drawn and waits for its close button.
+    if (!options.headless)
+        AdOverlay::Install();
 
     static bool hooked = false;
     if (hooked)

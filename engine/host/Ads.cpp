@@ -54,6 +54,7 @@ struct AdsState
     std::vector<PendingLoad> pending;
     std::optional<ActiveDisplay> display;
     AdDisplayHooks hooks;
+    bool waitForCloseButton = false;
     std::vector<AdCall> calls;
 };
 
@@ -153,8 +154,17 @@ struct AdsBackend
         if (s.display)
         {
             s.display->info.remainingSeconds = std::max(0.0f, s.display->info.remainingSeconds - unscaledDt);
-            if (s.display->info.remainingSeconds <= 0)
-                FinishDisplay();
+            if (s.display->info.remainingSeconds <= 0 && !s.display->info.waitingForClose)
+            {
+                if (s.waitForCloseButton && !s.display->info.scripted)
+                {
+                    s.display->info.waitingForClose = true;
+                    if (s.display->ad->format() == AdFormat::Rewarded)
+                        PostScripted(s.display->ad, AdEvent::UserEarnedReward, {});
+                }
+                else
+                    FinishDisplay();
+            }
         }
     }
 };
@@ -544,9 +554,12 @@ void AdsSdk::CloseDisplay()
     auto& s = Sdk();
     if (!s.display)
         return;
+    const bool completed = s.display->info.waitingForClose;
     detail::AdsBackend::PostScripted(s.display->ad, AdEvent::Closed, {});
-    detail::AdsBackend::EndDisplay(false);
+    detail::AdsBackend::EndDisplay(completed);
 }
+
+void AdsSdk::SetWaitForCloseButton(bool wait) { Sdk().waitForCloseButton = wait; }
 
 void AdsSdk::SetDisplayHooks(AdDisplayHooks hooks)
 {

@@ -244,6 +244,8 @@ struct AdDisplay
     bool scripted = false;      // a show script with showSeconds > 0, rather than the countdown
     float durationSeconds = 0;  // unscaled
     float remainingSeconds = 0; // counts down to 0
+    // The countdown ran out and the ad waits for its close button (see SetWaitForCloseButton).
+    bool waitingForClose = false;
 };
 
 struct AdDisplayHooks
@@ -295,6 +297,9 @@ public:
     // events are dropped). Once the countdown has run out the ad has closed by itself.
     static void CloseDisplay();
     static void SetDisplayHooks(AdDisplayHooks hooks);
+    // In a window the stand-in ad is drawn with a close button: when its countdown runs out it earns
+    // the reward and stays until CloseDisplay(), instead of closing by itself.
+    static void SetWaitForCloseButton(bool wait);
 
     static const std::vector<AdCall>& calls();
     static void ClearCalls();

@@ -276,6 +276,27 @@ TEST_F(AdsTest, CloseButtonEndsTheCountdownWithoutReward)
     EXPECT_FALSE(completed);
 }
 
+TEST_F(AdsTest, WithACloseButtonTheAdRewardsAtTheEndOfTheCountdownAndWaitsForTheButton)
+{
+    bool completed = false;
+    AdsSdk::SetDisplayHooks({{}, [&](const AdDisplay&, bool c) { completed = c; }});
+    AdsSdk::SetWaitForCloseButton(true);
+    auto ad = RewardedAd::Create(kVideo);
+    Recorder rec;
+    rec.Attach(ad);
+    LoadNow(ad);
+    rec.Take();
+    ad->Show();
+    Frames(400); // well past the countdown
+    EXPECT_THAT(rec.Take(), ElementsAre("opening", "reward:reward:1"));
+    ASSERT_TRUE(AdsSdk::display().has_value()) << "the ad stays until its close button";
+    EXPECT_TRUE(AdsSdk::display()->waitingForClose);
+    AdsSdk::CloseDisplay();
+    Frames(1);
+    EXPECT_THAT(rec.Take(), ElementsAre("closed"));
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(AdsTest, UnscriptedInterstitialClosesWithoutReward)
 {
     auto ad = InterstitialAd::Create(kInter);
