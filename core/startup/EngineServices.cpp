@@ -13,6 +13,7 @@
 #include "engine/host/HostActivity.h"
 #include "engine/hostview/AdOverlay.h"
 #include "engine/path/PathFinder.h"
+#include "engine/render/RenderLoaders.h"
 #include "engine/store/Prefs.h"
 
 namespace treadline
@@ -24,6 +25,7 @@ void StartEngineServices(const engine::LaunchOptions& options)
     if (std::filesystem::exists(Application::assetsPath() / "project.json", ec))
         Project::LoadDefault();
     Templates::InstallSceneLoader();
+    RegisterRenderLoaders();
 
     Prefs::Open(Application::persistentDataPath());
     host::Host::SetDataFolder(Application::persistentDataPath());

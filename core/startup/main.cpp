@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTestScene.h"
+#include "engine/ui/ScriptRunner.h"
+#include "engine/ui/UIDemoScene.h"
 
 int main(int argc, char** argv)
 {
@@ -25,7 +27,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A script that does not parse stops here, before any window opens.
+    engine::Script script;
+    if (!options.script.empty() && !engine::Script::Load(options.script, script, error))
+    {
+        std::fprintf(stderr, "treadline: %s\n", error.c_str());
+        return 2;
+    }
+
     engine::RegisterRenderTestScene();
+    engine::RegisterUIDemoScene();
 
     engine::PlayerServices services;
     services.startGraphics = [](const engine::LaunchOptions& o)
@@ -51,6 +62,13 @@ int main(int argc, char** argv)
         treadline::StopEngineServices();
         engine::Graphics::Shutdown();
     };
+    if (!options.script.empty())
+        services.runFrames = [&script](engine::App& app, const engine::LaunchOptions& o)
+        {
+            engine::ScriptRunOptions run;
+            run.realTime = !o.headless;
+            return engine::ScriptRunner::Run(script, app, run);
+        };
     // The start-up scene comes from the scene files later; until then the renderer's test scene.
     services.defaultScene = engine::kRenderTestScene;
     return engine::RunPlayer(options, services);

@@ -56,8 +56,8 @@ const LaunchOptions& LaunchOptions::Current()
 const char* CommandLineUsage()
 {
     return "usage: treadline [--headless] [--frames N | --seconds S] [--screenshot PATH] [--scene NAME]\n"
-           "                 [--lang zh|en] [--data-dir DIR] [--seed N] [--platform android|desktop]\n"
-           "                 [--debug] [--size WxH] [--no-render]\n";
+           "                 [--lang zh|en] [--data-dir DIR] [--seed N] [--script FILE]\n"
+           "                 [--platform android|desktop] [--debug] [--size WxH] [--no-render]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, std::string& error)
@@ -175,8 +175,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
         }
         else if (a == "--script")
         {
-            error = "--script is not available in this build";
-            return false;
+            if (!value(v))
+                return false;
+            o.script = v;
         }
         else
         {
@@ -187,6 +188,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
     if (o.frames && o.seconds)
     {
         error = "--frames and --seconds cannot be used together";
+        return false;
+    }
+    if (!o.script.empty() && (o.frames || o.seconds))
+    {
+        error = "--script runs its own frames: it cannot be used with --frames or --seconds";
         return false;
     }
     out = o;

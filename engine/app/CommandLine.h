@@ -1,7 +1,8 @@
 #pragma once
 // The game's command line:
 //   treadline [--headless] [--frames N | --seconds S] [--screenshot PATH] [--scene NAME] [--lang zh|en]
-//             [--data-dir DIR] [--seed N] [--platform android|desktop] [--debug] [--size WxH] [--no-render]
+//             [--data-dir DIR] [--seed N] [--script FILE] [--platform android|desktop] [--debug] [--size WxH]
+//             [--no-render]
 // Parsing never exits: a bad line gives false and one message for stderr (the caller exits with 2).
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,7 @@ struct LaunchOptions
     std::string lang; // "zh", "en" or empty (from the locale)
     std::string dataDir;
     std::optional<uint32_t> seed;
+    std::string script;   // the automation script to run instead of --frames / --seconds
     std::string platform; // "android", "desktop" or empty (android)
     bool debug = false;
     int width = 450; // the default window is portrait

@@ -40,8 +40,11 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
         frames = 60;
     const double stopAt = options.seconds && !fixedStep ? *options.seconds : -1;
 
+    int code = 0;
     FrameLimiter limiter;
     double elapsed = 0;
+    if (services.runFrames)
+        frames = 0;
     for (long long i = 0; (frames < 0 || i < frames) && !App::QuitRequested(); ++i)
     {
         if (stopAt >= 0 && elapsed >= stopAt)
@@ -52,9 +55,10 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
         elapsed += step;
         app.Step(static_cast<float>(step));
     }
+    if (services.runFrames)
+        code = services.runFrames(app, options);
 
-    int code = 0;
-    if (!options.screenshot.empty())
+    if (!options.screenshot.empty() && code == 0)
     {
         if (!services.screenshot || !services.screenshot(options.screenshot))
         {

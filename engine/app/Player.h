@@ -13,6 +13,8 @@
 
 namespace engine
 {
+class App;
+
 struct PlayerServices
 {
     // Opens the window / offscreen frame / null renderer; false when no GL could be had.
@@ -23,10 +25,13 @@ struct PlayerServices
     // Writes a PNG of the last frame; false on failure.
     std::function<bool(const std::string& path)> screenshot;
     std::function<void()> shutdown;
+    // Runs the frames instead of the loop below (the --script runner) and returns the exit code.
+    std::function<int(App& app, const LaunchOptions&)> runFrames;
     // The scene to load when --scene is not given.
     std::string defaultScene;
 };
 
-// Exit code: 0 on a clean end, 1 when a requested screenshot could not be written.
+// Exit code: 0 on a clean end, 1 when a requested screenshot could not be written (or runFrames's
+// own code when it is not 0).
 int RunPlayer(const LaunchOptions& options, const PlayerServices& services);
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderLoaders.h"
 
 #include <algorithm>
 #include <memory>
@@ -268,6 +269,7 @@ void RenderWorld::EnsureSimulationHook()
 
 bool Graphics::Init(const GraphicsConfig& config)
 {
+    RegisterRenderLoaders();
     Shutdown();
     GraphicsState& g = G();
     g.config = config;

@@ -75,7 +75,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage)
         {{"--size", "450x99999"}, "--size wants WIDTHxHEIGHT"},
         {{"--seed", "4294967296"}, "--seed wants a whole number"},
         {{"--screenshot", "--headless"}, "--screenshot needs a value"},
-        {{"--script", "a.txt"}, "--script is not available"},
+        {{"--script"}, "--script needs a value"},
+        {{"--script", "a.txt", "--frames", "3"}, "cannot be used with --frames"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
     };
     for (const Case& c : cases)

@@ -1,0 +1,248 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Serialize.h"
+
+namespace engine
+{
+namespace
+{
+bool Same(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(const Vector2& a, const Vector2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// Fields read from a file are written straight into the members: relayout afterwards.
+bool RegisterRectTransform()
+{
+    auto& t = const_cast<ComponentType&>(ComponentType::Of<RectTransform>());
+    t.readFields = [](Component& c, const nlohmann::ordered_json& fields, SerializeContext& ctx)
+    {
+        serialize_detail::ReadFields<RectTransform>(c, fields, ctx);
+        static_cast<RectTransform&>(c).ForceUpdateRectTransforms();
+    };
+    ComponentType::Register(t);
+    return true;
+}
+const bool kRegistered = RegisterRectTransform();
+} // namespace
+
+Rect RectTransform::parentRect() const
+{
+    if (auto* p = dynamic_cast<const RectTransform*>(parent()))
+        return p->rect();
+    return Rect();
+}
+
+Rect RectTransform::rect() const
+{
+    Rect pr = parentRect();
+    Vector2 size = Vector2::Scale(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+void RectTransform::Apply()
+{
+    Rect pr = parentRect();
+    Vector2 ref =
+        pr.min() + Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));
+    Vector3 local = localPosition();
+    Vector3 want(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, local.z);
+    lastLocal_ = want;
+    if (!Same(want, local))
+    {
+        applying_ = true;
+        Transform::SetLocalPosition(want);
+        applying_ = false;
+    }
+    ApplyChildren(false);
+}
+
+void RectTransform::ApplyChildren(bool force)
+{
+    Rect r = rect();
+    if (!force && Same(r.size(), lastSize_) && Same(pivot_, lastPivot_))
+        return;
+    lastSize_ = r.size();
+    lastPivot_ = pivot_;
+    for (auto& child : childObjects())
+        if (auto* rt = dynamic_cast<RectTransform*>(child->transform()))
+            rt->Apply();
+}
+
+void RectTransform::OnTransformChanged()
+{
+    if (applying_)
+        return;
+    Vector3 local = localPosition();
+    if (!Same(local, lastLocal_))
+    {
+        // Moved from outside: the move becomes the anchored position.
+        Rect pr = parentRect();
+        Vector2 ref = pr.min() +
+                      Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));
+        anchoredPosition_ = Vector2(local.x - ref.x, local.y - ref.y);
+        lastLocal_ = local;
+    }
+    else
+    {
+        Apply();
+    }
+    // The hierarchy below may have changed (a child added, moved or reparented here).
+    ApplyChildren(true);
+}
+
+void RectTransform::ForceUpdateRectTransforms()
+{
+    Apply();
+    lastSize_ = Vector2(-1, -1);
+    for (auto& child : childObjects())
+        if (auto* rt = dynamic_cast<RectTransform*>(child->transform()))
+            rt->ForceUpdateRectTransforms();
+    Rect r = rect();
+    lastSize_ = r.size();
+    lastPivot_ = pivot_;
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v)
+{
+    if (Same(v, anchorMin_))
+        return;
+    anchorMin_ = v;
+    Apply();
+}
+
+void RectTransform::SetAnchorMax(const Vector2& v)
+{
+    if (Same(v, anchorMax_))
+        return;
+    anchorMax_ = v;
+    Apply();
+}
+
+void RectTransform::SetPivot(const Vector2& v)
+{
+    if (Same(v, pivot_))
+        return;
+    pivot_ = v;
+    Apply();
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& v)
+{
+    if (Same(v, anchoredPosition_))
+        return;
+    anchoredPosition_ = v;
+    Apply();
+}
+
+Vector3 RectTransform::anchoredPosition3D() const
+{
+    return Vector3(anchoredPosition_.x, anchoredPosition_.y, localPosition().z);
+}
+
+void RectTransform::SetAnchoredPosition3D(const Vector3& v)
+{
+    anchoredPosition_ = Vector2(v.x, v.y);
+    Vector3 local = localPosition();
+    if (local.z != v.z)
+    {
+        applying_ = true;
+        Transform::SetLocalPosition(Vector3(local.x, local.y, v.z));
+        applying_ = false;
+    }
+    Apply();
+}
+
+void RectTransform::SetSizeDelta(const Vector2& v)
+{
+    if (Same(v, sizeDelta_))
+        return;
+    sizeDelta_ = v;
+    Apply();
+}
+
+Vector2 RectTransform::offsetMin() const
+{
+    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+}
+
+void RectTransform::SetOffsetMin(const Vector2& v)
+{
+    Vector2 offset = v - offsetMin();
+    sizeDelta_ -= offset;
+    anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+    Apply();
+}
+
+Vector2 RectTransform::offsetMax() const
+{
+    return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+}
+
+void RectTransform::SetOffsetMax(const Vector2& v)
+{
+    Vector2 offset = v - offsetMax();
+    sizeDelta_ += offset;
+    anchoredPosition_ += Vector2::Scale(offset, pivot_);
+    Apply();
+}
+
+void RectTransform::GetLocalCorners(Vector3 (&corners)[4]) const
+{
+    Rect r = rect();
+    corners[0] = Vector3(r.xMin(), r.yMin(), 0);
+    corners[1] = Vector3(r.xMin(), r.yMax(), 0);
+    corners[2] = Vector3(r.xMax(), r.yMax(), 0);
+    corners[3] = Vector3(r.xMax(), r.yMin(), 0);
+}
+
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const
+{
+    GetLocalCorners(corners);
+    for (auto& c : corners)
+        c = TransformPoint(c);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
+{
+    int i = static_cast<int>(axis);
+    Vector2 sd = sizeDelta_;
+    sd[i] = size - parentRect().size()[i] * (anchorMax_[i] - anchorMin_[i]);
+    SetSizeDelta(sd);
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size)
+{
+    int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    bool end = edge == Edge::Top || edge == Edge::Right;
+    float anchor = end ? 1.0f : 0.0f;
+    anchorMin_[axis] = anchor;
+    anchorMax_[axis] = anchor;
+    sizeDelta_[axis] = size;
+    anchoredPosition_[axis] = end ? -inset - size * (1 - pivot_[axis]) : inset + size * pivot_[axis];
+    Apply();
+}
+
+void RectTransform::CopyStateFrom(const Transform& other)
+{
+    Transform::CopyStateFrom(other);
+    if (auto* o = dynamic_cast<const RectTransform*>(&other))
+    {
+        anchorMin_ = o->anchorMin_;
+        anchorMax_ = o->anchorMax_;
+        pivot_ = o->pivot_;
+        anchoredPosition_ = o->anchoredPosition_;
+        sizeDelta_ = o->sizeDelta_;
+        lastLocal_ = o->lastLocal_;
+    }
+    else
+        lastLocal_ = localPosition();
+}
+
+void RectTransform::OnCloned(const Component& /*source*/) {}
+} // namespace engine

@@ -1,0 +1,368 @@
+#include "engine/ui/ScriptRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/App.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine
+{
+namespace
+{
+using Kind = ScriptCommand::Kind;
+
+// The script's finger, as the device reports it (any id no real device uses).
+constexpr int64_t kScriptFinger = 0x5C1F7;
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos)
+        return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w)
+        out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& s, double& out)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+struct Spec
+{
+    const char* name;
+    Kind kind;
+    int numbers;      // how many numbers follow (-1: a text argument instead)
+    bool nonNegative; // all numbers >= 0
+    const char* usage;
+};
+
+const Spec kSpecs[] = {
+    {"wait", Kind::Wait, 1, true, "wait SECONDS"},
+    {"frames", Kind::Frames, 1, true, "frames N"},
+    {"click", Kind::Click, -1, false, "click /Path/To/Object"},
+    {"tap", Kind::Tap, 2, false, "tap X Y"},
+    {"drag", Kind::Drag, 5, false, "drag X1 Y1 X2 Y2 SECONDS"},
+    {"hold", Kind::Hold, 3, false, "hold X Y SECONDS"},
+    {"key", Kind::Key, -1, false, "key NAME"},
+    {"clock", Kind::Clock, 1, false, "clock +SECONDS"},
+    {"screenshot", Kind::Screenshot, -1, false, "screenshot PATH"},
+    {"expect-scene", Kind::ExpectScene, -1, false, "expect-scene NAME"},
+    {"expect-exists", Kind::ExpectExists, -1, false, "expect-exists /Path"},
+    {"log", Kind::Log, -1, false, "log TEXT"},
+    {"scene", Kind::Scene, -1, false, "scene NAME"},
+};
+
+class ScriptExecution
+{
+public:
+    ScriptExecution(const Script& s, App& a, const ScriptRunOptions& o) : script(s), app(a), options(o) {}
+
+    int Execute()
+    {
+        next = std::chrono::steady_clock::now();
+        for (const ScriptCommand& c : script.commands())
+        {
+            if (App::QuitRequested())
+            {
+                Debug::Log("script: the game quit before line " + std::to_string(c.line));
+                return ScriptRunner::kOk;
+            }
+            if (!Do(c))
+                return ScriptRunner::kFailed;
+        }
+        Debug::Log("script: " + script.name() + " done");
+        return ScriptRunner::kOk;
+    }
+
+private:
+    std::string Where(const ScriptCommand& c) const
+    {
+        return script.name() + ":" + std::to_string(c.line) + ": ";
+    }
+
+    bool Fail(const ScriptCommand& c, const std::string& message)
+    {
+        Debug::LogError("script: " + Where(c) + message);
+        return false;
+    }
+
+    void Frames(long long n)
+    {
+        for (long long i = 0; i < n && !App::QuitRequested(); ++i)
+        {
+            if (options.realTime)
+            {
+                next += std::chrono::microseconds(static_cast<long long>(options.dt * 1e6));
+                std::this_thread::sleep_until(next);
+            }
+            app.Step(options.dt);
+        }
+    }
+
+    long long FramesFor(double seconds) const { return std::llround(seconds / options.dt); }
+
+    // Script points are top-down; the engine's screen is bottom-up.
+    static Vector2 ToScreen(double x, double y)
+    {
+        return Vector2(static_cast<float>(x), static_cast<float>(Screen::height() - y));
+    }
+
+    void Touch(TouchPhase phase, const Vector2& p)
+    {
+        Input::SimulateTouch(kScriptFinger, phase, p);
+        Frames(1);
+    }
+
+    // The screen point at the centre of an object.
+    static bool CentreOf(GameObject* go, Vector2& out)
+    {
+        if (auto* rt = dynamic_cast<RectTransform*>(go->transform()))
+            if (Canvas* canvas = go->GetComponentInParent<Canvas>())
+            {
+                Vector3 world = rt->TransformPoint(Vector3(rt->rect().center().x, rt->rect().center().y, 0));
+                Vector3 s = canvas->rootCanvas()->WorldToScreenPoint(world);
+                out = Vector2(s.x, s.y);
+                return true;
+            }
+        if (Camera* cam = Camera::main())
+        {
+            Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
+            if (s.z <= 0)
+                return false;
+            out = Vector2(s.x, s.y);
+            return true;
+        }
+        return false;
+    }
+
+    bool Do(const ScriptCommand& c)
+    {
+        const auto& n = c.numbers;
+        switch (c.kind)
+        {
+        case Kind::Wait:
+            Frames(FramesFor(n[0]));
+            return true;
+        case Kind::Frames:
+            Frames(static_cast<long long>(n[0]));
+            return true;
+        case Kind::Click:
+        {
+            GameObject* go = GameObject::Find(c.text);
+            if (!go)
+                return Fail(c, "click: no active object at " + c.text);
+            Vector2 p;
+            if (!CentreOf(go, p))
+                return Fail(c, "click: " + c.text + " is not on screen");
+            Debug::Log("script: " + Where(c) + "click " + c.text);
+            Touch(TouchPhase::Began, p);
+            Touch(TouchPhase::Ended, p);
+            return true;
+        }
+        case Kind::Tap:
+        {
+            Vector2 p = ToScreen(n[0], n[1]);
+            Touch(TouchPhase::Began, p);
+            Touch(TouchPhase::Ended, p);
+            return true;
+        }
+        case Kind::Drag:
+        {
+            Vector2 a = ToScreen(n[0], n[1]), b = ToScreen(n[2], n[3]);
+            long long steps = std::max(1LL, FramesFor(n[4]));
+            Touch(TouchPhase::Began, a);
+            for (long long i = 1; i <= steps; ++i)
+                Touch(TouchPhase::Moved,
+                      Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(steps)));
+            Touch(TouchPhase::Ended, b);
+            return true;
+        }
+        case Kind::Hold:
+        {
+            Vector2 p = ToScreen(n[0], n[1]);
+            Touch(TouchPhase::Began, p);
+            Frames(FramesFor(n[2]));
+            Touch(TouchPhase::Ended, p);
+            return true;
+        }
+        case Kind::Key:
+        {
+            KeyCode k = Input::KeyCodeFromName(c.text);
+            Input::SimulateKey(k, true);
+            Frames(1);
+            Input::SimulateKey(k, false);
+            Frames(1);
+            return true;
+        }
+        case Kind::Clock:
+            Clock::Advance(static_cast<int64_t>(std::llround(n[0])));
+            return true;
+        case Kind::Screenshot:
+        {
+            std::filesystem::path path(c.text);
+            std::error_code ec;
+            if (path.has_parent_path())
+                std::filesystem::create_directories(path.parent_path(), ec);
+            bool ok = options.screenshot ? options.screenshot(c.text) : Graphics::Screenshot(path);
+            if (!ok)
+                return Fail(c, "screenshot " + c.text + " not written");
+            Debug::Log("script: " + Where(c) + "screenshot " + c.text);
+            return true;
+        }
+        case Kind::ExpectScene:
+        {
+            const std::string& active = SceneManager::GetActiveScene().name();
+            if (active != c.text)
+                return Fail(c, "expected scene " + c.text + ", the active scene is " + active);
+            return true;
+        }
+        case Kind::ExpectExists:
+            if (!GameObject::Find(c.text))
+                return Fail(c, "expected an active object at " + c.text);
+            return true;
+        case Kind::Log:
+            Debug::Log("script: " + c.text);
+            return true;
+        case Kind::Scene:
+            SceneManager::LoadScene(c.text);
+            Frames(1);
+            if (SceneManager::GetActiveScene().name() != c.text)
+                return Fail(c, "scene " + c.text + " did not load");
+            return true;
+        }
+        return true;
+    }
+
+    const Script& script;
+    App& app;
+    const ScriptRunOptions& options;
+    std::chrono::steady_clock::time_point next;
+};
+} // namespace
+
+bool Script::Parse(const std::string& text, const std::string& sourceName, Script& out, std::string& error)
+{
+    Script s;
+    s.name_ = sourceName;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    auto bad = [&](const std::string& m)
+    {
+        error = sourceName + ":" + std::to_string(line) + ": " + m;
+        return false;
+    };
+    while (std::getline(in, raw))
+    {
+        ++line;
+        std::string l = Trim(raw);
+        if (l.empty() || l[0] == '#')
+            continue;
+        size_t sp = l.find_first_of(" \t");
+        std::string word = l.substr(0, sp);
+        std::string rest = sp == std::string::npos ? "" : Trim(l.substr(sp));
+        const Spec* spec = nullptr;
+        for (const Spec& k : kSpecs)
+            if (word == k.name)
+                spec = &k;
+        if (!spec)
+            return bad("unknown command '" + word + "'");
+        ScriptCommand c;
+        c.kind = spec->kind;
+        c.line = line;
+        if (spec->numbers < 0)
+        {
+            if (rest.empty())
+                return bad("expected: " + std::string(spec->usage));
+            if (spec->kind != Kind::Log && Words(rest).size() != 1 && spec->kind != Kind::Key)
+                return bad("expected: " + std::string(spec->usage));
+            if (spec->kind == Kind::Key && Input::KeyCodeFromName(rest) == KeyCode::None)
+                return bad("unknown key '" + rest + "'");
+            c.text = rest;
+        }
+        else
+        {
+            std::vector<std::string> w = Words(rest);
+            if (static_cast<int>(w.size()) != spec->numbers)
+                return bad("expected: " + std::string(spec->usage));
+            for (const std::string& x : w)
+            {
+                double v = 0;
+                if (!Number(x, v))
+                    return bad("'" + x + "' is not a number (" + spec->usage + ")");
+                c.numbers.push_back(v);
+            }
+            if (spec->nonNegative && c.numbers[0] < 0)
+                return bad(std::string(spec->name) + " cannot be negative");
+            if (spec->kind == Kind::Frames && c.numbers[0] != std::floor(c.numbers[0]))
+                return bad("frames wants a whole number");
+            if ((spec->kind == Kind::Drag || spec->kind == Kind::Hold) && c.numbers.back() < 0)
+                return bad(std::string(spec->name) + ": the time cannot be negative");
+        }
+        s.commands_.push_back(std::move(c));
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool Script::Load(const std::filesystem::path& path, Script& out, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = path.string() + ": cannot read the script";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return Parse(buf.str(), path.string(), out, error);
+}
+
+int ScriptRunner::Run(const Script& script, App& app, const ScriptRunOptions& options)
+{
+    Input::Install();
+    ScriptExecution run(script, app, options);
+    return run.Execute();
+}
+
+int ScriptRunner::RunFile(const std::filesystem::path& path, App& app, const ScriptRunOptions& options)
+{
+    Script s;
+    std::string error;
+    if (!Script::Load(path, s, error))
+    {
+        Debug::LogError("script: " + error);
+        return kBadScript;
+    }
+    return Run(s, app, options);
+}
+} // namespace engine

@@ -1,0 +1,348 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/render/Batch2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Collider2D.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/MeshEffects.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+
+namespace engine
+{
+// Every UI component can be named in templates and scene files (RectTransform registers itself,
+// with a reader that relayouts after its fields are read).
+REGISTER_COMPONENT(Canvas);
+REGISTER_COMPONENT(CanvasScaler);
+REGISTER_COMPONENT(CanvasGroup);
+REGISTER_COMPONENT(GraphicRaycaster);
+REGISTER_COMPONENT(EventSystem);
+REGISTER_COMPONENT(Image);
+REGISTER_COMPONENT(RawImage);
+REGISTER_COMPONENT(Text);
+REGISTER_COMPONENT(Shadow);
+REGISTER_COMPONENT(Outline);
+REGISTER_COMPONENT(Button);
+REGISTER_COMPONENT(Toggle);
+REGISTER_COMPONENT(ToggleGroup);
+REGISTER_COMPONENT(ScrollRect);
+REGISTER_COMPONENT(Mask);
+REGISTER_COMPONENT(RectMask2D);
+REGISTER_COMPONENT(HorizontalLayoutGroup);
+REGISTER_COMPONENT(VerticalLayoutGroup);
+REGISTER_COMPONENT(GridLayoutGroup);
+REGISTER_COMPONENT(ContentSizeFitter);
+REGISTER_COMPONENT(LayoutElement);
+REGISTER_COMPONENT(BoxCollider2D);
+REGISTER_COMPONENT(CircleCollider2D);
+REGISTER_COMPONENT(PolygonCollider2D);
+
+namespace ui_detail
+{
+Registry& R()
+{
+    static auto* r = new Registry();
+    return *r;
+}
+
+namespace
+{
+void ApplyGroups(const GameObject* go, DrawState& st)
+{
+    for (auto& c : go->components())
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled())
+        {
+            if (g->ignoreParentGroups())
+            {
+                st.alpha = g->alpha();
+                st.interactable = g->interactable();
+                st.blocksRaycasts = g->blocksRaycasts();
+            }
+            else
+            {
+                st.alpha *= g->alpha();
+                st.interactable = st.interactable && g->interactable();
+                st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts();
+            }
+        }
+}
+
+void Clip(DrawState& st, const Rect& r)
+{
+    if (!st.clipped)
+    {
+        st.clip = r;
+        st.clipped = true;
+        return;
+    }
+    float x0 = std::max(st.clip.xMin(), r.xMin()), y0 = std::max(st.clip.yMin(), r.yMin());
+    float x1 = std::min(st.clip.xMax(), r.xMax()), y1 = std::min(st.clip.yMax(), r.yMax());
+    st.clip = Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+struct Walker
+{
+    Canvas& layer;
+    Camera* cam;
+    const std::function<void(Graphic&, const DrawState&, Canvas&)>& visit;
+
+    void Visit(const Transform* t, const DrawState& in, Canvas* nearest)
+    {
+        const GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy())
+            return;
+        Graphic* graphic = nullptr;
+        Mask* mask = nullptr;
+        RectMask2D* rectMask = nullptr;
+        bool groups = false;
+        for (auto& c : go->components())
+        {
+            Component* comp = c.get();
+            if (auto* canvas = dynamic_cast<Canvas*>(comp))
+            {
+                if (!canvas->enabled())
+                    return;
+                if (canvas != &layer && canvas->drawsOwnLayer())
+                    return;
+                nearest = canvas;
+            }
+            else if (!graphic && (graphic = dynamic_cast<Graphic*>(comp)))
+            {
+            }
+            else if (auto* m = dynamic_cast<Mask*>(comp); m && m->enabled())
+                mask = m;
+            else if (auto* rm = dynamic_cast<RectMask2D*>(comp); rm && rm->enabled())
+                rectMask = rm;
+            else if (dynamic_cast<CanvasGroup*>(comp))
+                groups = true;
+        }
+        if (!groups && !mask && !rectMask)
+        {
+            if (graphic)
+                visit(*graphic, in, *nearest);
+            VisitChildren(t, in, nearest);
+            return;
+        }
+        DrawState own = in;
+        if (groups)
+            ApplyGroups(go, own);
+        auto* rt = dynamic_cast<const RectTransform*>(t);
+        if (rectMask && rt)
+        {
+            Clip(own, RectTransformUtility::ScreenRect(rt, cam));
+            own.masks.push_back(rt);
+        }
+        DrawState kids = own;
+        if (mask && rt && graphic && graphic->isActiveAndEnabled())
+        {
+            Clip(kids, RectTransformUtility::ScreenRect(rt, cam));
+            kids.masks.push_back(rt);
+            if (!mask->showMaskGraphic())
+                own.drawGraphic = false;
+        }
+        if (graphic)
+            visit(*graphic, own, *nearest);
+        VisitChildren(t, kids, nearest);
+    }
+
+    void VisitChildren(const Transform* t, const DrawState& st, Canvas* nearest)
+    {
+        const auto& children = t->childObjects();
+        for (size_t i = 0; i < children.size(); ++i)
+            Visit(children[i]->transform(), st, nearest);
+    }
+};
+
+void StepFades()
+{
+    auto fading = R().fading;
+    for (Graphic* g : fading)
+        if (!g->StepFade(Time::deltaTime(), Time::unscaledDeltaTime()))
+            Remove(R().fading, g);
+}
+
+void BeforeUpdate()
+{
+    PlaceRoots();
+    if (EventSystem* es = EventSystem::current())
+        es->Process();
+}
+
+void AfterLateUpdate()
+{
+    StepFades();
+    PlaceRoots();
+    RunLayout();
+    RebuildLayers();
+}
+
+void ResetState()
+{
+    R().fading.clear();
+}
+
+void BuildLayer(Canvas& c)
+{
+    DrawLayer2D* layer = c.EnsureLayer();
+    Canvas* root = c.rootCanvas();
+    Camera* cam = c.eventCamera();
+    layer->enabled = true;
+    layer->sortingLayerName = c.sortingLayerName();
+    layer->sortingOrder = c.sortingOrder();
+    if (cam)
+        layer->camera = Ref<Camera>(cam);
+    else
+        layer->camera.Reset();
+    layer->planeDistance =
+        root->renderMode() == RenderMode::ScreenSpaceCamera
+            ? root->planeDistance()
+            : (cam ? std::max(cam->nearClipPlane(),
+                              Vector3::Dot(root->transform()->position() - cam->transform()->position(),
+                                           cam->transform()->forward()))
+                   : 0);
+    Batch2D& batch = layer->batch;
+    batch.Clear();
+    const float pixelScale = root->scaleFactor();
+    std::vector<Vertex2D> verts;
+    std::vector<uint32_t> indices;
+    int depth = 0;
+    WalkLayer(c,
+              [&](Graphic& g, const DrawState& st, Canvas&)
+              {
+                  if (!g.isActiveAndEnabled())
+                      return;
+                  g.SetDepth(depth++);
+                  const Color rc = g.canvasRenderer().GetColor();
+                  const float alpha = st.alpha * rc.a;
+                  if (!st.drawGraphic || alpha <= 0 || g.canvasRenderer().cull)
+                      return;
+                  const VertexHelper& mesh = g.GetMesh(pixelScale);
+                  if (mesh.indices().empty())
+                      return;
+                  Color tint = rc;
+                  tint.a = alpha;
+                  if (const auto& m = g.material())
+                      tint = tint * m->color();
+                  const Matrix4x4 toWorld = g.transform()->localToWorldMatrix();
+                  verts.resize(mesh.vertices().size());
+                  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+                  for (size_t i = 0; i < verts.size(); ++i)
+                  {
+                      const UIVertex& v = mesh.vertices()[i];
+                      Vector3 s = root->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v.position));
+                      verts[i].position = Vector2(s.x, s.y);
+                      verts[i].uv = v.uv0;
+                      verts[i].color = Color32(Color(v.color) * tint);
+                      x0 = std::min(x0, s.x);
+                      y0 = std::min(y0, s.y);
+                      x1 = std::max(x1, s.x);
+                      y1 = std::max(y1, s.y);
+                  }
+                  auto* maskable = dynamic_cast<MaskableGraphic*>(&g);
+                  const bool clip = st.clipped && (!maskable || maskable->maskable());
+                  if (clip)
+                  {
+                      // Wholly outside its mask: culled.
+                      if (x1 <= st.clip.xMin() || x0 >= st.clip.xMax() || y1 <= st.clip.yMin() ||
+                          y0 >= st.clip.yMax())
+                          return;
+                      batch.SetScissor(st.clip);
+                  }
+                  else
+                      batch.ClearScissor();
+                  std::shared_ptr<Texture2D> tex = g.mainTexture();
+                  if (tex)
+                      batch.Retain(tex);
+                  indices.assign(mesh.indices().begin(), mesh.indices().end());
+                  batch.AddTriangles(tex.get(), verts.data(), verts.size(), indices.data(), indices.size());
+              });
+    batch.ClearScissor();
+}
+} // namespace
+
+DrawState StateAbove(const Transform* t, const Canvas& /*layerCanvas*/)
+{
+    std::vector<const Transform*> chain;
+    for (const Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
+        chain.push_back(p);
+    DrawState st;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        const GameObject* go = (*it)->gameObject();
+        if (auto* c = go->GetComponent<Canvas>(); c && !c->enabled())
+            st.hidden = true;
+        ApplyGroups(go, st);
+    }
+    return st;
+}
+
+void WalkLayer(Canvas& layerCanvas,
+               const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit)
+{
+    DrawState st = StateAbove(layerCanvas.transform(), layerCanvas);
+    if (st.hidden)
+        return;
+    Walker w{layerCanvas, layerCanvas.eventCamera(), visit};
+    w.Visit(layerCanvas.transform(), st, &layerCanvas);
+}
+
+void PlaceRoots()
+{
+    auto canvases = R().canvases;
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            c->UpdateRootPlacement();
+}
+
+void RebuildLayers()
+{
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        TakeFontAtlasChanged();
+        auto canvases = R().canvases;
+        for (Canvas* c : canvases)
+        {
+            if (!c->isActiveAndEnabled() || !c->drawsOwnLayer() || StateAbove(c->transform(), *c).hidden)
+            {
+                c->DropLayer();
+                continue;
+            }
+            BuildLayer(*c);
+        }
+        // A font atlas that grew during the pass left earlier texts with stale uvs: once more.
+        if (!TakeFontAtlasChanged())
+            break;
+    }
+}
+
+void EnsureInstalled()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    FrameHooks::Add(FramePhase::BeforeUpdate, &BeforeUpdate, 0);
+    FrameHooks::Add(FramePhase::AfterLateUpdate, &AfterLateUpdate, 0);
+    FrameHooks::AddReset(&ResetState);
+}
+} // namespace ui_detail
+} // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Engine-internal: the UI module's frame work and bookkeeping.
+//   step 3 (BeforeUpdate): size the root canvases, then the event system dispatches pointer events;
+//   step 5 (AfterLateUpdate): colour fades, layout (layout groups, content size fitters), then every
+//   canvas layer's batch is rebuilt from its tree (meshes are cached per graphic).
+#include <functional>
+#include <vector>
+
+#include "engine/math/Rect.h"
+
+namespace engine
+{
+class Behaviour;
+class Canvas;
+class CanvasGroup;
+class Collider2D;
+class EventSystem;
+class Graphic;
+class GraphicRaycaster;
+class RectTransform;
+class Transform;
+
+namespace ui_detail
+{
+struct Registry
+{
+    std::vector<Canvas*> canvases; // enabled, in enable order
+    std::vector<GraphicRaycaster*> raycasters;
+    std::vector<Collider2D*> colliders;
+    std::vector<Graphic*> fading;
+    std::vector<EventSystem*> eventSystems;
+    std::vector<Behaviour*> layouts; // layout groups and content size fitters
+};
+Registry& R();
+
+template <class T> void Add(std::vector<T*>& list, T* item)
+{
+    for (T* p : list)
+        if (p == item)
+            return;
+    list.push_back(item);
+}
+template <class T> void Remove(std::vector<T*>& list, T* item)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == item)
+        {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+// Joins the frame once per process and registers the UI component types.
+void EnsureInstalled();
+
+// What holds for a graphic where it sits in the tree.
+struct DrawState
+{
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    Rect clip;                               // screen pixels, when clipped
+    std::vector<const RectTransform*> masks; // exact shapes for touches
+    bool drawGraphic = true;                 // false: a mask's hidden graphic (still takes touches)
+    bool hidden = false;                     // a disabled canvas above the layer
+};
+
+// Visits the graphics of one canvas layer in draw order (parents before children, siblings in
+// order), with the state inherited from above the layer's canvas. Nested canvases with their own
+// layer are skipped; a disabled canvas hides its subtree. nearest is the graphic's own canvas.
+void WalkLayer(Canvas& layerCanvas,
+               const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit);
+
+// The state above a transform (its ancestors only), for walks that start inside a tree.
+DrawState StateAbove(const Transform* t, const Canvas& layerCanvas);
+
+// Runs the layout pass over every root canvas.
+void RunLayout();
+// Sizes every enabled root canvas to its screen or viewport.
+void PlaceRoots();
+// Rebuilds every canvas layer's batch.
+void RebuildLayers();
+} // namespace ui_detail
+} // namespace engine
