@@ -365,19 +365,11 @@ bool Initialize(uint32_t idx)
 bool Goto(uint32_t idx, double t, bool forward, bool events);
 bool SeqRewind(uint32_t idx);
 
-bool PlayTween(uint32_t idx, double play, bool forward, bool events)
+// After a tween or sequence moved: the loops it crossed and, at its end, its completion.
+// False when a callback killed it.
+bool FinishMove(uint32_t idx, int completed, bool done, bool forward, bool events)
 {
     Entry& e = At(idx);
-    int loop;
-    double pos;
-    bool done;
-    Locate(e, play, loop, pos, done);
-    const int completed = done ? e.loops : loop;
-    if (!ApplyAt(idx, loop, pos))
-        return false;
-    e.loop = loop;
-    if (events && !Fire(idx, &Callbacks::onUpdate))
-        return false;
     if (forward && events)
         while (e.completedLoops < completed)
         {
@@ -400,6 +392,22 @@ bool PlayTween(uint32_t idx, double play, bool forward, bool events)
             return false;
     }
     return true;
+}
+
+bool PlayTween(uint32_t idx, double play, bool forward, bool events)
+{
+    Entry& e = At(idx);
+    int loop;
+    double pos;
+    bool done;
+    Locate(e, play, loop, pos, done);
+    const int completed = done ? e.loops : loop;
+    if (!ApplyAt(idx, loop, pos))
+        return false;
+    e.loop = loop;
+    if (events && !Fire(idx, &Callbacks::onUpdate))
+        return false;
+    return FinishMove(idx, completed, done, forward, events);
 }
 
 // Moves a sequence's playhead inside one loop, from its current place to s1, updating the tweens whose
@@ -530,28 +538,7 @@ bool PlaySequence(uint32_t idx, double play, bool forward, bool events)
     if (events && !Fire(idx, &Callbacks::onUpdate))
         return false;
     const int completed = done ? e.loops : loop;
-    if (forward && events)
-        while (e.completedLoops < completed)
-        {
-            ++e.completedLoops;
-            if (!Fire(idx, &Callbacks::onStepComplete))
-                return false;
-        }
-    e.completedLoops = completed;
-    if (!done)
-    {
-        e.completeFired = false;
-        return true;
-    }
-    if (!e.completeFired)
-    {
-        e.completeFired = true;
-        if (e.awaited)
-            M().wakeRoutines = true;
-        if (forward && events && !Fire(idx, &Callbacks::onComplete))
-            return false;
-    }
-    return true;
+    return FinishMove(idx, completed, done, forward, events);
 }
 
 // Moves a tween to time t (its delay included). events: callbacks fire (OnStart/OnStepComplete/
