@@ -160,18 +160,30 @@ float PhysicsWorld::ClipToWorld(const btVector3& origin, const btVector3& dir, f
     return tExit;
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, QueryFilter f,
-                           RaycastHit* hit)
+// The part of a ray inside the world, after bringing the world up to date; false when there is none.
+bool PhysicsWorld::RaySegment(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from,
+                              btVector3& to, float& length)
 {
     Flush();
     Vector3 dir = direction.normalized();
     if (dir == Vector3::zero())
         return false;
-    btVector3 from = ToBt(origin), d = ToBt(dir);
-    float length = ClipToWorld(from, d, maxDistance, 0);
+    from = ToBt(origin);
+    btVector3 d = ToBt(dir);
+    length = ClipToWorld(from, d, maxDistance, 0);
     if (length <= 0)
         return false;
-    btVector3 to = from + d * length;
+    to = from + d * length;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, QueryFilter f,
+                           RaycastHit* hit)
+{
+    btVector3 from, to;
+    float length = 0;
+    if (!RaySegment(origin, direction, maxDistance, from, to, length))
+        return false;
     ClosestRay cb;
     cb.filter = f;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -188,15 +200,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
                                                  float maxDistance, QueryFilter f)
 {
     std::vector<RaycastHit> out;
-    Flush();
-    Vector3 dir = direction.normalized();
-    if (dir == Vector3::zero())
+    btVector3 from, to;
+    float length = 0;
+    if (!RaySegment(origin, direction, maxDistance, from, to, length))
         return out;
-    btVector3 from = ToBt(origin), d = ToBt(dir);
-    float length = ClipToWorld(from, d, maxDistance, 0);
-    if (length <= 0)
-        return out;
-    btVector3 to = from + d * length;
     AllRay cb;
     cb.filter = f;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

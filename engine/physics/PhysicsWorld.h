@@ -242,6 +242,8 @@ private:
     bool WasTouching(int idA, int idB) const;
     // Length of the ray inside the world's bounds, or < 0 when it meets nothing there.
     float ClipToWorld(const btVector3& origin, const btVector3& dir, float maxDistance, float pad) const;
+    bool RaySegment(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from,
+                    btVector3& to, float& length);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
