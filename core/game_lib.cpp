@@ -1,4 +1,4 @@
-// Anchor so the game library always has at least one object file.
+// The shared library of game and engine needs one object of its own.
 namespace treadline
 {
 int GameLibraryAnchor = 0;
