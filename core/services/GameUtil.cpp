@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/data/SaveKeys.h"
+#include "core/services/audio/AudioManager.h"
 #include "engine/core/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/store/Prefs.h"
@@ -131,8 +132,7 @@ bool GameUtil::SoundEnable() { return engine::Prefs::GetInt(SaveKeys::SoundEnabl
 void GameUtil::SetSoundEnable(bool on)
 {
     engine::Prefs::SetInt(SaveKeys::SoundEnable, on ? 1 : 0);
-    if (SetVolumeHook)
-        SetVolumeHook(on ? 1.0f : 0.0f);
+    AudioManager::SetVolume(on ? 1.0f : 0.0f);
 }
 
 bool GameUtil::VirateEnable() { return engine::Prefs::GetInt(SaveKeys::VirateEnable, 1) > 0; }

@@ -4,7 +4,6 @@
 //
 // Numbers use the invariant format: "." for decimals, "," between thousands.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class GameUtil
@@ -26,15 +25,12 @@ public:
     static bool IsTooWidth();
 
     // The player's switches, saved as 1 or 0 ("SoundEnable", "VirateEnable", default on). Written
-    // without a flush: the next flushed write of anything saves them.
+    // without a flush: the next flushed write of anything saves them. The sound switch also sets the
+    // global volume (AudioManager::volume) to 1 or 0.
     static bool SoundEnable();
     static void SetSoundEnable(bool on);
     static bool VirateEnable();
     static void SetVirateEnable(bool on);
-
-    // Sets the global listener volume (1 or 0) when the sound switch changes; the audio service
-    // plugs itself in here.
-    static inline std::function<void(float)> SetVolumeHook;
 
     // Diamonds offered for coins: a thousandth, at most 1000.
     static int64_t CoinToDiamond(int64_t coin);

@@ -426,6 +426,17 @@ int VoiceChannel(uint64_t voice)
     return it != s.voices.end() && !Ended(it->second) ? it->second.channel : -1;
 }
 
+double VoiceTime(uint64_t voice)
+{
+    State& s = S();
+    auto it = s.voices.find(voice);
+    if (it == s.voices.end() || Ended(it->second))
+        return 0.0;
+    const double played = Played(it->second);
+    const double length = it->second.clip->length();
+    return it->second.loop && length > 0 ? std::fmod(played, length) : played;
+}
+
 void RefreshVolumes(const AudioSource* owner)
 {
     State& s = S();

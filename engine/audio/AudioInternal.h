@@ -28,6 +28,8 @@ void PauseVoice(uint64_t voice, bool paused);
 bool VoicePlaying(uint64_t voice); // started, not stopped, not ended, not paused
 bool VoiceAlive(uint64_t voice);   // started, not stopped, not ended (paused counts)
 int VoiceChannel(uint64_t voice);
+// Seconds into the clip (wrapped for a loop); 0 once it ended or was stopped.
+double VoiceTime(uint64_t voice);
 // Re-applies the volume of every sound of owner (its volume or mute changed).
 void RefreshVolumes(const AudioSource* owner);
 } // namespace detail

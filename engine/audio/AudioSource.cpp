@@ -93,6 +93,11 @@ bool AudioSource::isPlaying() const
                        [](uint64_t v) { return detail::VoicePlaying(v); });
 }
 
+float AudioSource::time() const
+{
+    return main_ ? static_cast<float>(detail::VoiceTime(main_)) : 0.0f;
+}
+
 int AudioSource::channel() const
 {
     return main_ ? detail::VoiceChannel(main_) : -1;

@@ -40,6 +40,9 @@ public:
     void Pause();
     void UnPause();
     bool isPlaying() const;
+    // Seconds into the clip started by Play (wrapped for a loop, paused time excluded); 0 when it
+    // is not sounding.
+    float time() const;
 
     // The channel of the clip started by Play, -1 when it is not playing.
     int channel() const;

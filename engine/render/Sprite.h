@@ -13,6 +13,14 @@
 
 namespace engine
 {
+// How a sprite's mesh is laid out: the whole rectangle, or a tight outline of the opaque pixels.
+// The 2D batch draws both as the rectangle; the kind is kept for the code that chooses it.
+enum class SpriteMeshType
+{
+    FullRect = 0,
+    Tight = 1,
+};
+
 class Sprite
 {
 public:
@@ -25,6 +33,9 @@ public:
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture);
 
     std::string name;
+    SpriteMeshType meshType = SpriteMeshType::FullRect;
+    // Pixels of padding around a tight mesh; kept as given, not applied by the batch.
+    uint32_t extrude = 0;
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     const Rect& rect() const { return rect_; }
     // Pivot in pixels from the rect's bottom-left corner, as the original engine reports it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/services/GameUtil.h"
+#include "core/services/audio/AudioManager.h"
 #include "engine/core/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/store/Prefs.h"
@@ -158,7 +159,7 @@ protected:
     void SetUp() override { engine::Prefs::Open(testsupport::MakeTempDir("gameutil")); }
     void TearDown() override
     {
-        GameUtil::SetVolumeHook = nullptr;
+        AudioManager::SetVolume(1.0f);
         engine::Prefs::Close();
     }
 };
@@ -168,9 +169,8 @@ TEST_F(GameUtilSwitchTest, SwitchesAreOnByDefaultAndWaitForTheNextFlush)
     EXPECT_TRUE(GameUtil::SoundEnable());
     EXPECT_TRUE(GameUtil::VirateEnable());
 
-    std::vector<float> volumes;
-    GameUtil::SetVolumeHook = [&](float v) { volumes.push_back(v); };
     GameUtil::SetSoundEnable(false);
+    EXPECT_EQ(AudioManager::volume(), 0.0f);
     GameUtil::SetVirateEnable(false);
     EXPECT_FALSE(GameUtil::SoundEnable());
     EXPECT_FALSE(GameUtil::VirateEnable());
@@ -183,7 +183,7 @@ TEST_F(GameUtilSwitchTest, SwitchesAreOnByDefaultAndWaitForTheNextFlush)
 
     GameUtil::SetSoundEnable(true);
     EXPECT_TRUE(GameUtil::SoundEnable());
-    EXPECT_EQ(volumes, (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(AudioManager::volume(), 1.0f);
 
     // Anything above 0 is on.
     engine::Prefs::SetInt("VirateEnable", 5);

@@ -1,0 +1,226 @@
+#include "core/services/pool/VexelPoolManager.h"
+
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Transform.h"
+
+REGISTER_COMPONENT(VexelPoolManager);
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Transform;
+
+void VexelPoolManager::Init(const GameObject* prefab, int size)
+{
+    if (!prefab)
+    {
+        engine::Debug::LogError("VexelPoolManager.Init: no template");
+        return;
+    }
+    Fill(prefab->name, size, prefab);
+}
+
+void VexelPoolManager::Fill(const std::string& key, int size, const GameObject* prefab)
+{
+    auto it = _pool.find(key);
+    if (it == _pool.end())
+        it = _pool.emplace(key, List()).first;
+    else if (static_cast<int>(it->second.size()) >= size)
+        return;
+    for (int i = 0; i < size; ++i)
+    {
+        GameObject* copy = prefab ? engine::Instantiate(prefab) : GameObject::Create(key);
+        if (!copy)
+            return;
+        copy->SetActive(false);
+        copy->name = key;
+        copy->transform()->SetParent(transform(), true);
+        // The copy's own steps may have touched the map (a component returning itself): look again.
+        List& list = _pool[key];
+        list.push_back(Entry{Ref<Transform>(copy->transform()), copy->GetInstanceID()});
+        filedUnder_[copy->GetInstanceID()] = key;
+    }
+}
+
+Transform* VexelPoolManager::TakeFirst(List& list)
+{
+    // Skips copies destroyed while they waited (a scene change, a stray Destroy).
+    while (!list.empty())
+    {
+        Entry e = list.front();
+        list.pop_front();
+        filedUnder_.erase(e.id);
+        if (Transform* t = e.tran.get(); t && !t->gameObject()->isDestroying())
+        {
+            t->gameObject()->SetActive(true);
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+Transform* VexelPoolManager::Get(const GameObject* prefab, int createCount)
+{
+    if (!prefab)
+    {
+        engine::Debug::LogError("VexelPoolManager.Get: no template");
+        return nullptr;
+    }
+    const std::string key = prefab->name;
+    for (int pass = 0;; ++pass)
+    {
+        auto it = _pool.find(key);
+        if (it != _pool.end())
+            if (Transform* t = TakeFirst(it->second))
+                return t;
+        // A later pass that made nothing will never make anything: stop instead of spinning.
+        if (pass > 1)
+        {
+            engine::Debug::LogError("VexelPoolManager.Get: could not make copies of '" + key + "'");
+            return nullptr;
+        }
+        Fill(key, pass == 0 ? createCount : kRefillCount, prefab);
+    }
+}
+
+Transform* VexelPoolManager::Get(const std::string& name)
+{
+    auto it = _pool.find(name);
+    if (it == _pool.end())
+        return nullptr;
+    return TakeFirst(it->second);
+}
+
+Transform* VexelPoolManager::Get(const std::string& name, const GameObject* prefab, int createCount)
+{
+    if (Transform* t = Get(name))
+        return t;
+    Init(prefab, createCount);
+    return Get(prefab, kRefillCount);
+}
+
+void VexelPoolManager::BackToPool(Transform* tran)
+{
+    if (!tran)
+        return;
+    File(tran->gameObject()->name, tran);
+}
+
+void VexelPoolManager::BackToPool(const std::string& name, Transform* tran)
+{
+    File(name, tran);
+}
+
+void VexelPoolManager::File(const std::string& key, Transform* tran)
+{
+    if (!tran || tran->gameObject()->isDestroying())
+        return;
+    if (transform()->IsChildOf(tran))
+    {
+        engine::Debug::LogError("VexelPoolManager.BackToPool: '" + tran->gameObject()->name +
+                                "' holds the pool itself");
+        return;
+    }
+    GameObject* go = tran->gameObject();
+    tran->SetParent(transform(), true);
+    go->SetActive(false);
+    go->name = key;
+
+    const int id = go->GetInstanceID();
+    auto filed = filedUnder_.find(id);
+    if (filed != filedUnder_.end())
+    {
+        if (filed->second == key)
+            return;
+        // Renamed while it waited: move it rather than let two lists hand it out.
+        List& old = _pool[filed->second];
+        for (auto e = old.begin(); e != old.end(); ++e)
+            if (e->id == id)
+            {
+                old.erase(e);
+                break;
+            }
+    }
+    _pool[key].push_back(Entry{Ref<Transform>(tran), id});
+    filedUnder_[id] = key;
+}
+
+void VexelPoolManager::BackToPool(Transform* tran, float delay)
+{
+    if (!tran)
+        return;
+    StartCoroutine(BackLater(Ref<Transform>(tran), delay));
+}
+
+engine::Routine VexelPoolManager::BackLater(Ref<Transform> tran, float delay)
+{
+    co_await engine::Seconds(delay);
+    if (Transform* t = tran.get())
+        BackToPool(t);
+}
+
+void VexelPoolManager::BackToPoolFromParent(Transform* trans)
+{
+    if (!trans)
+        return;
+    // Collected first: returning an object moves it out of the tree being walked.
+    std::vector<Ref<Transform>> order;
+    std::vector<Transform*> stack;
+    for (int i = trans->childCount() - 1; i >= 0; --i)
+        stack.push_back(trans->GetChild(i));
+    while (!stack.empty())
+    {
+        Transform* t = stack.back();
+        stack.pop_back();
+        order.emplace_back(t);
+        for (int i = t->childCount() - 1; i >= 0; --i)
+            stack.push_back(t->GetChild(i));
+    }
+    for (auto& r : order)
+        BackToPool(r.get());
+}
+
+void VexelPoolManager::InitEmptyObject(int size)
+{
+    Fill(kEmptyObjectName, size, nullptr);
+}
+
+Transform* VexelPoolManager::GetEmptyObject()
+{
+    auto it = _pool.find(kEmptyObjectName);
+    if (it != _pool.end())
+        if (Transform* t = TakeFirst(it->second))
+            return t;
+    InitEmptyObject(kRefillCount);
+    return Get(kEmptyObjectName);
+}
+
+void VexelPoolManager::BackEmptyObjectToPool(Transform* tran)
+{
+    BackToPool(kEmptyObjectName, tran);
+}
+
+bool VexelPoolManager::Contains(const std::string& name) const
+{
+    return _pool.count(name) != 0;
+}
+
+int VexelPoolManager::WaitingCount(const std::string& name) const
+{
+    auto it = _pool.find(name);
+    if (it == _pool.end())
+        return 0;
+    int n = 0;
+    for (const Entry& e : it->second)
+        if (e.tran)
+            ++n;
+    return n;
+}
+
+void VexelPoolManager::OnDestroy()
+{
+    _pool.clear();
+    filedUnder_.clear();
+}

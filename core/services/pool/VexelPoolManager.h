@@ -1,0 +1,81 @@
+#pragma once
+// VexelPoolManager: inactive copies of frequently spawned objects (shots, effects, floating texts,
+// coins, list items), kept for reuse instead of being created and destroyed each time.
+//
+// Copies are grouped by name: the name of the template they were copied from, which each copy
+// carries. A request takes the oldest waiting copy of that name (first in, first out) and, when
+// none waits, fills the list from the template: first with the caller's count, then 5 at a time,
+// so a request with a template always returns an object. Waiting copies are inactive children of
+// the pool's object and go wherever it goes: the battle keeps it across level loads.
+//
+// One pool per scene that uses it; the first becomes Instance(), a later one removes its own object
+// at once (MonoSingleton). Instance() reads null once the pool's object is gone.
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "core/services/MonoSingleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+class VexelPoolManager : public MonoSingleton<VexelPoolManager>
+{
+public:
+    // Plain empty objects made without a template wait under this name; no template uses it.
+    static constexpr const char* kEmptyObjectName = "__VexelPoolEmpty__";
+    // What Get(template, n) adds on every pass after the first while the list is still empty.
+    static constexpr int kRefillCount = 5;
+
+    // Pre-warm: when the list under the template's name holds fewer than size copies, adds size new
+    // ones (whatever it already holds); a missing list is created first.
+    void Init(const engine::GameObject* prefab, int size);
+    // The oldest waiting copy of the template, activated; fills an empty list as described above.
+    // Null only when prefab is missing or copies cannot be made.
+    engine::Transform* Get(const engine::GameObject* prefab, int createCount);
+    // The oldest waiting object under name, activated; null (and nothing created) when none waits.
+    engine::Transform* Get(const std::string& name);
+    // Get(name) when something waits under name; otherwise Init(prefab, createCount) and
+    // Get(prefab, 5).
+    engine::Transform* Get(const std::string& name, const engine::GameObject* prefab, int createCount);
+
+    // Files the object under its current name: under the pool's object, inactive, appended once.
+    // Missing or destroyed objects are ignored.
+    void BackToPool(engine::Transform* tran);
+    // The same after delay seconds of scaled time, when the object still exists then.
+    void BackToPool(engine::Transform* tran, float delay);
+    // Files it under name, which it takes as its own.
+    void BackToPool(const std::string& name, engine::Transform* tran);
+    // Returns every object below trans (inactive ones too, trans itself not), depth first.
+    void BackToPoolFromParent(engine::Transform* trans);
+
+    // Plain empty objects under kEmptyObjectName: pre-warm, take (5 at a time while none waits),
+    // return.
+    void InitEmptyObject(int size);
+    engine::Transform* GetEmptyObject();
+    void BackEmptyObjectToPool(engine::Transform* tran);
+
+    // Whether a list exists under name (it may be empty).
+    bool Contains(const std::string& name) const;
+    // Live objects waiting under name.
+    int WaitingCount(const std::string& name) const;
+
+    void OnDestroy() override;
+
+private:
+    struct Entry
+    {
+        engine::Ref<engine::Transform> tran;
+        int id = 0;
+    };
+    using List = std::deque<Entry>;
+
+    void Fill(const std::string& key, int size, const engine::GameObject* prefab);
+    engine::Transform* TakeFirst(List& list);
+    void File(const std::string& key, engine::Transform* tran);
+    engine::Routine BackLater(engine::Ref<engine::Transform> tran, float delay);
+
+    std::unordered_map<std::string, List> _pool;
+    // Which list each waiting object is in, so one object never waits in two lists (it may have
+    // been renamed while waiting) nor twice in one.
+    std::unordered_map<int, std::string> filedUnder_;
+};
