@@ -63,7 +63,9 @@ public:
     virtual std::shared_ptr<Texture2D> mainTexture() const;
 
     void SetAllDirty() { SetVerticesDirty(); }
-    void SetVerticesDirty() { dirty_ = true; }
+    // Virtual so a graphic can update what its mesh depends on when it is marked (rich-text
+    // pictures); an override must call this one.
+    virtual void SetVerticesDirty() { dirty_ = true; }
     void SetLayoutDirty() {}
     void SetMaterialDirty() {}
 

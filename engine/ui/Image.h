@@ -86,7 +86,7 @@ public:
 
     // Sprite pixels per canvas unit.
     float pixelsPerUnit() const;
-    void SetNativeSize();
+    virtual void SetNativeSize();
 
     std::shared_ptr<Texture2D> mainTexture() const override;
     float preferredWidth() override;

@@ -51,6 +51,17 @@ float Property(RectTransform* rect, int axis, Kind kind, float fallback)
                     : kind == Kind::Preferred ? (axis == 0 ? e->preferredWidth : e->preferredHeight)
                                               : (axis == 0 ? e->flexibleWidth : e->flexibleHeight);
         }
+        else if (auto* le = dynamic_cast<ILayoutElement*>(comp))
+        {
+            if (axis == 0)
+                le->CalculateLayoutInputHorizontal();
+            else
+                le->CalculateLayoutInputVertical();
+            priority = le->layoutPriority();
+            value = kind == Kind::Min         ? (axis == 0 ? le->minWidth() : le->minHeight())
+                    : kind == Kind::Preferred ? (axis == 0 ? le->preferredWidth() : le->preferredHeight())
+                                              : (axis == 0 ? le->flexibleWidth() : le->flexibleHeight());
+        }
         else if (auto* g = dynamic_cast<LayoutGroup*>(comp))
         {
             value = kind == Kind::Min         ? g->minSize(axis)

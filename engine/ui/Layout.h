@@ -53,6 +53,25 @@ public:
     }
 };
 
+// A component that reports layout sizes in place of (or beside) its object's graphic: the layout
+// takes, per value, the one of the highest priority among layout elements, graphics (priority 0) and
+// these, the larger on a tie; a value < 0 is not set.
+class ILayoutElement
+{
+public:
+    virtual ~ILayoutElement() = default;
+    // Called before the sizes of an axis are read.
+    virtual void CalculateLayoutInputHorizontal() {}
+    virtual void CalculateLayoutInputVertical() {}
+    virtual float minWidth() const = 0;
+    virtual float preferredWidth() const = 0;
+    virtual float flexibleWidth() const = 0;
+    virtual float minHeight() const = 0;
+    virtual float preferredHeight() const = 0;
+    virtual float flexibleHeight() const = 0;
+    virtual int layoutPriority() const = 0;
+};
+
 class LayoutUtility
 {
 public:

@@ -630,6 +630,11 @@ float Text::preferredHeight()
 
 void Text::OnPopulateMesh(VertexHelper& vh)
 {
+    PopulateMeshFrom(text_, vh);
+}
+
+void Text::PopulateMeshFrom(const std::string& source, VertexHelper& vh)
+{
     lines_.clear();
     chars_.clear();
     visibleCount_ = 0;
@@ -638,7 +643,7 @@ void Text::OnPopulateMesh(VertexHelper& vh)
     builtFont_ = font.get();
     builtFontGeneration_ = font ? ui_detail::FontGeneration(font.get()) : 0;
     usedSize_ = fontSize_;
-    if (!font || text_.empty())
+    if (!font || source.empty())
         return;
 
     const Rect r = builtRect();
@@ -656,8 +661,8 @@ void Text::OnPopulateMesh(VertexHelper& vh)
         {
             int mid = (lo + hi) / 2;
             Layout probe;
-            BuildLayout(probe, text_, richText_, static_cast<float>(mid), static_cast<float>(mid) / fontSize_,
-                        style, m, r.width, wrap);
+            BuildLayout(probe, source, richText_, static_cast<float>(mid),
+                        static_cast<float>(mid) / fontSize_, style, m, r.width, wrap);
             bool fits = TotalHeight(probe.lines, probe.lines.size(), lineSpacing_) <= r.height + 0.01f &&
                         MaxWidth(probe.lines) <= r.width + 0.01f;
             if (fits)
@@ -672,7 +677,7 @@ void Text::OnPopulateMesh(VertexHelper& vh)
         usedSize_ = best;
     }
     const float ratio = fontSize_ > 0 ? size / static_cast<float>(fontSize_) : 1.0f;
-    Parse(text_, richText_, size, ratio, style, layout.items);
+    Parse(source, richText_, size, ratio, style, layout.items);
     m.Prepare(layout.items);
     m.Measure(layout.items);
     // Rasterising may have grown the atlas: these uvs are of the grown one.

@@ -133,6 +133,9 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
+    // Lays out and draws a string other than text() with this text's settings (a subclass that draws
+    // a rewritten form of its source); lines() and characters() then index that string.
+    void PopulateMeshFrom(const std::string& source, VertexHelper& vh);
     bool NeedsRebuildFor(float pixelScale) const override;
 
 private:
