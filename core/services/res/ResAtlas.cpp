@@ -130,6 +130,17 @@ void ResManager::LoadTexture2DFromStreamingAsset(const std::string& url, OnTextu
                                                  bool readOnly, OnUrl onLoadFailed, bool useSearchPath)
 {
     const std::string prefix = useSearchPath ? searchPath : std::string();
+    if (!IsSafeUrl(url))
+    {
+        // Refused like a file that is not there, without looking outside the folders.
+        const std::string full = PathUtil::streamingAssetPath() + prefix + url;
+        Debug::LogWarning(kTag + "refused url: " + url);
+        if (debug)
+            Debug::LogWarning(kTag + "LoadTexture2DFromStreamingAsset Fail:" + full);
+        if (onLoadFailed)
+            onLoadFailed(full);
+        return;
+    }
     const std::string local = PathUtil::persistentDataFolder() + "/" + prefix + url;
     const bool persistent = FileExists(local) || FileExists(local + ".txt");
     const std::string& base = persistent ? PathUtil::persistentDataPath() : PathUtil::streamingAssetPath();

@@ -22,6 +22,9 @@ inline std::string LastSegment(const std::string& url)
 
 // A regular file at that path.
 bool FileExists(const std::string& path);
+// Whether a url stays inside the folder it is joined to: relative, no ".." segment, no NUL, and no
+// "file://" (the file reader strips it anywhere, which could leave a ".." behind).
+bool IsSafeUrl(const std::string& url);
 // A new texture decoded from image bytes (wrap clamp), or null when they are not an image.
 std::shared_ptr<engine::Texture2D> DecodeTexture(const std::string& bytes, const std::string& name);
 // What destroying a texture leaves: no pixels worth drawing, for every holder at once.

@@ -40,6 +40,24 @@ bool resdetail::FileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool resdetail::IsSafeUrl(const std::string& url)
+{
+    if (!url.empty() && url.front() == '/')
+        return false;
+    if (url.find('\0') != std::string::npos || url.find("file://") != std::string::npos)
+        return false;
+    for (size_t start = 0;;)
+    {
+        const size_t slash = url.find('/', start);
+        const size_t end = slash == std::string::npos ? url.size() : slash;
+        if (url.compare(start, end - start, "..") == 0)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 std::shared_ptr<engine::Texture2D> resdetail::DecodeTexture(const std::string& bytes, const std::string& name)
 {
     auto texture = std::make_shared<engine::Texture2D>(2, 2);
@@ -371,6 +389,13 @@ Routine ResManager::LoadingAsset(AssetPtr asset, OnAsset onLoaded, OnAsset onLoa
             onLoadFailed(asset);
         co_return;
     }
+    // A file url that would climb out of its folder is refused before anything is looked up.
+    if (asset->path != AssetPath::Resources && !IsSafeUrl(asset->url))
+    {
+        Debug::LogWarning(kTag + "refused url: " + asset->url);
+        HandleAssetFail(asset, onLoadFailed);
+        co_return;
+    }
     while (m_CurrentCount >= maxLoadingCount)
         co_await engine::NextFrame();
 
@@ -556,6 +581,14 @@ Routine ResManager::WaitLoad(AssetPtr asset, OnAsset onLoaded, OnAsset onLoadFai
             AssetPtr stored = it->second;
             if (onLoaded)
                 onLoaded(stored);
+            co_return;
+        }
+        if (!m_LoadingAssets.count(key))
+        {
+            // The load we followed ended and its result was removed before we looked (disposed or
+            // cleared in its own callback): load it ourselves rather than wait forever.
+            Routine load = LoadingAsset(asset, onLoaded, onLoadFailed);
+            co_await load;
             co_return;
         }
         co_await engine::NextFixedStep();

@@ -66,7 +66,8 @@ public:
     static std::string GetPathName(AssetPath path);
 
     // Callbacks may run before this returns (failed or loaded key, resource-store sheets) or on a
-    // later frame; either may be empty.
+    // later frame; either may be empty. A file url that would leave its folder (absolute, a ".."
+    // segment, an embedded "file://") fails at once without being read.
     void LoadAsset(const AssetPtr& asset, OnAsset onLoaded = {}, OnAsset onLoadFailed = {});
     // The k-th completion (successes and failures alike) writes its record at position k; an empty
     // group reports nothing.
@@ -76,7 +77,7 @@ public:
     std::string GetPath(const Asset& asset) const;
 
     // Streaming textures: straight from the streaming folder (or its persistent copy), no tables,
-    // no gate, no cache. isAsyncInIOS has no effect.
+    // no gate, no cache. isAsyncInIOS has no effect. A url that would leave the folder fails at once.
     void LoadTexture2DFromStreamingAsset(const std::string& url, OnTexture onLoaded, bool isAsyncInIOS = false,
                                          bool readOnly = true, OnUrl onLoadFailed = {}, bool useSearchPath = true);
     void LoadSpriteFromStreamingAsset(const std::string& url, OnSprite onLoaded,

@@ -39,8 +39,10 @@ void ResManager::DisposeAsset(Asset& asset)
     }
     asset.text.reset();
     asset.bytes.reset();
+    // The table may hold the record's last owner (a record disposing itself): read it before erasing.
+    const std::string url = asset.url;
     m_LoadedKV.erase(asset.key());
-    engine::Debug::Log(kTag + "Dispose Asset:" + asset.url);
+    engine::Debug::Log(kTag + "Dispose Asset:" + url);
 }
 
 void ResManager::DisposeAsset(const std::string& url, AssetPath path)

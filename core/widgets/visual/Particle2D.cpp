@@ -163,13 +163,13 @@ void Particle2D::AdvanceTime(float passedTime)
         {
             const float between = 1.0f / emissionRate;
             m_FrameTime += passedTime;
-            int attempts = 0;
+            int lifelessInARow = 0;
             while (m_FrameTime > 0)
             {
                 // Full, or only lifeless births for a whole capacity: the rest of the owed time
                 // could not add a particle, so it is settled at once. This also keeps a tiny
                 // interval from spinning when it no longer changes the float.
-                if (m_NumParticles >= m_Capacity || attempts >= std::max(m_Capacity, 1))
+                if (m_NumParticles >= m_Capacity || lifelessInARow >= std::max(m_Capacity, 1))
                 {
                     const float rest = std::fmod(m_FrameTime, between);
                     m_FrameTime = rest > 0 ? rest - between : 0;
@@ -177,11 +177,15 @@ void Particle2D::AdvanceTime(float passedTime)
                 }
                 PDParticle& p = m_Particles[static_cast<size_t>(m_NumParticles)];
                 InitParticle(p);
-                ++attempts;
                 if (p.totalTime > 0)
                 {
                     AdvanceParticle(p, m_FrameTime);
                     ++m_NumParticles;
+                    lifelessInARow = 0;
+                }
+                else
+                {
+                    ++lifelessInARow;
                 }
                 m_FrameTime -= between;
             }

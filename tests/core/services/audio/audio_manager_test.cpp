@@ -91,6 +91,7 @@ TEST_F(AudioManagerTest, CreatesItselfOnceAndSurvivesSceneLoads)
 
 TEST_F(AudioManagerTest, EffectPlaysOnAChildNamedAfterItsPathAndGoesAfterItsClipPlusHalfASecond)
 {
+    audio->transform()->SetPosition(Vector3(3, 1, -2)); // children still sit at the world origin
     audio->SetSoundVolume(0.5f);
     audio->PlaySoundEffect("Audio/aud_click", 0.8f, 0, true);
     AudioSource* fx = Child("Audio/aud_click");
@@ -255,6 +256,38 @@ TEST_F(AudioManagerTest, PlayBgMusicContinuesOrRestartsTheSameClip)
     EXPECT_FLOAT_EQ(bgm->time(), 0.0f);
 }
 
+// AudioSource::time(), which the music tests read: unscaled seconds into the clip, wrapped for a loop,
+// paused time left out.
+TEST_F(AudioManagerTest, SourceTimeCountsPlayedSecondsOfTheClip)
+{
+    auto* source = GameObject::Create("speaker")->AddComponent<AudioSource>();
+    source->SetClip(Tone("tone", 0.5f));
+    source->SetLoop(true);
+    source->Play();
+    app.StepSeconds(0.7f, kDt);
+    EXPECT_NEAR(source->time(), 0.2f, 0.03f) << "wrapped";
+    const float paused = source->time();
+    source->Pause();
+    app.StepSeconds(1.0f, kDt);
+    EXPECT_FLOAT_EQ(source->time(), paused);
+    source->UnPause();
+    Time::SetTimeScale(0); // a paused game does not stop the clock of sounds
+    app.StepSeconds(0.1f, kDt);
+    EXPECT_NEAR(source->time(), paused + 0.1f, 0.03f);
+    source->Play();
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+    source->Stop();
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+
+    // Not looping: 0 once the clip has ended.
+    source->SetLoop(false);
+    source->Play();
+    app.StepSeconds(0.3f, kDt);
+    EXPECT_NEAR(source->time(), 0.3f, 0.03f);
+    app.StepSeconds(0.3f, kDt);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+}
+
 TEST_F(AudioManagerTest, StopBgMusicFadesOutUnlessPlayBgMusicComesDuringTheFade)
 {
     AudioSource* bgm = audio->BgmAudioSource();
@@ -281,6 +314,7 @@ TEST_F(AudioManagerTest, StopBgMusicFadesOutUnlessPlayBgMusicComesDuringTheFade)
 
 TEST_F(AudioManagerTest, TrackedMusicIsFoundByGuidAndPathAndReusedByPath)
 {
+    audio->transform()->SetPosition(Vector3(3, 1, -2));
     audio->SetSoundVolume(0.5f);
     const std::string guid = audio->PlayMusic("Audio/bg_bull", 0.5f, true, false, true);
     EXPECT_TRUE(std::regex_match(
@@ -291,6 +325,7 @@ TEST_F(AudioManagerTest, TrackedMusicIsFoundByGuidAndPathAndReusedByPath)
     EXPECT_EQ(audio->GetMusicByPath("Audio/bg_bull"), music);
     EXPECT_EQ(music->gameObject()->name, "Music_" + guid);
     EXPECT_EQ(music->transform()->parent(), audio->transform());
+    EXPECT_EQ(music->transform()->position(), Vector3(0, 0, 0));
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop());
     EXPECT_FLOAT_EQ(music->volume(), 0.25f);
@@ -300,8 +335,9 @@ TEST_F(AudioManagerTest, TrackedMusicIsFoundByGuidAndPathAndReusedByPath)
     EXPECT_EQ(audio->PlayMusic("Audio/bg_bull", 1, true, false, true), guid);
     EXPECT_GT(music->time(), 0.2f);
     music->Stop();
-    EXPECT_EQ(audio->PlayMusic("Audio/bg_bull", 1, true, false, true), guid);
+    EXPECT_EQ(audio->PlayMusic("Audio/bg_bull", 1, false, false, true), guid);
     EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(music->loop()) << "a restart takes the call's looping";
     EXPECT_EQ(Children().size(), 1u);
 
     // A clip-started music has no path.
@@ -367,10 +403,16 @@ TEST_F(AudioManagerTest, FinishedNonLoopingMusicIsSweptWithinOnePhysicsStep)
     EXPECT_EQ(audio->GetMusicByPath("Audio/aud_levelup"), nullptr);
     EXPECT_FALSE(go);
     EXPECT_GE(frames, 19); // 0.4 s of clip
-    // A looping one stays.
+    // A looping one stays, also once stopped: its path plays the same object again.
     app.StepSeconds(0.5f, kDt);
-    EXPECT_NE(audio->GetMusicByGUID(loop), nullptr);
-    EXPECT_NE(audio->GetMusicByPath("Audio/aud_click"), nullptr);
+    AudioSource* looping = audio->GetMusicByGUID(loop);
+    ASSERT_NE(looping, nullptr);
+    EXPECT_EQ(audio->GetMusicByPath("Audio/aud_click"), looping);
+    looping->Stop();
+    app.StepSeconds(0.1f, kDt);
+    EXPECT_EQ(audio->GetMusicByGUID(loop), looping);
+    EXPECT_EQ(audio->PlayMusic("Audio/aud_click", 1, true, false, true), loop);
+    EXPECT_TRUE(looping->isPlaying());
 }
 
 TEST_F(AudioManagerTest, StopAllRemovesEverythingBelowTheManager)

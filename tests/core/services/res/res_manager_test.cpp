@@ -303,6 +303,32 @@ TEST_F(ResTest, SixthLoadWaitsAtTheGateUntilOneOfFiveFinishes)
     EXPECT_EQ(res->currentCount(), 0);
 }
 
+// Two requests for one key held at the gate together: the first loads it, the second passes the
+// gate after it and is answered from the table (logging a readonly mismatch), not decoded again.
+TEST_F(ResTest, RequestHeldAtTheGateIsAnsweredFromTheTableOnceItsKeyLoaded)
+{
+    Write(dataDir / "busy.txt.bin", "busy");
+    Write(dataDir / "k.txt.bin", "K");
+    ResManager* res = ResManager::Instance();
+    res->maxLoadingCount = 1;
+    Calls busy, first, second;
+    res->LoadAsset(MakeAsset("busy.txt.bin", ResAssetType::Text, ResAssetPath::PersistentData), busy.ok());
+    auto mine = MakeAsset("k.txt.bin", ResAssetType::Text, ResAssetPath::PersistentData);
+    auto other = MakeAsset("k.txt.bin", ResAssetType::Text, ResAssetPath::PersistentData);
+    other->textureReadonly = false;
+    LogCapture log;
+    res->LoadAsset(mine, first.ok());
+    res->LoadAsset(other, second.ok());
+    EXPECT_EQ(res->currentCount(), 1) << "both wait at the gate";
+    ASSERT_TRUE(RunUntil([&] { return first.total() > 0 && second.total() > 0; }));
+    EXPECT_EQ(first.loaded[0], mine);
+    ASSERT_EQ(second.loaded.size(), 1u);
+    EXPECT_EQ(second.loaded[0], mine) << "the stored record, not a second decode";
+    EXPECT_EQ(log.Count("ResManager>>>>> Load Start :PersistentData->k.txt.bin"), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "ResManager>>>>> 已加载:k.txt.bin,但textureReadonly不一致!"));
+    EXPECT_EQ(res->currentCount(), 0);
+}
+
 TEST_F(ResTest, SingleSceneLoadReleasesWhatIsNotCached)
 {
     SceneManager::RegisterScene("Next", [](Scene&) {});
@@ -369,6 +395,23 @@ TEST_F(ResTest, DisposeByTextureFreesThePixelsAndTheEntry)
     EXPECT_FALSE(asset->texture);
     EXPECT_EQ(texture->width(), 1) << "holders of the texture no longer draw the picture";
     EXPECT_EQ(texture->GetPixel(0, 0).a, 0);
+}
+
+// The record's own Dispose, reached through a plain reference while the table holds the only
+// owner: the release must not read the record after the table let go of it.
+TEST_F(ResTest, RecordDisposesItselfWhenOnlyTheTableOwnsIt)
+{
+    Write(dataDir / "own.txt.bin", "own");
+    ResManager* res = ResManager::Instance();
+    Calls calls;
+    res->LoadAsset(MakeAsset("own.txt.bin", ResAssetType::Text, ResAssetPath::PersistentData), calls.ok());
+    ASSERT_TRUE(RunUntil([&] { return calls.total() > 0; }));
+    calls.loaded.clear();
+    ResAsset& record = *res->GetAsset("own.txt.bin", ResAssetPath::PersistentData);
+    LogCapture log;
+    record.Dispose();
+    EXPECT_EQ(res->loadedCount(), 0u);
+    EXPECT_TRUE(log.Contains("ResManager>>>>> Dispose Asset:own.txt.bin"));
 }
 
 TEST_F(ResTest, GroupWritesCompletionsInOrderAndReportsProgress)
@@ -445,4 +488,112 @@ TEST_F(ResTest, DisposeAllFromALoadCallbackLeavesTheCountAtZero)
     Frames(2);
     EXPECT_EQ(res->currentCount(), 0) << "the stopped routine must not count itself out again";
     EXPECT_EQ(res->loadedCount(), 0u);
+}
+
+// A url is a path inside its source's folder: one that would climb out of it is refused, by the
+// table loader and by the streaming textures alike, and never read.
+TEST_F(ResTest, UrlsThatClimbOutOfTheirFolderAreRefused)
+{
+    const std::filesystem::path inner = dataDir / "inner";
+    Application::SetPersistentDataPath(inner);
+    Write(dataDir / "secret.bin", "secret");
+    Write(dataDir / "pic.png", Png(3, 3, Color32(1, 1, 1, 255)));
+    Write(inner / "x..y.bin", "fine");
+    std::filesystem::create_directories(inner / "a"); // so "a/../.." really resolves
+    ResManager* res = ResManager::Instance();
+
+    struct Case
+    {
+        std::string url;
+        ResAssetType type;
+        ResAssetPath path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"../secret.bin", ResAssetType::Text, ResAssetPath::PersistentData, true},
+        {"a/../../secret.bin", ResAssetType::Bytes, ResAssetPath::TemporaryCache, true},
+        // The reader strips "file://" wherever it stands, which would leave "../secret.bin".
+        {".file://./secret.bin", ResAssetType::Text, ResAssetPath::PersistentData, true},
+        {(dataDir / "secret.bin").string(), ResAssetType::Text, ResAssetPath::PersistentData, true},
+        // The persistent-copy probe must not find a picture outside the folder either.
+        {"../pic.png", ResAssetType::Sprite, ResAssetPath::StreamingAssets, true},
+        {"x..y.bin", ResAssetType::Text, ResAssetPath::PersistentData, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        Calls calls;
+        auto asset = MakeAsset(c.url, c.type, c.path);
+        res->LoadAsset(asset, calls.ok(), calls.fail());
+        ASSERT_TRUE(RunUntil([&] { return calls.total() > 0; }));
+        EXPECT_EQ(calls.failed.size(), c.refused ? 1u : 0u);
+        if (c.refused)
+        {
+            EXPECT_FALSE(asset->text || asset->bytes || asset->texture) << "nothing outside the folder is read";
+            EXPECT_TRUE(res->IsFailed(c.url, c.path));
+        }
+        else
+            EXPECT_EQ(asset->text.value_or(""), "fine");
+        EXPECT_EQ(res->currentCount(), 0);
+    }
+
+    for (std::string url : {"../pic.png", "a/../../pic.png"})
+    {
+        SCOPED_TRACE(url);
+        std::shared_ptr<Texture2D> texture;
+        std::string failedUrl;
+        res->LoadTexture2DFromStreamingAsset(url, [&](const std::shared_ptr<Texture2D>& t) { texture = t; }, false,
+                                             true, [&](const std::string& u) { failedUrl = u; });
+        ASSERT_TRUE(RunUntil([&] { return texture || !failedUrl.empty(); }));
+        EXPECT_FALSE(texture);
+    }
+}
+
+// Requests that follow a load in flight must hear back even when the first caller removes the
+// record (or the failure) in its own callback, before the followers look at the tables again.
+TEST_F(ResTest, FollowersOfALoadHearBackWhenTheFirstCallerRemovesItsResult)
+{
+    Write(dataDir / "a.txt.bin", "A");
+    struct Case
+    {
+        const char* what;
+        std::string url;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"loaded record disposed in its callback", "a.txt.bin", true},
+        {"failure cleared in its callback", "missing.bin", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        App::ResetWorld();
+        ResManager* res = ResManager::Instance();
+        int firstCalls = 0;
+        auto removeIt = [&](const AssetPtr& a)
+        {
+            ++firstCalls;
+            if (c.loads)
+                ResManager::Instance()->DisposeAsset(a);
+            else
+                ResManager::Instance()->RemoveFailedAsset(a->url, a->path);
+        };
+        res->LoadAsset(MakeAsset(c.url, ResAssetType::Text, ResAssetPath::PersistentData), removeIt, removeIt);
+        Calls follower;
+        auto mine = MakeAsset(c.url, ResAssetType::Text, ResAssetPath::PersistentData);
+        res->LoadAsset(mine, follower.ok(), follower.fail());
+        ASSERT_TRUE(RunUntil([&] { return follower.total() > 0; })) << "the follower was never answered";
+        Frames(3);
+        EXPECT_EQ(firstCalls, 1);
+        EXPECT_EQ(follower.total(), 1u);
+        if (c.loads)
+        {
+            ASSERT_EQ(follower.loaded.size(), 1u);
+            EXPECT_EQ(follower.loaded[0]->text.value_or(""), "A");
+        }
+        else
+            EXPECT_EQ(follower.failed.size(), 1u);
+        EXPECT_EQ(res->currentCount(), 0);
+        EXPECT_EQ(res->loadingCount(), 0u);
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/widgets/common/AlertPopCtr.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "core/widgets/common/GameTipCtr.h"
+#include "engine/host/Ads.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "platform/ads/PluginManager.h"
@@ -67,6 +68,9 @@ TEST_F(AlertTest, DialogIsPlacedUnderCanvasWithItsTexts)
     EXPECT_EQ(pop->txtInfo->text(), "Message");
     EXPECT_FALSE(pop->isVideoAlert);
     EXPECT_EQ(pop->txtYes->text(), "OK"); // the template's localised label
+    // The template's localised title does not come back over the caller's once the dialog runs.
+    Frames(2);
+    EXPECT_EQ(pop->txtTitle->text(), "Title");
 
     AlertPopCtr* video = AlertPopCtr::Show("T", "M", nullptr, true);
     ASSERT_NE(video, nullptr);
@@ -105,7 +109,21 @@ TEST_F(AlertTest, OpensOnUnscaledTimeIgnoresTouchesUntilOpenAndAnswersOnceBefore
         Tap(kYes);
         Tap(kNo);
         EXPECT_EQ(answers.size(), 1u);
-        Run(0.8f);
+        // Answered first, then animated: a 0.1 s hold, the body shrinks over 0.4 s, only then the
+        // mask clears over 0.15 s, and the object goes.
+        ASSERT_TRUE(pop);
+        EXPECT_EQ(pop->container->localScale(), Vector3(1, 1, 1));
+        Run(0.35f);
+        ASSERT_TRUE(pop);
+        EXPECT_GT(pop->container->localScale().x, 0.05f);
+        EXPECT_LT(pop->container->localScale().x, 0.95f);
+        EXPECT_NEAR(pop->mask->color().a, 0.7f, 1e-4f);
+        Run(0.15f);
+        ASSERT_TRUE(pop);
+        EXPECT_NEAR(pop->container->localScale().x, 0, 1e-4f);
+        EXPECT_GT(pop->mask->color().a, 0.05f);
+        EXPECT_LT(pop->mask->color().a, 0.65f);
+        Run(0.3f);
         EXPECT_FALSE(pop) << "the dialog removes its own object";
     }
 }
@@ -149,6 +167,62 @@ TEST_F(AlertTest, VideoDialogPaysOnlyOnATrueFlagAndStaysOpenOnARefusal)
     EXPECT_EQ(VideoTaskCount(), videoTasks + 1);
     Run(1);
     EXPECT_FALSE(pop);
+}
+
+TEST_F(AlertTest, ARealVideoAnswersOnlyWithItsRewardAndOnlyWhileTheDialogLives)
+{
+    using host::AdShowScript;
+    struct Case
+    {
+        const char* name;
+        AdShowScript show;
+        bool sceneChangesFirst; // the dialog's scene goes while the video plays
+        bool paid;
+    };
+    const Case cases[] = {
+        {"reward", AdShowScript::RewardThenClose(2), false, true},
+        {"closed early", AdShowScript::CloseWithoutReward(2), false, false},
+        {"reward after the dialog is gone", AdShowScript::RewardThenClose(2), true, false},
+    };
+    // The host is polled once a frame, as the player's loop does.
+    struct PollHost
+    {
+        FrameHooks::Token token =
+            FrameHooks::Add(FramePhase::Input, [] { host::Host::Poll(Time::deltaTime(), Time::unscaledDeltaTime()); });
+        ~PollHost() { FrameHooks::Remove(token); }
+    } poll;
+    PluginManager* ads = PluginManager::Instance();
+    ads->SetNativeDebug(false);
+    ads->videoIDS = {"video-a"};
+    ads->InitAds();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        const int watched = GameData::WatchAd();
+        host::AdsSdk::ScriptShows("video-a", {c.show});
+        ads->PreloadAd(AdsType::VIDEO, "video-a");
+        Run(1.5f);
+        Ref<AlertPopCtr> pop = AlertPopCtr::Show("T", "M", Record(), true);
+        Run(1);
+        Tap(kYes);
+        EXPECT_TRUE(answers.empty()) << "nothing before the video has ended";
+        if (c.sceneChangesFirst)
+            DestroyImmediate(pop->gameObject());
+        Run(3);
+        EXPECT_EQ(answers, c.paid ? std::vector<bool>{true} : std::vector<bool>{});
+        EXPECT_EQ(GameData::WatchAd(), watched + (c.paid ? 1 : 0));
+        if (!c.paid && !c.sceneChangesFirst)
+        {
+            // Still open: the player may try again or decline.
+            ASSERT_TRUE(pop);
+            EXPECT_TRUE(pop->isShown());
+            Tap(kNo);
+            EXPECT_EQ(answers, std::vector<bool>{false});
+        }
+        Run(1);
+        EXPECT_FALSE(pop);
+    }
 }
 
 TEST_F(AlertTest, VideoDialogNoAnswersFalseWithoutAVideo)

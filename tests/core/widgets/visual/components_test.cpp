@@ -110,14 +110,27 @@ TEST_F(EffectWorld, QrixDelayPlayWaitsOnTheScaledClock)
     Particle2DQrix* q = MakeQrix(Burst(true));
     q->delayPlay = 0.5f;
     fx->SetActive(true);
-    Frames(20);
+    Time::SetTimeScale(0); // a paused game: a second of frames counts for nothing
+    Frames(60);
     ASSERT_TRUE(q->m_Particle2D);
+    EXPECT_FALSE(q->m_Particle2D->isPlayed());
+    Time::SetTimeScale(1);
+    Frames(20);
     EXPECT_FALSE(q->m_Particle2D->isPlayed());
     EXPECT_EQ(q->m_Particle2D->numParticles(), 0);
     Frames(20);
     EXPECT_TRUE(q->m_Particle2D->isPlayed());
     Frames(5);
-    EXPECT_GT(q->m_Particle2D->numParticles(), 0);
+    const int n = q->m_Particle2D->numParticles();
+    ASSERT_GT(n, 0);
+
+    // Paused again, the particles neither age nor multiply.
+    const float age = q->m_Particle2D->particle(0).currentTime;
+    Time::SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(q->m_Particle2D->numParticles(), n);
+    EXPECT_FLOAT_EQ(q->m_Particle2D->particle(0).currentTime, age);
+    Time::SetTimeScale(1);
 }
 
 TEST_F(EffectWorld, QrixSpeedScaleRunsTheEffectFasterOrFreezesIt)

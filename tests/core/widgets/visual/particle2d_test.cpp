@@ -211,13 +211,29 @@ TEST(Particle2DEmission, TinyLifespanDoesNotSpinOnOwedTime)
     e.SetParticle2DConfigVO(c, false);
     e.AdvanceTime(kDt);
     EXPECT_EQ(e.numParticles(), 10);
-    // Lifeless births (life drawn at or below 0) never fill the emitter either.
+    // Half the lives drawn are at or below 0: the step still ends, with the emitter at most full.
     c.lifespan = 1e-30f;
     c.lifespanVariance = 1e-20f;
     e.Clear();
     e.SetParticle2DConfigVO(c, false);
     e.AdvanceTime(kDt);
     EXPECT_LE(e.numParticles(), 10);
+}
+
+TEST(Particle2DEmission, LifelessDrawsDoNotCutALongStepShort)
+{
+    // A quarter of the lives drawn are at or below 0. One long step (a prewarm, a lag frame) owes
+    // 200 births for a capacity of 100: the emitter keeps drawing until it is full.
+    Particle2D e;
+    e.Init(nullptr, true);
+    Particle2DConfig c = Steady();
+    c.maxParticles = 100;
+    c.lifespan = 0.5f;
+    c.lifespanVariance = 1;
+    e.SetParticle2DConfigVO(c, false);
+    ASSERT_FLOAT_EQ(e.emissionRate, 200);
+    e.AdvanceTime(1);
+    EXPECT_EQ(e.numParticles(), 100);
 }
 
 TEST(Particle2DMotion, ParticlesFollowTheirEmitterType)
