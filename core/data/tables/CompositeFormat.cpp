@@ -148,14 +148,18 @@ std::string Group(const std::string& digits)
     return out;
 }
 
-// Shortest digits that read back to the same value, and the decimal exponent of the first digit.
-void ShortestDigits(const FormatArg& a, std::string& digits, int& exponent)
+// The significant digits of a value's default text, and the decimal exponent of the first digit. A
+// float shows at most seven digits (0.3f * 100 reads "30", not "30.000002"); a double the shortest
+// digits that read back to the same value.
+void DefaultDigits(const FormatArg& a, std::string& digits, int& exponent)
 {
     char buf[64];
     std::to_chars_result res;
     if (a.kind() == FormatArg::Kind::Float)
-        res = std::to_chars(buf, buf + sizeof(buf), std::fabs(static_cast<float>(a.asDouble())),
-                            std::chars_format::scientific);
+    {
+        double exact = static_cast<float>(a.asDouble());
+        res = std::to_chars(buf, buf + sizeof(buf), std::fabs(exact), std::chars_format::scientific, 6);
+    }
     else
         res = std::to_chars(buf, buf + sizeof(buf), std::fabs(a.asDouble()), std::chars_format::scientific);
     std::string text(buf, res.ptr);
@@ -263,7 +267,7 @@ std::string DefaultText(const FormatArg& a)
             return std::signbit(v) ? "-0" : "0";
         std::string digits;
         int exponent = 0;
-        ShortestDigits(a, digits, exponent);
+        DefaultDigits(a, digits, exponent);
         return GeneralFromDigits(v < 0, digits, exponent, a.kind() == FormatArg::Kind::Float ? 7 : 15, 'E');
     }
     }
