@@ -69,7 +69,7 @@ int main(int argc, char** argv)
             run.realTime = !o.headless;
             return engine::ScriptRunner::Run(script, app, run);
         };
-    // The start-up scene comes from the scene files later; until then the renderer's test scene.
+    // Without a project file (a bare engine checkout) the renderer's test scene.
     services.defaultScene = engine::kRenderTestScene;
     return engine::RunPlayer(options, services);
 }

@@ -22,7 +22,11 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
     if (services.startGame)
         services.startGame(options);
 
-    const std::string scene = options.scene.empty() ? services.defaultScene : options.scene;
+    // As on the device, the game starts in the first scene of the build list.
+    std::string scene = options.scene;
+    const auto& buildScenes = SceneManager::BuildScenes();
+    if (scene.empty())
+        scene = buildScenes.empty() ? services.defaultScene : buildScenes.front();
     if (!scene.empty())
     {
         SceneManager::LoadScene(scene);

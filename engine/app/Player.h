@@ -27,7 +27,7 @@ struct PlayerServices
     std::function<void()> shutdown;
     // Runs the frames instead of the loop below (the --script runner) and returns the exit code.
     std::function<int(App& app, const LaunchOptions&)> runFrames;
-    // The scene to load when --scene is not given.
+    // The scene to load when --scene is not given and the project names no build scenes.
     std::string defaultScene;
 };
 

@@ -32,7 +32,7 @@ public:
 
     template <class A> void Fields(A& a)
     {
-        a("type", type_);
+        a("lightType", type_); // "type" names the component in files
         a("color", color_);
         a("intensity", intensity_);
     }

@@ -1,6 +1,567 @@
 #include "home/shell/HomeUICtr.h"
 
-#include "engine/core/GameObject.h"
+#include <utility>
+
+#include "battle/units/TankSkin.h"
+#include "core/data/GameData.h"
+#include "core/data/models/MapModel.h"
+#include "core/data/models/TankModel.h"
+#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/tables/LocalizationModel.h"
+#include "core/services/GameUtil.h"
+#include "core/services/Messenger.h"
+#include "core/services/audio/AudioManager.h"
+#include "core/services/utils/InputUtil.h"
+#include "core/widgets/common/ButtonEffect.h"
+#include "core/widgets/common/GameTipCtr.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/UITweens.h"
+#include "home/garage/TankInfoViewCtr.h"
+#include "home/shell/HomeDroneShow.h"
+#include "home/shell/HomeTankShow.h"
 
 REGISTER_COMPONENT(HomeUICtr);
+
+using namespace engine;
+
+namespace
+{
+constexpr const char* kBgMusic = "Audio/bg_merge";
+
+// The home screen's buttons, bound by the name of their object.
+struct ButtonBinding
+{
+    const char* name;
+    void (HomeUICtr::*handler)();
+};
+constexpr ButtonBinding kButtons[] = {
+    {"BtnMapSelect", &HomeUICtr::ShowMapSelectPop},   {"BtnStore", &HomeUICtr::ShowStorePop},
+    {"BtnPartLevel", &HomeUICtr::ShowPartLevelPop},   {"BtnTankStore", &HomeUICtr::ShowTankStorePop},
+    {"BtnDroneStore", &HomeUICtr::ShowDroneStorePop}, {"BtnMilitaryRank", &HomeUICtr::ShowMilitaryRankPop},
+};
+
+Transform* FindDescendant(Transform* t, const std::string& name)
+{
+    for (int i = 0; i < t->childCount(); ++i)
+    {
+        Transform* c = t->GetChild(i);
+        if (c->gameObject()->name == name)
+            return c;
+        if (Transform* found = FindDescendant(c, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void MoveLocal(Transform* t, const Vector3& delta)
+{
+    if (t)
+        t->SetLocalPosition(t->localPosition() + delta);
+}
+
+void MoveAnchored(RectTransform* t, const Vector2& delta)
+{
+    if (t)
+        t->SetAnchoredPosition(t->anchoredPosition() + delta);
+}
+
+Vector3 PointerViewport(Camera* cam)
+{
+    Vector3 p = Input::mousePosition();
+    if (cam)
+        return cam->ScreenToViewportPoint(p);
+    float w = static_cast<float>(Screen::width() > 0 ? Screen::width() : 1);
+    float h = static_cast<float>(Screen::height() > 0 ? Screen::height() : 1);
+    return Vector3(p.x / w, p.y / h, 0);
+}
+
+// The change itself, once the screen is black: an empty scene first so the home scene's assets are
+// no longer held, then the listeners of the old scene go, then the new scene.
+void ChangeScene(const std::string& sceneName)
+{
+    SceneManager::LoadScene(HomeUICtr::kTempScene);
+    Resources::UnloadUnusedAssets();
+    Messenger::Cleanup();
+    SceneManager::LoadScene(sceneName);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start and frame
+
+void HomeUICtr::Start()
+{
+    _mainCamera = Ref<Camera>(Camera::main());
+    AudioManager::Instance()->PlayBgMusic(kBgMusic, true, true, true);
+
+    if (HomeTankShow* tank = homeTank.get())
+    {
+        _homeTankSc = tank->transform()->localScale();
+        _homeTanksRotate = tank->transform()->localRotation();
+    }
+    LoadTank(false, true);
+
+    Transform* tankT = homeTank ? homeTank->transform() : nullptr;
+    Transform* droneT = homeDrone ? homeDrone->transform() : nullptr;
+    Transform* infoT = tankInfoView ? tankInfoView->transform() : nullptr;
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    if (h > 0 && w / h > 0.72f)
+    {
+        MoveLocal(tankT, Vector3(40, 0, 0));
+        MoveLocal(droneT, Vector3(40, 0, 0));
+        MoveLocal(infoT, Vector3(-17, 0, 0));
+        MoveAnchored(tankBg.get(), Vector2(30, 0));
+    }
+    else if (GameUtil::HaveNotch())
+    {
+        MoveLocal(tankT, Vector3(0, 50, 0));
+        MoveLocal(droneT, Vector3(0, 50, 0));
+        MoveLocal(infoT, Vector3(0, 50, 0));
+        MoveAnchored(tankBg.get(), Vector2(0, 50));
+    }
+    else if (w > 0 && h / w > 1.9f)
+    {
+        MoveAnchored(btnTankUse.get(), Vector2(0, -40));
+    }
+
+    if (CanvasGroup* info = tankInfoView.get())
+    {
+        _tankInfo = Ref<TankInfoViewCtr>(info->GetComponent<TankInfoViewCtr>());
+        int tankId = GameData::CurrTank();
+        UpdateTankInfo(tankId, GameData::GetTankUsedLevel(tankId));
+
+        info->SetAlpha(0);
+        Transform* t = info->transform();
+        Vector3 home = t->localPosition();
+        t->SetLocalPosition(home - Vector3(100, 0, 0));
+        TweenLocalMove(t, home, 0.45f).Delay(0.2f).Ease(Ease::OutBack);
+        TweenAlpha(info, 1, 0.35f).Delay(0.2f);
+    }
+
+    AudioManager::SetVolume(GameUtil::SoundEnable() ? 1.0f : 0.0f);
+
+    Messenger::AddListener(kOpenBoxEvent, {this, &HomeUICtr::OpenBoxEvent});
+    OpenBoxEvent();
+
+    BindButtons();
+    Invoke("Guide", [this] { Guide(); }, 0.02f);
+}
+
+void HomeUICtr::BindButtons()
+{
+    for (const ButtonBinding& b : kButtons)
+        if (Transform* t = FindDescendant(transform(), b.name))
+            if (auto* button = t->gameObject()->GetComponent<ButtonEffect>())
+            {
+                Ref<HomeUICtr> self(this);
+                auto handler = b.handler;
+                button->onClick.Add([self, handler] {
+                    if (HomeUICtr* home = self.get())
+                        (home->*handler)();
+                });
+            }
+}
+
+void HomeUICtr::Update()
+{
+    // Dragging across the screen outside the UI turns the tank; a press that began on a button
+    // never does, wherever the finger goes afterwards.
+    if (Input::GetMouseButtonDown(0))
+    {
+        if (!InputUtil::CheckMouseOnUI())
+        {
+            _isMouseDownUI = true;
+            _mousePos = PointerViewport(_mainCamera.get());
+        }
+    }
+    else if (Input::GetMouseButtonUp(0))
+    {
+        _isMouseDownUI = false;
+    }
+
+    if (_isMouseDownUI && Input::GetMouseButton(0))
+    {
+        Vector3 p = PointerViewport(_mainCamera.get());
+        if (HomeTankShow* tank = homeTank.get())
+            tank->transform()->Rotate(Vector3::up(), (p.x - _mousePos.x) * Time::deltaTime() * -10000.0f,
+                                      Space::Self);
+        _mousePos = p;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tank model
+
+void HomeUICtr::LoadTank(bool tween, bool isDrag)
+{
+    LoadTank(TankModel::GetInstance().GetTankBasicVOById(GameData::CurrTank()), tween, isDrag);
+}
+
+void HomeUICtr::LoadTank(const TankBasicVO* tankVO, bool tween, bool isDrag)
+{
+    if (!tankVO)
+        return;
+    const int tankId = tankVO->id;
+    const int lv = GameData::GetTankUsedLevel(tankId);
+    const std::string path = TankModel::GetTankShowPrefabPath(tankId, lv);
+    GameObject* prefab = Resources::Load<GameObject>(path);
+    if (!prefab)
+    {
+        Debug::LogError("HomeUICtr: no tank model " + path);
+        return;
+    }
+
+    GameObject* model = Instantiate(prefab);
+    Transform* mt = model->transform();
+    HomeTankShow* old = homeTank.get();
+    Transform* parent = old ? old->transform()->parent() : transform();
+    mt->SetParent(parent, false);
+    if (old)
+    {
+        mt->SetLocalPosition(old->transform()->localPosition());
+        mt->SetLocalRotation(old->transform()->localRotation());
+    }
+    mt->SetLocalScale(_homeTankSc);
+
+    if (auto* skin = model->GetComponent<TankSkin>())
+        skin->ChangeSkin(tankId, lv, false);
+
+    bool unlocked = tankVO->unlocktype == DroneUnlockType::FREE || GameData::IsTankUnlocked(tankId);
+    if (isDrag && !unlocked)
+    {
+        GameData::SaveTankUnlock(tankId);
+        unlocked = true;
+    }
+
+    if (old)
+        Destroy(old->gameObject());
+    homeTank = Ref<HomeTankShow>(model->GetComponent<HomeTankShow>());
+    if (!homeTank)
+        Debug::LogWarning("HomeUICtr: tank model " + path + " has no HomeTankShow");
+
+    if (unlocked && TankInfo())
+    {
+        if (GameData::Guide_TankUse_IsCompleted())
+            UpdateTankInfo(tankId, lv);
+        else
+        {
+            // During the tutorial the panel follows once the hand has moved on.
+            Ref<HomeUICtr> self(this);
+            Sequence::Create()
+                .AppendInterval(0.5f)
+                .AppendCallback([self, tankId, lv] {
+                    if (HomeUICtr* home = self.get())
+                        home->UpdateTankInfo(tankId, lv);
+                })
+                .SetTarget(this);
+        }
+    }
+
+    if (tween)
+    {
+        KillTweensOf(mt);
+        mt->SetLocalScale(Vector3::zero());
+        TweenScale(mt, _homeTankSc, 0.5f).Ease(Ease::OutBack);
+    }
+    // Every load drops the turn the player dragged in.
+    mt->SetLocalRotation(_homeTanksRotate);
+}
+
+void HomeUICtr::OpenBoxEvent()
+{
+    RectTransform* use = btnTankUse.get();
+    if (!use)
+        return;
+    if (Transform* dot = use->Find("Dot"))
+        dot->gameObject()->SetActive(MapModel::GetInstance().IsHasCanOpenBox());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up chain
+
+void HomeUICtr::ShowOfflinePop(int64_t coin)
+{
+    if (offlinePopShowed || !GameData::Guide_TankUse_IsCompleted())
+    {
+        // Skipped earnings are not kept for later.
+        offlinePopShowed = true;
+        if (GameData::Guide_TankUse_IsCompleted())
+            ShowDailyRewardsPop();
+        return;
+    }
+    GameObject* pop = OpenPopup("UI/Home/OfflineCoinPop", Placement::Child, -1000);
+    if (!pop)
+    {
+        offlinePopShowed = true;
+        ShowDailyRewardsPop();
+        return;
+    }
+    Ref<HomeUICtr> self(this);
+    SetOfflineCoin(*pop, coin, [self] {
+        if (HomeUICtr* home = self.get())
+            home->ShowDailyRewardsPop();
+    });
+}
+
+bool HomeUICtr::ShowDailyRewardsPop()
+{
+    if (IsDailyRewardsPopOpen())
+        return true;
+    DailyRewardsVO* rewards = DailyRewardsModel::GetInstance().GetRewards();
+    if (!rewards || rewards->Received)
+    {
+        GuideDrone();
+        return false;
+    }
+    GameObject* pop = OpenPopup("UI/Home/DailyRewardsPop", Placement::Local, 0);
+    if (!pop)
+    {
+        // Without the popup the chain goes on as if today's reward were taken.
+        GuideDrone();
+        return false;
+    }
+    SetDailyRewards(*pop, rewards);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popups
+
+GameObject* HomeUICtr::PlaceCopy(const GameObject& prefab, Transform* parent, Placement placement, float z)
+{
+    if (placement == Placement::Local)
+        return Instantiate(&prefab, parent, false);
+    GameObject* copy = Instantiate(&prefab);
+    Transform* t = copy->transform();
+    t->SetParent(parent, true);
+    t->SetLocalScale(Vector3::one());
+    t->SetLocalPosition(Vector3(0, 0, z));
+    if (placement == Placement::FullScreen)
+    {
+        auto* from = dynamic_cast<const RectTransform*>(prefab.transform());
+        auto* to = dynamic_cast<RectTransform*>(t);
+        if (from && to)
+        {
+            // Anchors first, so the offsets land on the template's anchors.
+            to->SetAnchorMin(from->anchorMin());
+            to->SetAnchorMax(from->anchorMax());
+            to->SetOffsetMin(from->offsetMin());
+            to->SetOffsetMax(from->offsetMax());
+        }
+    }
+    return copy;
+}
+
+GameObject* HomeUICtr::OpenPopup(const std::string& path, Placement placement, float z)
+{
+    GameObject* prefab = Resources::Load<GameObject>(path);
+    if (!prefab)
+    {
+        Debug::LogError("HomeUICtr: no popup template " + path);
+        return nullptr;
+    }
+    return PlaceCopy(*prefab, transform(), placement, z);
+}
+
+GameObject* HomeUICtr::ShowMergeNewTankPop(MergeCellVO* vo)
+{
+    GameObject* pop = OpenPopup("UI/Home/MergeNewTankPop", Placement::Child, 0);
+    if (pop)
+        SetMergeNewTank(*pop, vo);
+    return pop;
+}
+
+GameObject* HomeUICtr::ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
+                                   const std::string& evtType, std::function<void()> OnCollected)
+{
+    GameObject* pop = OpenPopup("UI/Home/OpenBoxPop", Placement::Child, 0);
+    if (pop)
+        SetOpenBox(*pop, mapVO, boxVO, boxType, evtType, std::move(OnCollected));
+    return pop;
+}
+
+GameObject* HomeUICtr::ShowEquipUpgradePop(int tankId, std::shared_ptr<Sprite> icon, EquipVO* max,
+                                           std::function<void()> callback)
+{
+    GameObject* pop = OpenPopup("UI/Home/EquipLevelupPop", Placement::Child, -1000);
+    if (pop)
+        SetEquipUpgrade(*pop, tankId, std::move(icon), max, std::move(callback));
+    return pop;
+}
+
+GameObject* HomeUICtr::ShowMilitaryLevelupPop(PlayerVO* player)
+{
+    GameObject* pop = OpenPopup("UI/Home/MilitaryLevelupPop", Placement::Local, -1000);
+    if (!pop)
+        return nullptr;
+    pop->transform()->SetLocalPosition(Vector3(0, 0, -1000));
+    SetMilitaryLevelup(*pop, player);
+    return pop;
+}
+
+void HomeUICtr::ShowMapSelectPop()
+{
+    OpenPopup("UI/Home/MapSelectPop", Placement::FullScreen, 0);
+    // Opening the chapters is the go step, played or not.
+    if (!GameData::Guide_TankGo_IsCompleted())
+        GameData::SetGuide_TankGo_IsCompleted(true);
+}
+
+void HomeUICtr::ShowStorePop() { OpenPopup("UI/Home/StorePop", Placement::FullScreen, 0); }
+
+void HomeUICtr::ShowPartLevelPop() { OpenPopup("UI/Home/PartLevelPop", Placement::FullScreen, 0); }
+
+void HomeUICtr::ShowTankStorePop()
+{
+    if (!GameData::Guide_TankMerge_IsCompleted())
+        if (GameObject* guide = guideLayerCtr.get(); guide && guide->activeSelf())
+            HideGuideLayer(0.1f);
+    OpenPopup("UI/Home/TankStorePop", Placement::FullScreen, 0);
+}
+
+void HomeUICtr::ShowDroneStorePop()
+{
+    auto& maps = MapModel::GetInstance().AllMaps;
+    if (maps.empty() || !GameData::IsMapPassed(maps[0].id))
+    {
+        GameTipCtr::Show(LocalizationModel::GetInstance().GetValue("droneview_lock_tip"), 0, 300);
+        return;
+    }
+    OpenPopup("UI/Home/DroneStorePop", Placement::FullScreen, 0);
+}
+
+void HomeUICtr::ShowMilitaryRankPop() { OpenPopup("UI/Home/MilitaryRankPop", Placement::FullScreen, -1000); }
+
+// ---------------------------------------------------------------------------------------------
+// Scene change
+
+void HomeUICtr::JumpScene(const std::string& sceneName, float delay)
+{
+    GameObject* prefab = Resources::Load<GameObject>(kBlackCanvas);
+    CanvasGroup* group = nullptr;
+    GameObject* cover = nullptr;
+    if (prefab)
+    {
+        cover = Instantiate(prefab);
+        group = cover->GetComponent<CanvasGroup>();
+    }
+    if (!group)
+    {
+        Debug::LogError(std::string("HomeUICtr: no black cover ") + kBlackCanvas + "; changing scene at once");
+        if (cover)
+            Destroy(cover);
+        ChangeScene(sceneName);
+        return;
+    }
+    DontDestroyOnLoad(cover);
+    cover->transform()->SetLocalScale(Vector3::one());
+    cover->transform()->SetLocalPosition(Vector3::zero());
+    group->SetAlpha(0);
+    if (Transform* icon = cover->transform()->Find("Icon"); icon && sceneName == "GameScene")
+        icon->SetLocalScale(Vector3::one());
+
+    Ref<GameObject> coverRef(cover);
+    TweenAlpha(group, 1, 0.25f).Delay(delay + 0.1f).OnComplete([sceneName, coverRef] {
+        ChangeScene(sceneName);
+        FadeOutCover(coverRef);
+    });
+}
+
+void HomeUICtr::FadeOutCover(Ref<GameObject> cover)
+{
+    GameObject* go = cover.get();
+    if (!go)
+        return;
+    if (Transform* icon = go->transform()->Find("Icon"))
+        TweenScale(icon, Vector3::zero(), 0.2f).Ease(Ease::InBack);
+    auto* group = go->GetComponent<CanvasGroup>();
+    TweenAlpha(group, 0, 0.25f).Delay(0.1f).OnComplete([cover] {
+        if (GameObject* g = cover.get())
+            Destroy(g);
+    });
+}
+
+TankInfoViewCtr* HomeUICtr::TankInfo() const { return _tankInfo.get(); }
+
+void HomeUICtr::UpdateTankInfo(int tankId, int lv)
+{
+    handOvers.push_back("UpdateTankInfo " + std::to_string(tankId) + " " + std::to_string(lv));
+    if (TankInfoViewCtr* info = TankInfo())
+        info->UpdateTankInfo(tankId, lv);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-overs to parts not in the game yet
+
+void HomeUICtr::Guide()
+{
+    handOvers.push_back("Guide");
+    // Not in the game yet: the home tutorial's entry.
+}
+
+void HomeUICtr::GuideDrone()
+{
+    handOvers.push_back("GuideDrone");
+    // Not in the game yet: the tutorial's drone step.
+}
+
+void HomeUICtr::HideGuideLayer(float /*delay*/)
+{
+    handOvers.push_back("HideGuideLayer");
+    // Not in the game yet: the tutorial overlay's Hide(delay, no callback).
+}
+
+
+bool HomeUICtr::IsDailyRewardsPopOpen()
+{
+    // Not in the game yet: whether the daily rewards popup's instance exists.
+    return false;
+}
+
+void HomeUICtr::SetDailyRewards(GameObject& /*pop*/, DailyRewardsVO* /*rewards*/)
+{
+    handOvers.push_back("SetDailyRewards");
+    // Not in the game yet: the daily rewards popup's TodayRewards.
+}
+
+void HomeUICtr::SetOfflineCoin(GameObject& /*pop*/, int64_t /*coin*/, std::function<void()> /*onClosed*/)
+{
+    handOvers.push_back("SetOfflineCoin");
+    // Not in the game yet: the offline popup's RewardCoin and OnClosedAction. It marks
+    // offlinePopShowed itself as it opens.
+}
+
+void HomeUICtr::SetMergeNewTank(GameObject& /*pop*/, MergeCellVO* /*vo*/)
+{
+    handOvers.push_back("SetMergeNewTank");
+    // Not in the game yet: the new-tank popup's CellVO.
+}
+
+void HomeUICtr::SetOpenBox(GameObject& /*pop*/, MapVO* /*mapVO*/, MapBoxVO* /*boxVO*/, const std::string& /*boxType*/,
+                           const std::string& /*evtType*/, std::function<void()> /*onCollected*/)
+{
+    handOvers.push_back("SetOpenBox");
+    // Not in the game yet: the box popup's mapVO, boxVO, OpenBoxType, EventBoxType, OnCollected.
+}
+
+void HomeUICtr::SetEquipUpgrade(GameObject& /*pop*/, int /*tankId*/, std::shared_ptr<Sprite> /*icon*/,
+                                EquipVO* /*max*/, std::function<void()> /*callback*/)
+{
+    handOvers.push_back("SetEquipUpgrade");
+    // Not in the game yet: the part-upgrade popup's TankId, equipSprite, MaxEquip, OnUpgraded.
+}
+
+void HomeUICtr::SetMilitaryLevelup(GameObject& /*pop*/, PlayerVO* /*player*/)
+{
+    handOvers.push_back("SetMilitaryLevelup");
+    // Not in the game yet: the rank-up popup's Player.
+}

@@ -1,9 +1,158 @@
 #pragma once
 // HomeUICtr: the home screen's root controller, one per home scene. Its object carries the home
 // screen's canvas, which full-screen home popups switch off while they cover it; popups opened in
-// the home scene are created under its object.
+// the home scene are created under its object. It shows the current tank (and the drone circling
+// it), runs the start-up chain of popups once the merge board is built, turns the tank when the
+// player drags outside the UI, and changes scene through a black fade.
+//
+// Several popups it opens are not in the game yet; each of their hand-overs is one function below
+// marked "not in the game yet" that does nothing, so the openers already place their templates.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/services/MonoSingleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "home/shell/HomeDroneShow.h"
+#include "home/shell/HomeTankShow.h"
+
+namespace engine
+{
+class Camera;
+class Sprite;
+} // namespace engine
+class TankInfoViewCtr;
+struct TankBasicVO;
+struct MergeCellVO;
+struct MapVO;
+struct MapBoxVO;
+struct EquipVO;
+struct PlayerVO;
+struct DailyRewardsVO;
 
 class HomeUICtr : public MonoSingleton<HomeUICtr>
 {
+public:
+    // How a popup copy is put under the home screen.
+    enum class Placement
+    {
+        FullScreen, // world position kept, scale 1, (0, 0, z), and the template's stretch
+        Child,      // the same without the stretch
+        Local,      // made directly under the home screen with the template's own placement
+    };
+
+    static constexpr const char* kBlackCanvas = "UI/Loading/BlackCanvas";
+    static constexpr const char* kTempScene = "TempScene";
+    static constexpr const char* kOpenBoxEvent = "red_dot_map_openbox";
+
+    // Editor-set. The tutorial overlay is kept as its object until the overlay's component exists.
+    engine::Ref<engine::GameObject> guideLayerCtr;
+    engine::Ref<engine::RectTransform> tankBg;
+    engine::Ref<engine::CanvasGroup> tankInfoView;
+    engine::Ref<HomeTankShow> homeTank;
+    engine::Ref<HomeDroneShow> homeDrone;
+    engine::Ref<engine::RectTransform> btnTankUse;
+
+    // Once per run of the app: the offline coins were offered (or skipped for good).
+    static inline bool offlinePopShowed = false;
+
+    const engine::Vector3& HomeTankSc() const { return _homeTankSc; }
+    const engine::Quaternion& HomeTankRotate() const { return _homeTanksRotate; }
+    bool isDragRotating() const { return _isMouseDownUI; }
+
+    // --- The tank model ---
+    void LoadTank(bool tween, bool isDrag);
+    // Shows the tank at its used level. isDrag (the player put it to use) unlocks a locked tank;
+    // a locked tank shown without it (garage preview) leaves the stats panel alone.
+    void LoadTank(const TankBasicVO* tankVO, bool tween, bool isDrag);
+
+    // --- Red dot of the use-tank area: a chapter box ready to open ---
+    void OpenBoxEvent();
+
+    // --- Start-up chain: offline coins -> daily rewards -> drone tutorial ---
+    void ShowOfflinePop(int64_t coin);
+    // True when the daily rewards popup is (or already was) open.
+    bool ShowDailyRewardsPop();
+
+    // --- Popups ---
+    engine::GameObject* ShowMergeNewTankPop(MergeCellVO* vo);
+    engine::GameObject* ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
+                                    const std::string& evtType, std::function<void()> OnCollected);
+    engine::GameObject* ShowEquipUpgradePop(int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
+                                            std::function<void()> callback);
+    engine::GameObject* ShowMilitaryLevelupPop(PlayerVO* player);
+    void ShowMapSelectPop();
+    void ShowStorePop();
+    void ShowPartLevelPop();
+    void ShowTankStorePop();
+    void ShowDroneStorePop();
+    void ShowMilitaryRankPop();
+
+    // Fades to black, then loads sceneName through an empty scene, dropping unused assets and
+    // every message listener; the black cover survives the change and fades out in the new scene.
+    void JumpScene(const std::string& sceneName, float delay);
+
+    // Loads a popup template and places a copy under the home screen; null (logged) when missing.
+    engine::GameObject* OpenPopup(const std::string& path, Placement placement, float z);
+    // Places a copy of a template under parent as a popup opener does.
+    static engine::GameObject* PlaceCopy(const engine::GameObject& prefab, engine::Transform* parent,
+                                         Placement placement, float z);
+
+    // --- Hand-overs to parts not in the game yet (each does nothing) ---
+    // Each hand-over adds its name here ("UpdateTankInfo 1 3" with its values), so the order of
+    // the start-up chain can be followed until those parts take over.
+    static inline std::vector<std::string> handOvers;
+    // The tutorial entry, scheduled by name as the home screen starts.
+    void Guide();
+    // The drone step of the tutorial, where the start-up chain ends.
+    void GuideDrone();
+    // Hides the tutorial overlay after delay seconds.
+    void HideGuideLayer(float delay);
+
+    // Whether a daily rewards popup is open.
+    static bool IsDailyRewardsPopOpen();
+    // What each popup is handed once its copy exists.
+    static void SetDailyRewards(engine::GameObject& pop, DailyRewardsVO* rewards);
+    static void SetOfflineCoin(engine::GameObject& pop, int64_t coin, std::function<void()> onClosed);
+    static void SetMergeNewTank(engine::GameObject& pop, MergeCellVO* vo);
+    static void SetOpenBox(engine::GameObject& pop, MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
+                    const std::string& evtType, std::function<void()> onCollected);
+    static void SetEquipUpgrade(engine::GameObject& pop, int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
+                         std::function<void()> callback);
+    static void SetMilitaryLevelup(engine::GameObject& pop, PlayerVO* player);
+
+    // The stats panel on tankInfoView, found as the home screen starts; null before.
+    TankInfoViewCtr* TankInfo() const;
+    // Asks the stats panel to show a tank (and records the request in handOvers).
+    void UpdateTankInfo(int tankId, int lv);
+
+    void Start() override;
+    void Update() override;
+
+    template <class A> void Fields(A& a)
+    {
+        a("guideLayerCtr", guideLayerCtr);
+        a("tankBg", tankBg);
+        a("tankInfoView", tankInfoView);
+        a("homeTank", homeTank);
+        a("homeDrone", homeDrone);
+        a("btnTankUse", btnTankUse);
+    }
+
+private:
+    void BindButtons();
+    static void FadeOutCover(engine::Ref<engine::GameObject> cover);
+
+    engine::Ref<TankInfoViewCtr> _tankInfo;
+    engine::Vector3 _homeTankSc{1, 1, 1};
+    engine::Quaternion _homeTanksRotate = engine::Quaternion::identity();
+    bool _isMouseDownUI = false;
+    engine::Ref<engine::Camera> _mainCamera;
+    engine::Vector3 _mousePos;
 };

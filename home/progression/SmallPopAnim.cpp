@@ -1,0 +1,75 @@
+#include "home/progression/SmallPopAnim.h"
+
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/UITweens.h"
+#include "platform/ads/PluginManager.h"
+
+using namespace engine;
+
+void SmallPopAnim::Prepare() const
+{
+    if (GameObject* b = block.get())
+        b->SetActive(true);
+    if (Image* m = mask.get())
+        m->SetColor(Color{0, 0, 0, 0});
+    if (RectTransform* c = container.get())
+        c->SetLocalScale({0, 0, 0});
+}
+
+Sequence SmallPopAnim::PlayPanelPop() const
+{
+    RectTransform* c = container.get();
+    if (!c)
+        return {};
+    Sequence pop = Sequence::Create();
+    pop.Append(TweenScale(c, 0.0f, 0.1f));
+    pop.Append(TweenScale(c, 1.05f, 0.15f));
+    pop.Append(TweenScale(c, 0.92f, 0.15f));
+    pop.Append(TweenScale(c, 1.0f, 0.15f));
+    pop.SetTarget(c);
+    pop.Unscaled(unscaled);
+    return pop;
+}
+
+Routine SmallPopAnim::Open(SmallPopAnim anim)
+{
+    if (anim.banner)
+        PluginManager::Instance()->ShowBanner();
+    if (Image* m = anim.mask.get())
+    {
+        Tween fade = TweenAlpha(m, anim.maskAlpha, anim.maskFade).Unscaled(anim.unscaled);
+        co_await WaitTween(fade);
+    }
+    Sequence pop = anim.PlayPanelPop();
+    if (anim.waitForPanel)
+        co_await WaitTween(pop);
+    if (GameObject* b = anim.block.get())
+        b->SetActive(false);
+}
+
+Routine SmallPopAnim::Close(SmallPopAnim anim, Ref<GameObject> root)
+{
+    if (GameObject* b = anim.block.get())
+        b->SetActive(true);
+    // Whatever the opening still runs would fight the way out.
+    if (Image* m = anim.mask.get())
+        KillTweensOf(m);
+    if (RectTransform* c = anim.container.get())
+    {
+        KillTweensOf(c);
+        Tween shrink = TweenScale(c, 0.0f, kCloseDuration)
+                           .Delay(kCloseDelay)
+                           .Ease(engine::Ease::InBack)
+                           .Unscaled(anim.unscaled);
+        co_await WaitTween(shrink);
+    }
+    if (Image* m = anim.mask.get())
+    {
+        Tween fade = TweenAlpha(m, 0.0f, anim.maskFade).Unscaled(anim.unscaled);
+        co_await WaitTween(fade);
+    }
+    if (GameObject* go = root.get())
+        Destroy(go);
+    if (anim.banner)
+        PluginManager::Instance()->RemoveBanner();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// EnergyBar: the fuel gauge. Fuel (GameData::Energy) holds 20 at most and one unit comes back every
+// 600 s of wall-clock time, the app closed or not: the start of the running period is saved
+// ("EnergyStartTime") and the time since it is credited when the gauge starts and whenever the app
+// regains focus. A rewarded video refills it. It is the only writer of the period start.
+#include <memory>
+#include <string>
+
+#include "core/services/MonoSingleton.h"
+#include "core/services/MyGameTimer.h"
+#include "core/widgets/common/MyProgressBar.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+class EnergyBar : public MonoSingleton<EnergyBar>
+{
+public:
+    static constexpr int kMaxEnergy = 20;
+    static constexpr int kPeriod = 600;
+
+    const std::string KEY_START_TIME = "EnergyStartTime";
+    // Editor-set; each may be absent.
+    engine::Ref<MyProgressBar> progressBar;
+    engine::Ref<engine::RectTransform> _timeBar;
+
+    // Credits the whole periods since the saved start and restarts the countdown on the rest.
+    void Init();
+    // Redraws from GameData::Energy.
+    void UpdateProBarShow(bool isTweeen);
+    // Fills up after a granted video; the saved period start stays as it is.
+    void Recover();
+    void AddEnergy(int energy);
+    void OnClickEnergyBar();
+    void TimeComplete();
+
+    // Remaining seconds of the countdown; -1 while none runs.
+    int RemainingSeconds() const { return _timer ? _timer->Duration() : -1; }
+    const engine::Text* timeText() const { return _txtTime.get(); }
+
+    void Start() override;
+    void FixedUpdate() override;
+    void OnApplicationFocus(bool focus) override;
+
+    template <class A> void Fields(A& a)
+    {
+        a("progressBar", progressBar);
+        a("_timeBar", _timeBar);
+    }
+
+private:
+    void StartTimer(int seconds);
+    void ShowTimeBar(bool show);
+
+    std::unique_ptr<MyGameTimer> _timer;
+    bool _started = false;
+    engine::Ref<engine::Text> _txtTime;
+};

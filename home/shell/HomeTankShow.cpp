@@ -1,0 +1,5 @@
+#include "home/shell/HomeTankShow.h"
+
+#include "engine/core/Serialize.h"
+
+REGISTER_COMPONENT(HomeTankShow);
