@@ -22,7 +22,10 @@ bool Differs(const Vector3& a, const Vector3& b)
 }
 } // namespace
 
-Canvas::~Canvas() = default;
+Canvas::~Canvas()
+{
+    ui_detail::Remove(ui_detail::R().borrowedLayers, this);
+}
 
 Camera* Canvas::worldCamera() const
 {
@@ -219,6 +222,14 @@ void Canvas::DropLayer()
     layer_.reset();
 }
 
+void Canvas::HideLayer()
+{
+    if (!layer_)
+        return;
+    layer_->enabled = false;
+    layer_->batch.Clear();
+}
+
 void Canvas::OnEnable()
 {
     ui_detail::EnsureInstalled();
@@ -230,11 +241,13 @@ void Canvas::OnEnable()
 void Canvas::OnDisable()
 {
     ui_detail::Remove(ui_detail::R().canvases, this);
-    DropLayer();
+    // Kept: an enabled canvas nested below may still draw in it.
+    HideLayer();
 }
 
 void Canvas::OnDestroy()
 {
+    ui_detail::Remove(ui_detail::R().borrowedLayers, this);
     DropLayer();
 }
 

@@ -9,8 +9,9 @@
 //
 // A nested canvas lays out like any rectangle and is drawn with its root, unless it overrides sorting:
 // then it is its own layer with its own sorting layer and order (a popup kept on top). A disabled
-// canvas draws nothing below it and takes no touches. Overlay layers draw after every camera, in
-// sorting layer, then sorting order, then creation order.
+// canvas neither draws nor takes touches on its own graphics; an enabled canvas nested below it
+// still does (inline ones in the disabled canvas's layer, which keeps its place). Overlay layers
+// draw after every camera, in sorting layer, then sorting order, then creation order.
 #include <memory>
 #include <string>
 
@@ -94,6 +95,8 @@ public:
     DrawLayer2D* drawLayer() const { return layer_.get(); }
     DrawLayer2D* EnsureLayer();
     void DropLayer();
+    // Stops drawing the layer but keeps it, and so its place among equal-sorted layers.
+    void HideLayer();
     void UpdateRootPlacement();
 
 protected:

@@ -39,14 +39,10 @@ uint64_t LayerSequence(Canvas& c, size_t registryIndex)
 // given) count.
 void CollectHits(const Vector2& point, const Canvas* only, std::vector<LayerHit>& out)
 {
-    auto& canvases = ui_detail::R().canvases;
-    for (size_t ci = 0; ci < canvases.size(); ++ci)
+    const std::vector<Canvas*> layers = ui_detail::DrawnLayers();
+    for (size_t ci = 0; ci < layers.size(); ++ci)
     {
-        Canvas* layer = canvases[ci];
-        if (!layer->isActiveAndEnabled() || !layer->drawsOwnLayer())
-            continue;
-        if (ui_detail::StateAbove(layer->transform(), *layer).hidden)
-            continue;
+        Canvas* layer = layers[ci];
         Camera* cam = layer->eventCamera();
         if (cam && !cam->isActiveAndEnabled())
             continue;

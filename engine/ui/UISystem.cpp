@@ -119,10 +119,9 @@ struct Walker
             Component* comp = c.get();
             if (auto* canvas = dynamic_cast<Canvas*>(comp))
             {
-                if (!canvas->enabled())
-                    return;
                 if (canvas != &layer && canvas->drawsOwnLayer())
                     return;
+                // Disabled: its own graphics go, enabled canvases below still draw.
                 nearest = canvas;
             }
             else if (!graphic && (graphic = dynamic_cast<Graphic*>(comp)))
@@ -135,9 +134,11 @@ struct Walker
             else if (dynamic_cast<CanvasGroup*>(comp))
                 groups = true;
         }
+        // A mask keeps clipping what lies below even when its own canvas is off.
+        const bool shown = graphic && nearest->enabled();
         if (!groups && !mask && !rectMask)
         {
-            if (graphic)
+            if (shown)
                 visit(*graphic, in, *nearest);
             VisitChildren(t, in, nearest);
             return;
@@ -159,7 +160,7 @@ struct Walker
             if (!mask->showMaskGraphic())
                 own.drawGraphic = false;
         }
-        if (graphic)
+        if (shown)
             visit(*graphic, own, *nearest);
         VisitChildren(t, kids, nearest);
     }
@@ -286,21 +287,43 @@ DrawState StateAbove(const Transform* t, const Canvas& /*layerCanvas*/)
         chain.push_back(p);
     DrawState st;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        const GameObject* go = (*it)->gameObject();
-        if (auto* c = go->GetComponent<Canvas>(); c && !c->enabled())
-            st.hidden = true;
-        ApplyGroups(go, st);
-    }
+        ApplyGroups((*it)->gameObject(), st);
     return st;
+}
+
+Canvas* LayerOwner(Canvas& c)
+{
+    Canvas* owner = &c;
+    while (!owner->drawsOwnLayer())
+    {
+        Canvas* up = nullptr;
+        for (Transform* t = owner->transform()->parent(); t && !up; t = t->parent())
+            up = t->gameObject()->GetComponent<Canvas>();
+        if (!up)
+            break;
+        owner = up;
+    }
+    return owner;
+}
+
+std::vector<Canvas*> DrawnLayers()
+{
+    std::vector<Canvas*> out;
+    for (Canvas* c : R().canvases)
+    {
+        if (!c->isActiveAndEnabled())
+            continue;
+        Canvas* owner = LayerOwner(*c);
+        if (owner == c || !owner->enabled())
+            Add(out, owner);
+    }
+    return out;
 }
 
 void WalkLayer(Canvas& layerCanvas,
                const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit)
 {
     DrawState st = StateAbove(layerCanvas.transform(), layerCanvas);
-    if (st.hidden)
-        return;
     Walker w{layerCanvas, layerCanvas.eventCamera(), visit};
     w.Visit(layerCanvas.transform(), st, &layerCanvas);
 }
@@ -311,6 +334,10 @@ void PlaceRoots()
     for (Canvas* c : canvases)
         if (c->isActiveAndEnabled() && c->isRootCanvas())
             c->UpdateRootPlacement();
+    // A disabled root still frames the enabled canvases drawn in its layer.
+    for (Canvas* c : DrawnLayers())
+        if (!c->enabled() && c->isRootCanvas())
+            c->UpdateRootPlacement();
 }
 
 void RebuildLayers()
@@ -318,16 +345,24 @@ void RebuildLayers()
     for (int pass = 0; pass < 3; ++pass)
     {
         TakeFontAtlasChanged();
+        const std::vector<Canvas*> drawn = DrawnLayers();
+        auto isDrawn = [&](Canvas* c) { return std::find(drawn.begin(), drawn.end(), c) != drawn.end(); };
         auto canvases = R().canvases;
         for (Canvas* c : canvases)
-        {
-            if (!c->isActiveAndEnabled() || !c->drawsOwnLayer() || StateAbove(c->transform(), *c).hidden)
-            {
+            if (!isDrawn(c))
                 c->DropLayer();
-                continue;
-            }
+        // A disabled canvas no longer carrying an enabled one: its layer goes dark again.
+        std::vector<Canvas*> borrowed;
+        for (Canvas* c : R().borrowedLayers)
+            if (!isDrawn(c))
+                c->HideLayer();
+        for (Canvas* c : drawn)
+        {
+            if (!c->enabled())
+                borrowed.push_back(c);
             BuildLayer(*c);
         }
+        R().borrowedLayers = std::move(borrowed);
         // A font atlas that grew during the pass left earlier texts with stale uvs: once more.
         if (!TakeFontAtlasChanged())
             break;

@@ -25,6 +25,8 @@ namespace ui_detail
 struct Registry
 {
     std::vector<Canvas*> canvases; // enabled, in enable order
+    // Disabled canvases whose layer was built last frame for the enabled canvases drawn inline in it.
+    std::vector<Canvas*> borrowedLayers;
     std::vector<GraphicRaycaster*> raycasters;
     std::vector<Collider2D*> colliders;
     std::vector<Graphic*> fading;
@@ -63,14 +65,21 @@ struct DrawState
     Rect clip;                               // screen pixels, when clipped
     std::vector<const RectTransform*> masks; // exact shapes for touches
     bool drawGraphic = true;                 // false: a mask's hidden graphic (still takes touches)
-    bool hidden = false;                     // a disabled canvas above the layer
 };
 
 // Visits the graphics of one canvas layer in draw order (parents before children, siblings in
 // order), with the state inherited from above the layer's canvas. Nested canvases with their own
-// layer are skipped; a disabled canvas hides its subtree. nearest is the graphic's own canvas.
+// layer are skipped. Graphics whose own canvas is disabled are skipped, but an enabled canvas
+// below a disabled one is walked as usual. nearest is the graphic's own canvas.
 void WalkLayer(Canvas& layerCanvas,
                const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit);
+
+// The canvas whose layer c is drawn in: c itself when it draws its own layer.
+Canvas* LayerOwner(Canvas& c);
+// The canvases whose layers are drawn this frame: every enabled canvas drawing its own layer, and
+// a disabled one when an enabled canvas is drawn inline in its layer (it keeps its place in the
+// draw order). In registry order.
+std::vector<Canvas*> DrawnLayers();
 
 // The state above a transform (its ancestors only), for walks that start inside a tree.
 DrawState StateAbove(const Transform* t, const Canvas& layerCanvas);
