@@ -25,6 +25,8 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
 #include "home/garage/TankInfoViewCtr.h"
+#include "home/progression/DailyRewardsPopCtr.h"
+#include "home/progression/RankUpPop.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
 
@@ -521,16 +523,13 @@ void HomeUICtr::HideGuideLayer(float /*delay*/)
 }
 
 
-bool HomeUICtr::IsDailyRewardsPopOpen()
-{
-    // Not in the game yet: whether the daily rewards popup's instance exists.
-    return false;
-}
+bool HomeUICtr::IsDailyRewardsPopOpen() { return DailyRewardsPopCtr::Instance() != nullptr; }
 
-void HomeUICtr::SetDailyRewards(GameObject& /*pop*/, DailyRewardsVO* /*rewards*/)
+void HomeUICtr::SetDailyRewards(GameObject& pop, DailyRewardsVO* rewards)
 {
     handOvers.push_back("SetDailyRewards");
-    // Not in the game yet: the daily rewards popup's TodayRewards.
+    if (auto* c = pop.GetComponent<DailyRewardsPopCtr>())
+        c->TodayRewards = rewards;
 }
 
 void HomeUICtr::SetOfflineCoin(GameObject& /*pop*/, int64_t /*coin*/, std::function<void()> /*onClosed*/)
@@ -560,8 +559,9 @@ void HomeUICtr::SetEquipUpgrade(GameObject& /*pop*/, int /*tankId*/, std::shared
     // Not in the game yet: the part-upgrade popup's TankId, equipSprite, MaxEquip, OnUpgraded.
 }
 
-void HomeUICtr::SetMilitaryLevelup(GameObject& /*pop*/, PlayerVO* /*player*/)
+void HomeUICtr::SetMilitaryLevelup(GameObject& pop, PlayerVO* player)
 {
     handOvers.push_back("SetMilitaryLevelup");
-    // Not in the game yet: the rank-up popup's Player.
+    if (auto* c = pop.GetComponent<MilitaryLevelupPopCtr>())
+        c->SetPlayer(player);
 }

@@ -361,6 +361,14 @@ void QrixDrag::BackPosition()
     OnTweenStartAction.Invoke(this);
     if (!self || !target)
         return;
+    // The item goes with its tween; the drag may already be gone by then.
+    auto destroyWhenDone = [self, target]
+    {
+        if (RectTransform* rt = target.get())
+            Destroy(rt->gameObject());
+        if (QrixDrag* d = self.get())
+            d->OnTweenOverAction.Invoke(d);
+    };
 
     switch (backEffect)
     {
@@ -411,16 +419,7 @@ void QrixDrag::BackPosition()
     case DragBackEffect::ScaleDestroy:
         SetEnabled(false);
         m_canDrag = false;
-        TweenScale(t, Vector3::zero(), backDuring)
-            .Ease(tweenEase)
-            .OnComplete(
-                [self, target]
-                {
-                    if (RectTransform* rt = target.get())
-                        Destroy(rt->gameObject());
-                    if (QrixDrag* d = self.get())
-                        d->OnTweenOverAction.Invoke(d);
-                });
+        TweenScale(t, Vector3::zero(), backDuring).Ease(tweenEase).OnComplete(destroyWhenDone);
         break;
     case DragBackEffect::FadeOutDestroy:
     {
@@ -428,16 +427,7 @@ void QrixDrag::BackPosition()
         m_canDrag = false;
         CanvasGroup* group = t->gameObject()->AddComponent<CanvasGroup>();
         group->SetBlocksRaycasts(false);
-        TweenAlpha(group, 0, backDuring)
-            .Ease(tweenEase)
-            .OnComplete(
-                [self, target]
-                {
-                    if (RectTransform* rt = target.get())
-                        Destroy(rt->gameObject());
-                    if (QrixDrag* d = self.get())
-                        d->OnTweenOverAction.Invoke(d);
-                });
+        TweenAlpha(group, 0, backDuring).Ease(tweenEase).OnComplete(destroyWhenDone);
         break;
     }
     case DragBackEffect::Destroy:

@@ -182,7 +182,7 @@ TEST_F(HomeWorld, OfflineCoinsOnlyOncePerRunAndOnlyAfterTheUseTankStep)
     home->ShowOfflinePop(500);
     EXPECT_EQ(GameData::Coin(), coins);
     EXPECT_FALSE(Has("SetOfflineCoin"));
-    EXPECT_TRUE(Has("GuideDrone")) << "daily rewards missing: the chain reaches the drone step";
+    EXPECT_TRUE(Has("SetDailyRewards")) << "the chain goes on to today's reward";
 }
 
 TEST_F(HomeWorld, DailyRewardsOfTheChainSkipAWardTakenToday)
