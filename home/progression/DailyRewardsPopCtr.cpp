@@ -93,24 +93,11 @@ SmallPopAnim DailyRewardsPopCtr::Anim() const
     return anim;
 }
 
-void DailyRewardsPopCtr::Bind(ButtonEffect* button, void (DailyRewardsPopCtr::*handler)())
-{
-    if (!button)
-        return;
-    Ref<DailyRewardsPopCtr> self(this);
-    button->onClick.Add(
-        [self, handler]
-        {
-            if (DailyRewardsPopCtr* p = self.get())
-                (p->*handler)();
-        });
-}
-
 void DailyRewardsPopCtr::Start()
 {
-    Bind(btnVideo.get(), &DailyRewardsPopCtr::OnClickVideo);
-    Bind(btnCollect.get(), &DailyRewardsPopCtr::OnClickCollect);
-    Bind(btnClose.get(), &DailyRewardsPopCtr::OnClickClose);
+    BindClick(btnVideo.get(), this, &DailyRewardsPopCtr::OnClickVideo);
+    BindClick(btnCollect.get(), this, &DailyRewardsPopCtr::OnClickCollect);
+    BindClick(btnClose.get(), this, &DailyRewardsPopCtr::OnClickClose);
     StartCoroutine(OpenRoutine(Ref<DailyRewardsPopCtr>(this)));
 }
 

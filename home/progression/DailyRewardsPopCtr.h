@@ -90,7 +90,6 @@ protected:
 
 private:
     SmallPopAnim Anim() const;
-    void Bind(ButtonEffect* button, void (DailyRewardsPopCtr::*handler)());
     void OpenShowcase();
     void StartClose();
     static engine::Routine OpenRoutine(engine::Ref<DailyRewardsPopCtr> self);

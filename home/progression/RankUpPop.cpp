@@ -99,16 +99,8 @@ void MilitaryLevelupPopCtr::Start()
 
 void MilitaryLevelupPopCtr::BindButtons()
 {
-    Ref<MilitaryLevelupPopCtr> self(this);
-    auto bind = [&self](Image* image, void (MilitaryLevelupPopCtr::*handler)()) {
-        ButtonEffect* button = image ? image->gameObject()->GetComponent<ButtonEffect>() : nullptr;
-        if (!button)
-            return;
-        button->onClick.Add([self, handler] {
-            if (MilitaryLevelupPopCtr* p = self.get())
-                (p->*handler)();
-        });
-    };
+    auto bind = [this](Image* image, void (MilitaryLevelupPopCtr::*handler)())
+    { BindClick(image ? image->gameObject()->GetComponent<ButtonEffect>() : nullptr, this, handler); };
     bind(btnVideo.get(), &MilitaryLevelupPopCtr::OnClickVideo);
     bind(btnClose.get(), &MilitaryLevelupPopCtr::OnClickCollect);
 }

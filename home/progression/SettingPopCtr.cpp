@@ -114,31 +114,18 @@ SmallPopAnim SettingPopCtr::Anim() const
     return anim;
 }
 
-void SettingPopCtr::Bind(ButtonEffect* button, void (SettingPopCtr::*handler)())
-{
-    if (!button)
-        return;
-    Ref<SettingPopCtr> self(this);
-    button->onClick.Add(
-        [self, handler]
-        {
-            if (SettingPopCtr* p = self.get())
-                (p->*handler)();
-        });
-}
-
 void SettingPopCtr::Start()
 {
     // The close and cheat buttons are the template's own bindings: live from the start, under the
     // block while animating.
-    Bind(btnClose.get(), &SettingPopCtr::Close);
-    Bind(btnUnlockMap.get(), &SettingPopCtr::_OnClickUnlockMap);
-    Bind(btnAddDiamond.get(), &SettingPopCtr::_OnClickAddDiamond);
-    Bind(btnAddCoin.get(), &SettingPopCtr::_OnClickAddCoin);
-    Bind(btnAddFrag.get(), &SettingPopCtr::_OnClickAddFrag);
-    Bind(btnUnlockTanks.get(), &SettingPopCtr::_OnClickUnlockTanks);
-    Bind(btnUnlockDrones.get(), &SettingPopCtr::_OnClickUnlockDrones);
-    Bind(btnDeleteAll.get(), &SettingPopCtr::_OnClickDeleteAll);
+    BindClick(btnClose.get(), this, &SettingPopCtr::Close);
+    BindClick(btnUnlockMap.get(), this, &SettingPopCtr::_OnClickUnlockMap);
+    BindClick(btnAddDiamond.get(), this, &SettingPopCtr::_OnClickAddDiamond);
+    BindClick(btnAddCoin.get(), this, &SettingPopCtr::_OnClickAddCoin);
+    BindClick(btnAddFrag.get(), this, &SettingPopCtr::_OnClickAddFrag);
+    BindClick(btnUnlockTanks.get(), this, &SettingPopCtr::_OnClickUnlockTanks);
+    BindClick(btnUnlockDrones.get(), this, &SettingPopCtr::_OnClickUnlockDrones);
+    BindClick(btnDeleteAll.get(), this, &SettingPopCtr::_OnClickDeleteAll);
     _opening = StartCoroutine(OpenRoutine(Ref<SettingPopCtr>(this)));
 }
 
@@ -162,8 +149,8 @@ Routine SettingPopCtr::OpenRoutine(Ref<SettingPopCtr> self)
     SettingPopCtr* me = self.get();
     if (!me || me->_closing)
         co_return;
-    me->Bind(me->btnMusic.get(), &SettingPopCtr::OnClickMusic);
-    me->Bind(me->btnVirate.get(), &SettingPopCtr::OnClickVirate);
+    BindClick(me->btnMusic.get(), me, &SettingPopCtr::OnClickMusic);
+    BindClick(me->btnVirate.get(), me, &SettingPopCtr::OnClickVirate);
     if (ButtonEffect* b = me->btnMusic.get())
         b->SetGray(!GameUtil::SoundEnable());
     if (ButtonEffect* b = me->btnVirate.get())

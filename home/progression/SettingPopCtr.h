@@ -100,7 +100,6 @@ protected:
 
 private:
     SmallPopAnim Anim() const;
-    void Bind(ButtonEffect* button, void (SettingPopCtr::*handler)());
     void BuildSkillList();
     static engine::Routine OpenRoutine(engine::Ref<SettingPopCtr> self);
 

@@ -97,15 +97,7 @@ void HomeTopBarCtr::BindButtons()
         {"BtnTask", &HomeTopBarCtr::OnClickTask},
     };
     for (const Binding& b : kButtons)
-        if (auto* button = ChildComponent<ButtonEffect>(transform(), b.name))
-        {
-            Ref<HomeTopBarCtr> self(this);
-            auto handler = b.handler;
-            button->onClick.Add([self, handler] {
-                if (HomeTopBarCtr* bar = self.get())
-                    (bar->*handler)();
-            });
-        }
+        BindClick(ChildComponent<ButtonEffect>(transform(), b.name), this, b.handler);
 }
 
 void HomeTopBarCtr::FixedUpdate()

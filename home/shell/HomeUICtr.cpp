@@ -162,15 +162,7 @@ void HomeUICtr::BindButtons()
 {
     for (const ButtonBinding& b : kButtons)
         if (Transform* t = FindDescendant(transform(), b.name))
-            if (auto* button = t->gameObject()->GetComponent<ButtonEffect>())
-            {
-                Ref<HomeUICtr> self(this);
-                auto handler = b.handler;
-                button->onClick.Add([self, handler] {
-                    if (HomeUICtr* home = self.get())
-                        (home->*handler)();
-                });
-            }
+            BindClick(t->gameObject()->GetComponent<ButtonEffect>(), this, b.handler);
 }
 
 void HomeUICtr::Update()

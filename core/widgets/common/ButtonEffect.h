@@ -81,3 +81,17 @@ private:
     engine::Tween _idleTween;
     engine::Sequence _shine;
 };
+
+// Clicks call owner->*handler while the owner lives: scene and template files cannot name a method,
+// so screens bind their buttons in code.
+template <class T> void BindClick(ButtonEffect* button, T* owner, void (T::*handler)())
+{
+    if (!button || !owner)
+        return;
+    button->onClick.Add(
+        [self = engine::Ref<T>(owner), handler]
+        {
+            if (T* o = self.get())
+                (o->*handler)();
+        });
+}
