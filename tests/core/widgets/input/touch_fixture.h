@@ -1,6 +1,6 @@
 #pragma once
-// A headless UI world for the touch widgets: a 400 x 600 screen, an event system, an overlay canvas
-// (1 unit = 1 pixel, origin bottom-left), and finger 0 pressed, moved and lifted one frame a step.
+// The UI test world with one overlay canvas (1 unit = 1 pixel, origin bottom-left) for the touch
+// widgets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace touchtest
 {
@@ -40,50 +41,18 @@ public:
     void OnPointerClick(PointerEventData&) override { seen.push_back("click"); }
 };
 
-class TouchWorld : public ::testing::Test
+class TouchWorld : public uitest::UITest
 {
 protected:
     void SetUp() override
     {
-        Input::Install();
-        Screen::SetResolution(400, 600, false);
-        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+        UITest::SetUp();
         canvas = MakeCanvas("Canvas");
         Canvas::ForceUpdateCanvases();
     }
 
-    Canvas* MakeCanvas(const std::string& name)
-    {
-        GameObject* go = GameObject::CreateWith<RectTransform>(name);
-        auto* c = go->AddComponent<Canvas>();
-        go->AddComponent<GraphicRaycaster>();
-        return c;
-    }
     RectTransform* root() const { return static_cast<RectTransform*>(canvas->transform()); }
 
-    void Frame() { app.Step(1.0f / 60.0f); }
-    void Down(const Vector2& p)
-    {
-        Input::SimulateTouch(1, TouchPhase::Began, p);
-        Frame();
-    }
-    void Move(const Vector2& p)
-    {
-        Input::SimulateTouch(1, TouchPhase::Moved, p);
-        Frame();
-    }
-    void Up(const Vector2& p)
-    {
-        Input::SimulateTouch(1, TouchPhase::Ended, p);
-        Frame();
-    }
-    void Tap(const Vector2& p)
-    {
-        Down(p);
-        Up(p);
-    }
-
-    App app;
     Canvas* canvas = nullptr;
     const Vector2 centre{200, 300};
 };
