@@ -100,9 +100,13 @@ void App::ResetWorld()
 // The frame, in this order:
 // 1. input events -> Input state; application focus/pause notices; host service events;
 // 2. fixed steps: while the scaled-time accumulator holds fixedDeltaTime (at most 8 per frame):
-//    FixedUpdate of every behaviour -> physics step -> contact and trigger calls (buffered during the
-//    step, dispatched after it) -> routines waiting on NextFixedStep;
-// 3. Start of behaviours that have not started; UI pointer events; then Update;
+//    Start of behaviours that have not started -> FixedUpdate of every behaviour -> physics step ->
+//    contact and trigger calls (buffered during the step, dispatched after it) -> routines waiting on
+//    NextFixedStep;
+// 3. Start of behaviours that have not started (those made during the fixed steps, or every one when
+//    the frame had none); UI pointer events; then Update.
+//    So a behaviour starts before whichever of its first FixedUpdate or Update comes first: a shot
+//    made in an Update moves in the next frame's first fixed step, not a frame later;
 // 4. routines waiting on frames/seconds/conditions; Invokes; tweens (scaled and unscaled);
 // 5. LateUpdate; UI layout and mesh rebuilds;
 // 6. render (skipped with the null renderer);
@@ -129,6 +133,7 @@ void App::Step(float dt)
     const double fixedDt = Time::fixedDeltaTime_;
     while (fixedAccumulator_ + 1e-9 >= fixedDt && steps < kMaxFixedStepsPerFrame)
     {
+        World::RunStarts(); // outside the fixed step: Start sees the frame's time, as in step 3
         fixedAccumulator_ -= fixedDt;
         ++steps;
         Time::inFixedStep_ = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,44 @@ TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame)
     auto s = Filter("r.");
     ASSERT_GE(s.size(), 2u);
     EXPECT_EQ(s[0], "r.Start");
-    EXPECT_EQ(s[1], "r.Update");
+    EXPECT_NE(std::find(s.begin(), s.end(), "r.Update"), s.end());
+}
+
+// Creates a recorder during its first FixedUpdate.
+class FixedSpawner : public Behaviour
+{
+public:
+    void FixedUpdate() override
+    {
+        if (spawned)
+            return;
+        spawned = true;
+        gLog.push_back("spawn");
+        GameObject::Create("child")->AddComponent<Recorder>();
+    }
+    bool spawned = false;
+};
+
+// A behaviour starts before whichever of its first FixedUpdate or Update comes first, so an object
+// made in one step moves in the very next fixed step.
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateRunsTheNextFramesFirstFixedStep)
+{
+    GameObject::Create("spawner")->AddComponent<Spawner>();
+    app.Step(0.01f); // no fixed step: Start and Update of the spawner only
+    gLog.clear();
+    app.Step(0.04f); // two fixed steps
+    EXPECT_EQ(Filter("r."), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.FixedUpdate", "r.Update",
+                                                      "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringFixedUpdateStartsBeforeTheNextFixedStep)
+{
+    GameObject::Create("spawner")->AddComponent<FixedSpawner>();
+    app.Step(0.01f);
+    gLog.clear();
+    app.Step(0.04f); // the first step spawns; the second already moves the new object
+    EXPECT_EQ(gLog, (std::vector<std::string>{"spawn", "r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate",
+                                              "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation)
