@@ -478,6 +478,8 @@ void PhysicsWorld::Diff()
         Event e{p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter,
                 p.a,
                 p.b,
+                p.sessionA,
+                p.sessionB,
                 bodyOf(p.bodyA),
                 bodyOf(p.bodyB),
                 velocityOf(p.bodyA),
@@ -514,6 +516,8 @@ void PhysicsWorld::Diff()
                 events_.push_back({EventKind::TriggerExit,
                                    p.a,
                                    p.b,
+                                   p.sessionA,
+                                   p.sessionB,
                                    bodyOf(ba),
                                    bodyOf(bb),
                                    Vector3::zero(),
@@ -533,6 +537,8 @@ void PhysicsWorld::Diff()
                 events_.push_back({EventKind::TriggerStay,
                                    now.a,
                                    now.b,
+                                   now.sessionA,
+                                   now.sessionB,
                                    bodyOf(now.bodyA),
                                    bodyOf(now.bodyB),
                                    Vector3::zero(),
@@ -606,13 +612,24 @@ void PhysicsWorld::Dispatch()
     dispatching_ = false;
 }
 
+bool PhysicsWorld::Live(const Event& e)
+{
+    // Destroyed, deactivated or disabled since the call was buffered (a new session is a new life).
+    auto live = [](const Ref<Collider>& c, uint32_t session)
+    {
+        Collider* p = c.get();
+        return p && p->impl() && p->impl()->session == session;
+    };
+    return live(e.a, e.sessionA) && live(e.b, e.sessionB);
+}
+
 void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
 {
     const Ref<Collider>& selfRef = sideA ? e.a : e.b;
     const Ref<Collider>& otherRef = sideA ? e.b : e.a;
-    Collider* self = selfRef.get();
-    if (!self || !otherRef.get())
+    if (!Live(e))
         return;
+    Collider* self = selfRef.get();
     // Every behaviour on the collider's object and on its body's object, enabled or not.
     std::vector<Ref<Behaviour>> receivers;
     GameObject* own = self->gameObject();
@@ -637,9 +654,9 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
     for (auto& r : receivers)
     {
         Behaviour* b = r.get();
-        Collider* other = otherRef.get();
-        if (!b || !selfRef.get() || !other)
+        if (!b || !Live(e))
             continue;
+        Collider* other = otherRef.get();
         switch (e.kind)
         {
         case EventKind::TriggerEnter:

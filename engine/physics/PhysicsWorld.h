@@ -212,6 +212,9 @@ private:
     {
         EventKind kind;
         Ref<Collider> a, b;
+        // The sides' lives when the call was buffered: a side switched off (or off and on) during
+        // the dispatch gets nothing more, and nothing more is said about it.
+        uint32_t sessionA, sessionB;
         Ref<Rigidbody> bodyA, bodyB;
         Vector3 velA, velB;
         std::vector<ContactData> contacts;
@@ -235,6 +238,7 @@ private:
     void BuildPairs();
     void Diff();
     void DeliverSide(const Event& e, bool sideA);
+    static bool Live(const Event& e);
     void RefreshFilter(btCollisionObject* obj, int group, int mask);
     void BodyFilter(const BodyImpl* bi, int& group, int& mask) const;
     BodyImpl* FindBody(const Collider* c, const BodyImpl* exclude) const;

@@ -294,6 +294,74 @@ INSTANTIATE_TEST_SUITE_P(Removals, SwitchOffTest,
                          ::testing::Values(Removal::DisableCollider, Removal::DeactivateObject,
                                            Removal::DestroyObject));
 
+// A pooled shot: its first trigger call puts it back in the pool (in one of the ways below).
+enum class PoolBy
+{
+    DeactivateObject,
+    DisableCollider,
+    ReuseAtOnce, // back in the pool and straight out again: a new life, not the old one's calls
+};
+
+class PoolingShot : public Behaviour
+{
+public:
+    PoolBy by = PoolBy::DeactivateObject;
+    int calls = 0;
+    void OnTriggerEnter(Collider&) override { Pool(); }
+    void OnTriggerStay(Collider&) override { Pool(); }
+
+private:
+    void Pool()
+    {
+        ++calls;
+        switch (by)
+        {
+        case PoolBy::DeactivateObject:
+            gameObject()->SetActive(false);
+            break;
+        case PoolBy::DisableCollider:
+            gameObject()->GetComponent<SphereCollider>()->SetEnabled(false);
+            break;
+        case PoolBy::ReuseAtOnce:
+            gameObject()->SetActive(false);
+            gameObject()->SetActive(true);
+            break;
+        }
+    }
+};
+
+class PoolingShotTest : public PhysicsTest, public ::testing::WithParamInterface<PoolBy>
+{
+};
+
+TEST_P(PoolingShotTest, ShotPooledInItsFirstCallGetsNoMoreCallsThatStep)
+{
+    auto unit = [](const std::string& name, float x)
+    {
+        GameObject* go = Box(name, {x, 0, 0}, {1, 1, 1}, kUnit);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetConstraints(RigidbodyConstraints::FreezeAll);
+        return go->AddComponent<Recorder>();
+    };
+    Recorder* first = unit("First", -0.6f);
+    Recorder* second = unit("Second", 0.6f);
+    // Placed by its transform between the two units, touching both in the same step.
+    GameObject* shot = Projectile("Shot", {0, 0, 0}, 0.2f);
+    auto* pooled = shot->AddComponent<PoolingShot>();
+    pooled->by = GetParam();
+    Steps(1);
+    EXPECT_EQ(pooled->calls, 1);
+    // Calls go in collider order: the first unit hears of the shot before the shot is pooled, the
+    // second never does.
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"Enter:Shot"}));
+    EXPECT_TRUE(second->calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, PoolingShotTest,
+                         ::testing::Values(PoolBy::DeactivateObject, PoolBy::DisableCollider,
+                                           PoolBy::ReuseAtOnce));
+
 // Destroys its own object on its first contact, and the victim (by name) at once.
 class Kamikaze : public Behaviour
 {
