@@ -11,6 +11,9 @@ DEB_PACKAGES=(
     libcurl4-openssl-dev libcpp-httplib-dev libtweeny-dev fonts-wqy-microhei
 )
 
+# Only for rebuilding the sprite atlases (tools/art/build.py); the game and its tests never need them.
+ART_PACKAGES=(librsvg2-bin python3)
+
 setup_deps() {
     local missing=()
     local p
@@ -29,6 +32,16 @@ setup_deps() {
         echo "  sudo apt-get install -y ${missing[*]}" >&2
         return 1
     fi
+}
+
+# source tools/setup.sh; setup_art_deps   (before python3 tools/art/build.py)
+setup_art_deps() {
+    local saved=("${DEB_PACKAGES[@]}")
+    DEB_PACKAGES=("${ART_PACKAGES[@]}")
+    setup_deps
+    local rc=$?
+    DEB_PACKAGES=("${saved[@]}")
+    return $rc
 }
 
 setup_build() {

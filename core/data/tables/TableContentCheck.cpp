@@ -7,6 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include <pugixml.hpp>
+
+#include "core/data/ArtAtlases.h"
 #include "core/data/tables/CompositeFormat.h"
 #include "core/data/tables/GameTextKeys.h"
 #include "engine/assets/Resources.h"
@@ -1108,11 +1111,68 @@ private:
 
 std::vector<std::string> CheckTableContents(const GameTables& tables) { return Checker(tables).Run(); }
 
+std::vector<SpriteUse> SpritesInUse(const GameTables& tables)
+{
+    std::vector<SpriteUse> uses;
+    auto use = [&](const char* atlas, std::string sprite, std::string user) {
+        uses.push_back({atlas, std::move(sprite), std::move(user)});
+    };
+    for (size_t i = 0; i < tables.tanks.size(); ++i)
+    {
+        const int id = tables.tanks[i].id;
+        const std::string who = "tank[" + std::to_string(i) + "] (id " + std::to_string(id) + ")";
+        for (int level = 1; level <= kTankMaxLevel; ++level)
+            use(ArtAtlases::Merge, "Tank" + std::to_string(id) + "_" + std::to_string(level), who);
+    }
+    // Fixed names the board code uses.
+    for (const char* name : {"+", "box1", "box2", "box3"})
+        use(ArtAtlases::Merge, name, "merge board");
+    for (const char* name : {"green bull", "yellow bull", "blue bull"})
+        use(ArtAtlases::Common, name, "merge board");
+    return uses;
+}
+
+std::vector<std::string> CheckSprites(const GameTables& tables, const AtlasSprites& atlasSprites)
+{
+    std::vector<std::string> out;
+    std::map<std::string, std::optional<std::set<std::string>>> atlases;
+    for (const SpriteUse& u : SpritesInUse(tables))
+    {
+        auto it = atlases.find(u.atlas);
+        if (it == atlases.end())
+        {
+            it = atlases.emplace(u.atlas, atlasSprites(u.atlas)).first;
+            if (!it->second)
+                out.push_back("atlas \"" + u.atlas + "\" is missing");
+        }
+        if (it->second && !it->second->count(u.sprite))
+            out.push_back(u.user + ": sprite \"" + u.sprite + "\" is missing from atlas \"" + u.atlas + "\"");
+    }
+    return out;
+}
+
+std::optional<std::set<std::string>> ShippedAtlasSprites(const std::string& atlas)
+{
+    const auto file = engine::Resources::FindFile(atlas, {".xml"});
+    pugi::xml_document doc;
+    if (file.empty() || !doc.load_file(file.string().c_str()))
+        return std::nullopt;
+    pugi::xml_node root = doc.child("TextureAtlas");
+    if (!root)
+        return std::nullopt;
+    std::set<std::string> names;
+    for (pugi::xml_node st : root.children("SubTexture"))
+        names.insert(st.attribute("name").as_string());
+    return names;
+}
+
 std::vector<std::string> CheckShippedTables()
 {
     std::vector<std::string> problems;
     GameTables tables = LoadGameTables(TableTexts::Chinese, &problems);
     for (std::string& p : CheckTableContents(tables))
+        problems.push_back(std::move(p));
+    for (std::string& p : CheckSprites(tables, ShippedAtlasSprites))
         problems.push_back(std::move(p));
     return problems;
 }

@@ -263,3 +263,57 @@ TEST(ContentCheckFiles, EmptyFolderIsReportedTableByTable)
     EXPECT_NE(std::find(problems.begin(), problems.end(), "table \"tank\": has no rows"), problems.end());
 }
 } // namespace
+
+namespace
+{
+// The sprites the tables name must exist in the atlases: an icon missing from an atlas shows as a
+// blank square in the game, so the check names it.
+TEST(ContentCheckSprites, MissingSpritesAndAtlasesAreNamed)
+{
+    const GameTables& t = Shipped();
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<std::set<std::string>>(const std::string&)> atlases;
+        std::vector<std::string> expected; // lines that must be there
+    };
+    const std::vector<Case> cases = {
+        {"top level of the last tank",
+         [&](const std::string& a) {
+             auto names = ShippedAtlasSprites(a);
+             if (a == "UI/Atlas/Merge")
+                 names->erase("Tank6_15");
+             return names;
+         },
+         {"tank[5] (id 6): sprite \"Tank6_15\" is missing from atlas \"UI/Atlas/Merge\""}},
+        {"a board box",
+         [&](const std::string& a) {
+             auto names = ShippedAtlasSprites(a);
+             if (a == "UI/Atlas/Merge")
+                 names->erase("box3");
+             return names;
+         },
+         {"merge board: sprite \"box3\" is missing from atlas \"UI/Atlas/Merge\""}},
+        {"atlas gone: one line, not one per sprite",
+         [&](const std::string& a) { return a == "UI/Atlas/Merge" ? std::nullopt : ShippedAtlasSprites(a); },
+         {"atlas \"UI/Atlas/Merge\" is missing"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> problems = CheckSprites(t, c.atlases);
+        for (const std::string& line : c.expected)
+            EXPECT_NE(std::find(problems.begin(), problems.end(), line), problems.end()) << c.name << Joined(problems);
+        EXPECT_EQ(problems.size(), c.expected.size()) << c.name << Joined(problems);
+    }
+}
+
+TEST(ContentCheckSprites, ShippedCheckReadsTheAtlasFiles)
+{
+    TableFolder folder("content-atlas");
+    folder.CopyShipped();
+    std::filesystem::remove(folder.root() / "UI" / "Atlas" / "Merge.xml");
+    engine::Resources::SetRoot(folder.root());
+    std::vector<std::string> problems = CheckShippedTables();
+    EXPECT_EQ(problems, std::vector<std::string>{"atlas \"UI/Atlas/Merge\" is missing"});
+}
+} // namespace

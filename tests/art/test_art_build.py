@@ -1,0 +1,76 @@
+"""The atlas checker on a copy of the tree: what a maintainer can get wrong must fail it."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.join(ROOT, "tools", "art", "build.py")
+
+
+def check(root):
+    r = subprocess.run([sys.executable, BUILD, "--root", root, "--check"], capture_output=True, text=True)
+    return r.returncode, r.stdout
+
+
+class AtlasCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        shutil.copytree(os.path.join(ROOT, "assets-src"), os.path.join(self.tmp, "assets-src"))
+        shutil.copytree(os.path.join(ROOT, "assets", "resources", "UI"),
+                        os.path.join(self.tmp, "assets", "resources", "UI"))
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def path(self, *parts):
+        return os.path.join(self.tmp, *parts)
+
+    def test_committed_atlases_match_their_sources(self):
+        code, out = check(ROOT)
+        self.assertEqual(code, 0, out)
+
+    def test_each_kind_of_stale_atlas_fails(self):
+        def edit_hand_source():
+            with open(self.path("assets-src", "art", "Merge", "box1.svg"), "a") as fh:
+                fh.write("<!-- moved a line -->\n")
+
+        def edit_generated_source():
+            p = self.path("assets-src", "art", "Merge", "Tank1_1.svg")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("#8fd14f", "#8fd150"))
+
+        def add_source():
+            shutil.copy(self.path("assets-src", "art", "Merge", "box1.svg"),
+                        self.path("assets-src", "art", "Merge", "box9.svg"))
+
+        def touch_png():
+            with open(self.path("assets", "resources", "UI", "Atlas", "Merge.png"), "ab") as fh:
+                fh.write(b"\0")
+
+        def drop_atlas():
+            os.remove(self.path("assets", "resources", "UI", "Atlas", "Merge.xml"))
+
+        cases = [
+            ("hand-written source changed", edit_hand_source, "older than its sources"),
+            ("generated source edited by hand", edit_generated_source, "Tank1_1.svg: differs"),
+            ("new source not built", add_source, "older than its sources"),
+            ("PNG changed after the build", touch_png, "changed after it was built"),
+            ("atlas missing", drop_atlas, "atlas missing"),
+        ]
+        for name, damage, message in cases:
+            with self.subTest(name):
+                self.tearDown()
+                self.setUp()
+                damage()
+                code, out = check(self.tmp)
+                self.assertNotEqual(code, 0, out)
+                self.assertIn(message, out)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Rebuilds the game's sprite atlases from the SVG sources under assets-src/art/.
+
+    python3 tools/art/build.py           # regenerate the drawn sources, rasterise, pack, write
+    python3 tools/art/build.py --check   # fail when a source, an atlas PNG or its XML is stale
+
+Each folder assets-src/art/<Atlas>/ holds one SVG per sprite; the file name without ".svg" is the
+sprite name. The folders listed in ATLASES become assets/resources/<res>.png and .xml in the
+TextureAtlas format the resource loader reads. The XML records a hash of everything the PNG was
+made from and a hash of the PNG itself, so the check needs neither the rasteriser nor a PNG
+decoder: a changed source, a hand-edited PNG or a forgotten rebuild all fail it.
+
+Rasterising needs rsvg-convert (Debian librsvg2-bin) and the shipped font (fonts-wqy-microhei);
+a player's build never runs this, the PNGs are committed.
+"""
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SRC = os.path.join(ROOT, "assets-src", "art")
+OUT = os.path.join(ROOT, "assets", "resources")
+
+
+def set_root(root):
+    """Works on another copy of the tree (the checker's own tests use one)."""
+    global SRC, OUT
+    SRC = os.path.join(root, "assets-src", "art")
+    OUT = os.path.join(root, "assets", "resources")
+
+sys.path.insert(0, HERE)
+import sources  # noqa: E402
+
+# Atlas folder, resource path (without extension), atlas width. Heights grow in steps of 256.
+ATLASES = [
+    ("Merge", "UI/Atlas/Merge", 2048),
+    ("Common", "UI/Atlas/Common", 1024),
+]
+
+PAD = 2  # transparent pixels between sprites, so linear filtering never bleeds a neighbour in
+SVG_NS = "http://www.w3.org/2000/svg"
+
+
+def sprite_files(folder):
+    d = os.path.join(SRC, folder)
+    if not os.path.isdir(d):
+        return []
+    return sorted(f for f in os.listdir(d) if f.endswith(".svg"))
+
+
+def svg_size(text, path):
+    root = ET.fromstring(text)
+    try:
+        w = int(float(root.get("width")))
+        h = int(float(root.get("height")))
+    except (TypeError, ValueError):
+        raise SystemExit(f"{path}: the root <svg> needs integer width and height (pixels)")
+    border = root.get("data-border")  # nine-slice border: left,bottom,right,top in pixels
+    return w, h, border
+
+
+def pack(sprites, width):
+    """Shelf packing, tallest first: returns {name: (x, y)} and the atlas height."""
+    order = sorted(sprites, key=lambda s: (-s["h"], -s["w"], s["name"]))
+    x = y = shelf = 0
+    pos = {}
+    for s in order:
+        if s["w"] + PAD > width:
+            raise SystemExit(f"sprite {s['name']} is wider than its atlas")
+        if x + s["w"] + PAD > width:
+            x, y, shelf = 0, y + shelf, 0
+        pos[s["name"]] = (x + PAD // 2, y + PAD // 2)
+        x += s["w"] + PAD
+        shelf = max(shelf, s["h"] + PAD)
+    height = y + shelf
+    return pos, max(256, (height + 255) // 256 * 256)
+
+
+ID_RE = re.compile(r'\bid="([^"]+)"')
+
+
+def scoped(text, prefix):
+    """The inner markup of one sprite's SVG, its ids prefixed so sprites cannot share a gradient."""
+    ids = ID_RE.findall(text)
+    for i in ids:
+        text = re.sub(r'\bid="%s"' % re.escape(i), f'id="{prefix}{i}"', text)
+        text = text.replace(f"url(#{i})", f"url(#{prefix}{i})").replace(f'href="#{i}"', f'href="#{prefix}{i}"')
+    text = re.sub(r"<\?xml[^>]*\?>", "", text)
+    text = re.sub(r"<!--.*?-->", "", text, flags=re.S)
+    m = re.search(r"<svg\b[^>]*>(.*)</svg>\s*$", text, flags=re.S)
+    return m.group(1)
+
+
+def viewbox(text):
+    root = ET.fromstring(text)
+    return root.get("viewBox") or f"0 0 {root.get('width')} {root.get('height')}"
+
+
+def load_atlas(folder, width):
+    if not sprite_files(folder):
+        raise SystemExit(f"assets-src/art/{folder}: no SVG sources")
+    sprites = []
+    for f in sprite_files(folder):
+        path = os.path.join(SRC, folder, f)
+        with open(path, encoding="utf-8") as fh:
+            text = fh.read()
+        w, h, border = svg_size(text, path)
+        sprites.append({"name": f[:-4], "w": w, "h": h, "border": border, "text": text})
+    pos, height = pack(sprites, width)
+    digest = hashlib.sha256()
+    digest.update(f"{width}x{height} pad {PAD}\n".encode())
+    for s in sorted(sprites, key=lambda s: s["name"]):
+        s["x"], s["y"] = pos[s["name"]]
+        digest.update(f"{s['name']} {s['x']} {s['y']} {s['w']} {s['h']} {s['border']}\n".encode())
+        digest.update(s["text"].encode("utf-8"))
+    return sprites, height, digest.hexdigest()
+
+
+def composite(sprites, width, height):
+    parts = [f'<svg xmlns="{SVG_NS}" xmlns:xlink="http://www.w3.org/1999/xlink" width="{width}" '
+             f'height="{height}" viewBox="0 0 {width} {height}">']
+    for i, s in enumerate(sprites):
+        parts.append(f'<svg x="{s["x"]}" y="{s["y"]}" width="{s["w"]}" height="{s["h"]}" '
+                     f'viewBox="{viewbox(s["text"])}" overflow="hidden">')
+        parts.append(scoped(s["text"], f"s{i}_"))
+        parts.append("</svg>")
+    parts.append("</svg>")
+    return "\n".join(parts)
+
+
+def atlas_xml(stem, sprites, source_hash, image_hash):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- Made by tools/art/build.py from assets-src/art; do not edit by hand. -->",
+             f'<TextureAtlas imagePath="{stem}.png" sourceHash="{source_hash}" imageHash="{image_hash}">']
+    for s in sorted(sprites, key=lambda s: s["name"]):
+        name = s["name"].replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;")
+        border = f' border="{s["border"]}"' if s["border"] else ""
+        lines.append(f'    <SubTexture name="{name}" x="{s["x"]}" y="{s["y"]}" width="{s["w"]}" '
+                     f'height="{s["h"]}"{border}/>')
+    lines.append("</TextureAtlas>")
+    return "\n".join(lines) + "\n"
+
+
+def sha_file(path):
+    with open(path, "rb") as fh:
+        return hashlib.sha256(fh.read()).hexdigest()
+
+
+def out_paths(res):
+    base = os.path.join(OUT, *res.split("/"))
+    return base + ".png", base + ".xml"
+
+
+def build():
+    tool = shutil.which("rsvg-convert")
+    if not tool:
+        raise SystemExit("rsvg-convert not found: apt-get install librsvg2-bin")
+    sources.write_all(SRC)
+    for folder, res, width in ATLASES:
+        sprites, height, source_hash = load_atlas(folder, width)
+        png, xml = out_paths(res)
+        os.makedirs(os.path.dirname(png), exist_ok=True)
+        with tempfile.TemporaryDirectory() as tmp:
+            svg = os.path.join(tmp, "atlas.svg")
+            with open(svg, "w", encoding="utf-8") as fh:
+                fh.write(composite(sprites, width, height))
+            subprocess.run([tool, "-w", str(width), "-h", str(height), "-o", png, svg], check=True)
+        with open(xml, "w", encoding="utf-8") as fh:
+            fh.write(atlas_xml(os.path.basename(res), sprites, source_hash, sha_file(png)))
+        print(f"{res}: {len(sprites)} sprites, {width}x{height}")
+
+
+def check():
+    problems = sources.stale(SRC)
+    for folder, res, width in ATLASES:
+        sprites, _, source_hash = load_atlas(folder, width)
+        png, xml = out_paths(res)
+        if not os.path.exists(png) or not os.path.exists(xml):
+            problems.append(f"{res}: atlas missing")
+            continue
+        root = ET.parse(xml).getroot()
+        if root.get("sourceHash") != source_hash:
+            problems.append(f"{res}: atlas is older than its sources in assets-src/art/{folder}")
+        if root.get("imageHash") != sha_file(png):
+            problems.append(f"{res}: {os.path.basename(png)} was changed after it was built")
+    for p in problems:
+        print(p)
+    if problems:
+        print("Run: python3 tools/art/build.py")
+        return 1
+    print("atlases up to date")
+    return 0
+
+
+if __name__ == "__main__":
+    if "--root" in sys.argv[1:]:
+        set_root(sys.argv[sys.argv.index("--root") + 1])
+    if "--check" in sys.argv[1:]:
+        sys.exit(check())
+    build()
