@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Debug.h"
@@ -110,6 +111,29 @@ int Canvas::effectiveSortingLayer() const
         c = up;
     }
     return SortingLayer::GetLayerValueFromName(c->sortingLayerName_);
+}
+
+float Canvas::layerPlaneDistance() const
+{
+    const Canvas* c = this;
+    while (!c->drawsOwnLayer())
+    {
+        const Canvas* up = nullptr;
+        for (Transform* t = c->transform()->parent(); t && !up; t = t->parent())
+            up = t->gameObject()->GetComponent<Canvas>();
+        if (!up)
+            break;
+        c = up;
+    }
+    const Canvas* root = c->rootCanvas();
+    Camera* cam = c->eventCamera();
+    if (root->renderMode_ == RenderMode::ScreenSpaceCamera && c == root)
+        return root->planeDistance_;
+    if (!cam)
+        return 0;
+    // The canvas's own depth along the view, never behind the near plane.
+    const Transform* ct = cam->transform();
+    return std::max(cam->nearClipPlane(), Vector3::Dot(c->transform()->position() - ct->position(), ct->forward()));
 }
 
 int Canvas::effectiveSortingOrder() const

@@ -68,6 +68,10 @@ public:
     // Drawn as a layer of its own (root, or nested with override sorting).
     bool drawsOwnLayer() const;
     // The sorting layer and order it is drawn with (an inline nested canvas: its layer's).
+    // How far in front of its camera the layer is drawn and depth-tested: a camera-mode root at its
+    // plane distance; a nested canvas drawing its own layer at its own depth (a popup placed nearer
+    // the camera draws over a model standing in front of the root's plane); 0 without a camera.
+    float layerPlaneDistance() const;
     int effectiveSortingLayer() const;
     int effectiveSortingOrder() const;
 

@@ -85,7 +85,7 @@ void CollectHits(const Vector2& point, const Canvas* only, std::vector<LayerHit>
                                  }
                                  h.overlay = cam == nullptr;
                                  h.cameraDepth = cam ? cam->depth() : 0;
-                                 h.plane = layer->rootCanvas()->planeDistance();
+                                 h.plane = layer->layerPlaneDistance();
                                  h.sequence = seq;
                                  out.push_back(h);
                              });

@@ -17,6 +17,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine
@@ -77,6 +79,8 @@ const Spec kSpecs[] = {
     {"screenshot", Kind::Screenshot, -1, false, "screenshot PATH"},
     {"expect-scene", Kind::ExpectScene, -1, false, "expect-scene NAME"},
     {"expect-exists", Kind::ExpectExists, -1, false, "expect-exists /Path"},
+    {"expect-gone", Kind::ExpectGone, -1, false, "expect-gone /Path"},
+    {"expect-visible", Kind::ExpectVisible, -1, false, "expect-visible /Path"},
     {"log", Kind::Log, -1, false, "log TEXT"},
     {"scene", Kind::Scene, -1, false, "scene NAME"},
 };
@@ -164,6 +168,87 @@ private:
         return false;
     }
 
+    // The object at a path, active or not (GameObject::Find sees active objects only).
+    static GameObject* FindAny(const std::string& path)
+    {
+        std::string p = !path.empty() && path[0] == '/' ? path.substr(1) : path;
+        auto slash = p.find('/');
+        std::string first = p.substr(0, slash);
+        std::string rest = slash == std::string::npos ? "" : p.substr(slash + 1);
+        for (GameObject* root : detail::AllRoots())
+        {
+            if (root->name != first)
+                continue;
+            Transform* t = rest.empty() ? root->transform() : root->transform()->Find(rest);
+            if (t)
+                return t->gameObject();
+        }
+        return nullptr;
+    }
+
+    static std::string PathOf(GameObject* go)
+    {
+        std::string out;
+        for (Transform* t = go->transform(); t; t = t->parent())
+            out = "/" + t->gameObject()->name + out;
+        return out;
+    }
+
+    static bool Within(GameObject* go, GameObject* root)
+    {
+        for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject() == root)
+                return true;
+        return false;
+    }
+
+    // Why a person could not see or touch the object at its centre; empty when they can. p is the
+    // centre in screen pixels (bottom-up).
+    static std::string WhyNotReachable(const std::string& path, GameObject*& go, Vector2& p)
+    {
+        go = FindAny(path);
+        if (!go)
+            return "no object at " + path;
+        if (!go->activeInHierarchy())
+            return path + " is not active";
+        if (!CentreOf(go, p))
+            return path + " is not on screen";
+        const int w = Screen::width(), h = Screen::height();
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+        {
+            std::ostringstream m;
+            m << path << " is off the screen: its centre is at (" << std::lround(p.x) << ", "
+              << std::lround(h - p.y) << "), the screen is " << w << " x " << h;
+            return m.str();
+        }
+        const bool ui = dynamic_cast<RectTransform*>(go->transform()) && go->GetComponentInParent<Canvas>();
+        if (ui)
+        {
+            Canvas* canvas = go->GetComponentInParent<Canvas>();
+            if (canvas && !canvas->isActiveAndEnabled())
+                return path + " is not drawn: its canvas " + PathOf(canvas->gameObject()) + " is switched off";
+            float alpha = 1;
+            for (Transform* t = go->transform(); t; t = t->parent())
+                if (auto* group = t->gameObject()->GetComponent<CanvasGroup>())
+                    alpha *= group->alpha();
+            if (alpha <= 0)
+                return path + " is transparent (canvas group alpha 0)";
+        }
+        EventSystem* events = EventSystem::current();
+        if (!events)
+            return "";
+        PointerEventData data;
+        data.position = p;
+        std::vector<RaycastResult> hits;
+        events->RaycastAll(data, hits);
+        GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+        // A touch on a label lands on the button around it: only a graphic outside the target's
+        // own line of objects covers it.
+        if (top && !Within(top, go) && !Within(go, top))
+            return path + " is covered at its centre by " + PathOf(top);
+        return "";
+    }
+
     bool Do(const ScriptCommand& c)
     {
         const auto& n = c.numbers;
@@ -177,12 +262,13 @@ private:
             return true;
         case Kind::Click:
         {
-            GameObject* go = GameObject::Find(c.text);
-            if (!go)
-                return Fail(c, "click: no active object at " + c.text);
+            // A person can tap only what they see: a target off the screen, covered by another
+            // graphic that would take the touch, or switched off fails instead of tapping nothing.
+            GameObject* go = nullptr;
             Vector2 p;
-            if (!CentreOf(go, p))
-                return Fail(c, "click: " + c.text + " is not on screen");
+            std::string why = WhyNotReachable(c.text, go, p);
+            if (!why.empty())
+                return Fail(c, "click: " + why);
             Debug::Log("script: " + Where(c) + "click " + c.text);
             Touch(TouchPhase::Began, p);
             Touch(TouchPhase::Ended, p);
@@ -249,6 +335,19 @@ private:
             if (!GameObject::Find(c.text))
                 return Fail(c, "expected an active object at " + c.text);
             return true;
+        case Kind::ExpectGone:
+            if (GameObject::Find(c.text))
+                return Fail(c, "expected " + c.text + " to be gone, it is active");
+            return true;
+        case Kind::ExpectVisible:
+        {
+            GameObject* go = nullptr;
+            Vector2 p;
+            std::string why = WhyNotReachable(c.text, go, p);
+            if (!why.empty())
+                return Fail(c, "expected " + c.text + " to be visible: " + why);
+            return true;
+        }
         case Kind::Log:
             Debug::Log("script: " + c.text);
             return true;

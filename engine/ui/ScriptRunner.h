@@ -4,7 +4,10 @@
 //   wait 1.5                      run 1.5 s of frames (at the runner's fixed step, 1/60 s)
 //   frames 30                     run 30 frames
 //   click /Canvas/Path/To/Button  tap the centre of that object (UI rectangle, or a scene object
-//                                 seen by the main camera); fails when it is not found
+//                                 seen by the main camera); fails when it is missing or not active,
+//                                 when its centre is off the screen, when its canvas is switched off
+//                                 or its canvas group is transparent, or when another graphic that
+//                                 would take the touch covers its centre
 //   tap X Y                       press and release at a screen point
 //   drag X1 Y1 X2 Y2 SECONDS      press at the first point, move to the second over the time, release
 //   hold X Y SECONDS              press, keep the finger still for the time, release
@@ -13,13 +16,16 @@
 //   screenshot PATH               write the last drawn frame as a PNG (folders are created)
 //   expect-scene NAME             the active scene is NAME
 //   expect-exists /Path           an active object is found at the path
+//   expect-gone /Path             no active object is at the path (absent, or switched off)
+//   expect-visible /Path          the object could be clicked: active, centre on screen, drawn, and
+//                                 not covered at its centre
 //   log TEXT                      write TEXT to the log
 //   scene NAME                    load a scene (applied at the end of a frame); fails when it did not load
 // Blank lines and lines starting with # are ignored. Screen points are pixels with the origin at the
 // top-left corner of the screen, x to the right and y down (the engine's input is bottom-up; the
 // runner converts). Touches are a finger, as on the phone; press and release take a frame each.
 //
-// Exit codes: 0 when every command ran, 1 at the first failed expectation, missing click target or
+// Exit codes: 0 when every command ran, 1 at the first failed expectation, unreachable click target or
 // screenshot that could not be written (the run stops there), 2 for a script that does not parse
 // (reported with its line number before anything runs).
 #include <filesystem>
@@ -46,6 +52,8 @@ struct ScriptCommand
         Screenshot,
         ExpectScene,
         ExpectExists,
+        ExpectGone,
+        ExpectVisible,
         Log,
         Scene,
     };

@@ -213,13 +213,7 @@ void BuildLayer(Canvas& c)
         layer->camera = Ref<Camera>(cam);
     else
         layer->camera.Reset();
-    layer->planeDistance =
-        root->renderMode() == RenderMode::ScreenSpaceCamera
-            ? root->planeDistance()
-            : (cam ? std::max(cam->nearClipPlane(),
-                              Vector3::Dot(root->transform()->position() - cam->transform()->position(),
-                                           cam->transform()->forward()))
-                   : 0);
+    layer->planeDistance = c.layerPlaneDistance();
     Batch2D& batch = layer->batch;
     batch.Clear();
     const float pixelScale = root->scaleFactor();

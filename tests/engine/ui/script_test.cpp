@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScriptRunner.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDemoScene.h"
@@ -26,11 +28,15 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsComments)
     const char* text =
         "# a comment\n\n  wait 1.5\nframes 30\nclick /Canvas/Button\ntap 10 20\n"
         "drag 1 2 3 4 0.5\nhold 5 6 1\nkey space\nclock +3600\nclock -60\nscreenshot out/a.png\n"
-        "expect-scene Home\nexpect-exists /Canvas\nlog hello # world\nscene UIDemo\n";
+        "expect-scene Home\nexpect-exists /Canvas\nlog hello # world\nscene UIDemo\n"
+        "expect-gone /Canvas/Popup\nexpect-visible /Canvas/Popup/Close\n";
     Script s;
     std::string error;
     ASSERT_TRUE(Script::Parse(text, "t.txt", s, error)) << error;
-    ASSERT_EQ(s.commands().size(), 14u);
+    ASSERT_EQ(s.commands().size(), 16u);
+    EXPECT_EQ(s.commands()[14].kind, ScriptCommand::Kind::ExpectGone);
+    EXPECT_EQ(s.commands()[15].kind, ScriptCommand::Kind::ExpectVisible);
+    EXPECT_EQ(s.commands()[15].text, "/Canvas/Popup/Close");
     EXPECT_EQ(s.commands()[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_EQ(s.commands()[0].line, 3);
     EXPECT_EQ(s.commands()[0].numbers, std::vector<double>{1.5});
@@ -59,6 +65,8 @@ TEST(ScriptParse, BadLinesNameTheirLine)
         {"key warp\n", "s.txt:1: unknown key 'warp'"},
         {"click\n", "s.txt:1: expected: click /Path/To/Object"},
         {"click /A /B\n", "s.txt:1: expected: click /Path/To/Object"},
+        {"expect-gone\n", "s.txt:1: expected: expect-gone /Path"},
+        {"expect-visible /A /B\n", "s.txt:1: expected: expect-visible /Path"},
     };
     for (const Case& c : cases)
     {
@@ -130,6 +138,85 @@ TEST_F(ScriptRun, TapsUseTopLeftPixels)
     EXPECT_EQ(status->text(), "点击次数 Clicks: 1");
     EXPECT_EQ(RunText("tap 225 630\nhold 225 170 0.5\n"), ScriptRunner::kOk); // the first misses
     EXPECT_EQ(status->text(), "点击次数 Clicks: 2");
+}
+
+// What a person sees decides whether a click can happen: a target off the screen, covered, switched
+// off, transparent or on a switched-off canvas fails the script with its line and the reason, and
+// taps nothing; expect-visible applies the same test without tapping.
+TEST_F(ScriptRun, ClickAndExpectVisibleFailWhenAPersonCouldNotTapTheTarget)
+{
+    Canvas* canvas = MakeCanvas("UI");
+    Transform* root = canvas->transform();
+    std::vector<std::string> log;
+    auto button = [&](const std::string& name, Transform* parent, Vector2 at)
+    {
+        Image* img = uitest::ImageAt(name, parent, at, Vector2(100, 50));
+        img->gameObject()->AddComponent<uitest::EventLog>()->log = &log;
+        return img;
+    };
+    button("Ok", root, Vector2(0, 0));
+    Image* inside = button("Panel", root, Vector2(0, -200));
+    uitest::ImageAt("Label", inside->transform(), Vector2(0, 0), Vector2(40, 20))->SetRaycastTarget(false);
+    button("Far", root, Vector2(0, 700));
+    button("Under", root, Vector2(0, 200));
+    uitest::ImageAt("Cover", root, Vector2(0, 200), Vector2(300, 300));
+    button("Off", root, Vector2(100, 0))->gameObject()->SetActive(false);
+    Image* faded = button("Faded", root, Vector2(-150, -300));
+    faded->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
+    Canvas* hidden = MakeCanvas("Hidden", 1);
+    button("Inside", hidden->transform(), Vector2(150, -300));
+    hidden->SetEnabled(false);
+    Frames(2);
+
+    struct Case
+    {
+        const char* path;
+        const char* reason; // null: reachable
+    };
+    const Case cases[] = {
+        {"/UI/Ok", nullptr},
+        {"/UI/Panel/Label", nullptr}, // inside the panel that takes the touch
+        {"/UI/Far", "/UI/Far is off the screen: its centre is at (225, -300), the screen is 450 x 800"},
+        {"/UI/Under", "/UI/Under is covered at its centre by /UI/Cover"},
+        {"/UI/Off", "/UI/Off is not active"},
+        {"/UI/Nowhere", "no object at /UI/Nowhere"},
+        {"/UI/Faded", "/UI/Faded is transparent"},
+        {"/Hidden/Inside", "/Hidden/Inside is not drawn: its canvas /Hidden is switched off"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        log.clear();
+        LogCapture capture;
+        const std::string path = c.path;
+        EXPECT_EQ(RunText("frames 1\nexpect-visible " + path + "\n"), c.reason ? ScriptRunner::kFailed : ScriptRunner::kOk);
+        if (c.reason)
+            EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("test:2: expected ") + path +
+                                                              " to be visible: " + c.reason));
+        EXPECT_EQ(RunText("frames 1\nclick " + path + "\n"), c.reason ? ScriptRunner::kFailed : ScriptRunner::kOk);
+        if (c.reason)
+        {
+            EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("test:2: click: ") + c.reason));
+            EXPECT_TRUE(log.empty()) << log.front();
+        }
+        else
+            EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("click ", 0) == 0; }),
+                      1);
+    }
+}
+
+TEST_F(ScriptRun, ExpectGonePassesForAbsentAndSwitchedOffObjects)
+{
+    Canvas* canvas = MakeCanvas("UI");
+    Image* pop = uitest::ImageAt("Pop", canvas->transform(), Vector2(0, 0), Vector2(100, 100));
+    Frames(1);
+    LogCapture log;
+    EXPECT_EQ(RunText("expect-gone /UI/Pop\n"), ScriptRunner::kFailed);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "test:1: expected /UI/Pop to be gone, it is active"));
+    pop->gameObject()->SetActive(false);
+    EXPECT_EQ(RunText("expect-gone /UI/Pop\n"), ScriptRunner::kOk);
+    DestroyImmediate(pop->gameObject());
+    EXPECT_EQ(RunText("expect-gone /UI/Pop\nexpect-gone /Nothing/Here\n"), ScriptRunner::kOk);
 }
 
 // Records key presses seen in Update.
