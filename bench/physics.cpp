@@ -1,4 +1,5 @@
 // One battle physics step: 60 units, 300 flying triggers (projectiles) and 300 static obstacles.
+// The units are driven by their velocity, or steered by MovePosition (swept against the walls).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,8 +41,12 @@ public:
             goal = {static_cast<float>(seed % 76) - 38, 0.5f, static_cast<float>((seed >> 8) % 76) - 38};
             return;
         }
-        rb->SetVelocity(to.normalized() * 4.0f);
+        if (steer)
+            rb->MovePosition(rb->position() + to.normalized() * (4.0f * Time::fixedDeltaTime()));
+        else
+            rb->SetVelocity(to.normalized() * 4.0f);
     }
+    bool steer = false; // moved by MovePosition, as the battle's units are: each move is swept
 };
 
 // Flies straight with MovePosition; wraps around the field (a teleport, as a pooled shot relaunched).
@@ -66,7 +71,7 @@ public:
 };
 
 // Walls stand in cells of a 4-unit grid (as a level layout would place them); units start in free cells.
-void Build(int units, int shots, int walls)
+void Build(int units, int shots, int walls, bool steer = false)
 {
     LayerMask::ResetToDefaults();
     LayerMask::SetLayerName(kObs, "Obs");
@@ -103,6 +108,7 @@ void Build(int units, int shots, int walls)
         box->SetFriction(0);
         auto* w = go->AddComponent<Walker>();
         w->seed = static_cast<uint32_t>(i + 1);
+        w->steer = steer;
         w->goal = go->transform()->position();
     }
     for (int i = 0; i < shots; ++i)
@@ -123,8 +129,8 @@ void Build(int units, int shots, int walls)
 void BM_BattleStep(benchmark::State& state)
 {
     App app;
-    Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-          static_cast<int>(state.range(2)));
+    Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+          state.range(3) != 0);
     for (int i = 0; i < 10; ++i)
         app.Step(0.02f);
     for (auto _ : state)
@@ -153,5 +159,10 @@ void BM_GridScan(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_BattleStep)->Args({60, 300, 300})->Args({60, 0, 300})->Unit(benchmark::kMicrosecond);
+// Units, shots, walls, units steered by MovePosition (0: driven by their velocity).
+BENCHMARK(BM_BattleStep)
+    ->Args({60, 300, 300, 0})
+    ->Args({60, 0, 300, 0})
+    ->Args({60, 300, 300, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScan)->Unit(benchmark::kMicrosecond);

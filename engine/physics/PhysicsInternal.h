@@ -10,6 +10,12 @@ namespace engine::detail
 {
 // Shapes never get thinner than this (a trigger scaled to 0 still exists, as a speck).
 constexpr float kMinExtent = 1e-4f;
+// Share of a deep overlap the solver's position correction removes in one step (Bullet's default 0.2).
+constexpr float kPushOutErp = 0.8f;
+// Fastest a position correction moves a body, in units per second: above the fastest unit (6), so a
+// unit steered into another cannot outrun the push, yet bodies made inside each other part over a
+// few steps instead of jumping.
+constexpr float kMaxPushOutSpeed = 10.0f;
 
 inline btVector3 ToBt(const Vector3& v)
 {

@@ -18,6 +18,68 @@ constexpr float kStaySlop = 0.01f;
 // Compound child poses closer than this to what Bullet has are left alone (transform rounding).
 constexpr float kPoseTolerance = 1e-6f;
 
+// A steered body stops this far off a wall's face, so the next sweep starts outside it.
+constexpr float kWallSkin = 0.002f;
+// Faces met at a slant take the rest of a move along them; after this many the move ends.
+constexpr int kSlideSteps = 3;
+
+// The nearest wall face a swept piece of a body meets while moving into it. Walls are solid static
+// colliders and kinematic bodies that collide with the piece's layer; dynamic bodies and triggers
+// are left to the solver and the trigger pass. Faces the move runs along or away from are ignored,
+// so a body resting against a wall can slide along it or back off.
+struct WallSweep : btCollisionWorld::ClosestConvexResultCallback
+{
+    WallSweep(const BodyImpl* self, int layer, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self(self), layer(layer), motion(to - from)
+    {
+        m_collisionFilterGroup = static_cast<int>(1u << layer);
+        m_collisionFilterMask = static_cast<int>(LayerMask::CollisionMask(layer));
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (!ClosestConvexResultCallback::needsCollision(proxy))
+            return false;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* tag = TagOf(obj);
+        if (!tag || !obj->hasContactResponse() || (tag->body && tag->body == self))
+            return false;
+        return !tag->body || tag->body->kinematic;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override
+    {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(motion) >= -1e-4f * motion.length())
+            return 1;
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderImpl* other = PhysicsWorld::Resolve(TagOf(r.m_hitCollisionObject), child);
+        if (!other || other->trigger || !LayerMask::Collides(layer, other->layer))
+            return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+
+    const BodyImpl* self;
+    int layer;
+    btVector3 motion;
+};
+
+// The step moved the body by its velocity plus the solver's position correction; the correction's
+// speed is capped at kMaxPushOutSpeed.
+void CapPushOut(btRigidBody* body, const btVector3& from)
+{
+    const float dt = Time::fixedDeltaTime();
+    btTransform pose = body->getWorldTransform();
+    btVector3 push = pose.getOrigin() - from - body->getLinearVelocity() * dt;
+    const float most = kMaxPushOutSpeed * dt;
+    if (push.length2() <= most * most)
+        return;
+    pose.setOrigin(pose.getOrigin() - push * (1 - most / push.length()));
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+}
+
 bool NearPose(const btTransform& a, const btTransform& b)
 {
     if ((a.getOrigin() - b.getOrigin()).length2() > kPoseTolerance * kPoseTolerance)
@@ -30,6 +92,38 @@ bool NearPose(const btTransform& a, const btTransform& b)
 } // namespace
 
 PairPhase gPairPhase = PairPhase::Query;
+
+namespace
+{
+// A body steered by MovePosition is placed anew each step, so an overlap with another body comes
+// back each step: its deep contacts (those Bullet corrects apart from the velocity, by a split
+// impulse) are pushed apart at kPushOutErp instead of Bullet's fifth of the
+// depth, or the steered unit sinks into the one it drives against. Other contacts (resting stacks)
+// keep Bullet's gentler rate, which keeps them still.
+void PushOutSteered(const btCollisionObject* a, const btCollisionObject* b, btCollisionAlgorithm& algorithm)
+{
+    const ObjectTag* ta = TagOf(a);
+    const ObjectTag* tb = TagOf(b);
+    bool steered = (ta && ta->body && ta->body->moved && !ta->body->kinematic) ||
+                   (tb && tb->body && tb->body->moved && !tb->body->kinematic);
+    if (!steered)
+        return;
+    const btScalar threshold = PhysicsWorld::Get().SplitImpulseThreshold();
+    static btManifoldArray manifolds; // one world, one thread
+    manifolds.resize(0);
+    algorithm.getAllContactManifolds(manifolds);
+    for (int m = 0; m < manifolds.size(); ++m)
+        for (int i = 0; i < manifolds[m]->getNumContacts(); ++i)
+        {
+            btManifoldPoint& p = manifolds[m]->getContactPoint(i);
+            // Shallow ones are corrected through the velocity (Baumgarte): left at Bullet's rate.
+            if (p.getDistance() >= threshold)
+                continue;
+            p.m_contactPointFlags |= BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+            p.m_contactERP = kPushOutErp;
+        }
+}
+} // namespace
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
@@ -44,6 +138,8 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (gPairPhase == PairPhase::InStep && pair.m_algorithm)
+        PushOutSteered(a, b, *pair.m_algorithm);
 }
 
 // ---- the step ----
@@ -137,10 +233,16 @@ void PhysicsWorld::PushBodies(bool applyMoves)
         if (applyMoves && (bi->hasMovePos || bi->hasMoveRot))
         {
             btTransform pose = body->getWorldTransform();
-            if (bi->hasMovePos)
-                pose.setOrigin(ToBt(bi->movePos));
             if (bi->hasMoveRot)
                 pose.setRotation(ToBt(bi->moveRot.normalized()));
+            if (bi->hasMovePos)
+            {
+                // A steered unit never sinks into or passes a wall, however far one move takes it.
+                if (!bi->kinematic && bi->inWorld)
+                    pose.setOrigin(SweptMove(bi, pose, ToBt(bi->movePos)));
+                else
+                    pose.setOrigin(ToBt(bi->movePos));
+            }
             body->setWorldTransform(pose);
             // Kinematic: Bullet derives the velocity from the old pose. Dynamic: a teleport.
             if (!bi->kinematic)
@@ -184,6 +286,45 @@ void PhysicsWorld::PushBodies(bool applyMoves)
     }
 }
 
+btVector3 PhysicsWorld::SweptMove(const BodyImpl* bi, const btTransform& from, const btVector3& to)
+{
+    btVector3 at = from.getOrigin();
+    btVector3 left = to - at;
+    const btCompoundShape* compound = bi->compound.get();
+    if (!compound || !bi->detect)
+        return to;
+    for (int slide = 0; slide < kSlideSteps && left.length2() > kMinExtent * kMinExtent; ++slide)
+    {
+        btScalar nearest = 1;
+        btVector3 face(0, 0, 0);
+        for (int i = 0; i < compound->getNumChildShapes() && i < static_cast<int>(bi->solids.size()); ++i)
+        {
+            const ColliderImpl* ci = bi->solids[static_cast<size_t>(i)];
+            const btCollisionShape* shape = compound->getChildShape(i);
+            if (!ci || !shape->isConvex())
+                continue;
+            btTransform start(from.getBasis(), at);
+            start = start * compound->getChildTransform(i);
+            btTransform end = start;
+            end.setOrigin(start.getOrigin() + left);
+            WallSweep sweep(bi, ci->layer, start.getOrigin(), end.getOrigin());
+            world_->convexSweepTest(static_cast<const btConvexShape*>(shape), start, end, sweep);
+            if (sweep.hasHit() && sweep.m_closestHitFraction < nearest)
+            {
+                nearest = sweep.m_closestHitFraction;
+                face = sweep.m_hitNormalWorld;
+            }
+        }
+        if (nearest >= 1)
+            return at + left;
+        // Up to the face, a skin off it; the rest of the move goes on along it.
+        at += left * nearest + face * kWallSkin;
+        left *= 1 - nearest;
+        left -= face * left.dot(face);
+    }
+    return at;
+}
+
 void PhysicsWorld::ApplyForces(float dt)
 {
     const btVector3 g = ToBt(settings().gravity);
@@ -219,6 +360,7 @@ void PhysicsWorld::ApplyForces(float dt)
         body->setLinearVelocity(v);
         body->setAngularVelocity(w);
         bi->stepVelocity = v;
+        bi->stepFrom = body->getWorldTransform().getOrigin();
         bi->force = bi->accel = bi->impulse = bi->deltaV = btVector3(0, 0, 0);
         bi->torque = bi->angAccel = bi->angImpulse = bi->angDeltaV = btVector3(0, 0, 0);
     }
@@ -233,6 +375,8 @@ void PhysicsWorld::WriteBack()
             bi->stepVelocity = bi->body->getLinearVelocity();
         if (!(bi->kinematic ? bi->moved : bi->inWorld))
             continue;
+        if (!bi->kinematic)
+            CapPushOut(bi->body.get(), bi->stepFrom);
         const btTransform& pose = bi->body->getWorldTransform();
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = FromBt(pose.getRotation());

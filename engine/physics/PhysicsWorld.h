@@ -101,6 +101,7 @@ struct BodyImpl
     btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, deltaV{0, 0, 0};
     btVector3 torque{0, 0, 0}, angAccel{0, 0, 0}, angImpulse{0, 0, 0}, angDeltaV{0, 0, 0};
     btVector3 stepVelocity{0, 0, 0}; // velocity going into the last step (relativeVelocity)
+    btVector3 stepFrom{0, 0, 0};     // where a dynamic body started the step (push-out cap)
 };
 
 class PhysicsWorld
@@ -157,6 +158,7 @@ public:
                     RaycastHit* hit);
 
     // Used by the Bullet callbacks.
+    btScalar SplitImpulseThreshold() const { return world_->getSolverInfo().m_splitImpulsePenetrationThreshold; }
     // Bullet's pair pass after the step: the overlap test of a pair with a trigger.
     void TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
     static bool PairAllowed(const btBroadphaseProxy* a, const btBroadphaseProxy* b);
@@ -227,6 +229,9 @@ private:
     void Rebuild(BodyImpl* bi);
     void CheckColliders();
     void PushBodies(bool applyMoves);
+    // A dynamic body's MovePosition: the move is swept against walls (static colliders and kinematic
+    // bodies) and ends at the first face met, sliding along it with what is left of the move.
+    btVector3 SweptMove(const BodyImpl* bi, const btTransform& from, const btVector3& to);
     void ApplyForces(float dt);
     void WriteBack();
     // Moves the triggers of bodies to their final poses; a moving one gets the box of the volume it
