@@ -68,6 +68,11 @@ void SceneManager::SetSceneLoader(std::function<bool(const std::string&)> exists
 
 void SceneManager::SetBuildScenes(std::vector<std::string> names) { M().buildScenes = std::move(names); }
 const std::vector<std::string>& SceneManager::BuildScenes() { return M().buildScenes; }
+bool SceneManager::CanLoadScene(const std::string& name)
+{
+    return M().builders.count(name) > 0 || (M().loader && M().exists && M().exists(name));
+}
+
 bool SceneManager::HasPendingLoads() { return !M().pending.empty(); }
 
 void SceneManager::ApplyPendingLoads()
@@ -79,8 +84,7 @@ void SceneManager::ApplyPendingLoads()
         M().pending.erase(M().pending.begin());
 
         auto it = M().builders.find(load.name);
-        bool known = it != M().builders.end() || (M().loader && M().exists && M().exists(load.name));
-        if (!known)
+        if (!CanLoadScene(load.name))
         {
             Debug::LogError("Scene '" + load.name +
                             "' couldn't be loaded because it has not been added to the build settings");

@@ -56,6 +56,9 @@ public:
     static void SetBuildScenes(std::vector<std::string> names);
     static const std::vector<std::string>& BuildScenes();
     static bool HasPendingLoads();
+    // Whether LoadScene(name) would load something (a registered builder or a scene file), so a
+    // caller can stay where it is instead of leaving for a scene that is not there.
+    static bool CanLoadScene(const std::string& name);
 
     static inline Event<Scene&, LoadSceneMode> sceneLoaded;
     static inline Event<Scene&> sceneUnloaded;

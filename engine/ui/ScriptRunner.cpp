@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine
@@ -75,6 +76,7 @@ const Spec kSpecs[] = {
     {"drag", Kind::Drag, 5, false, "drag X1 Y1 X2 Y2 SECONDS"},
     {"hold", Kind::Hold, 3, false, "hold X Y SECONDS"},
     {"key", Kind::Key, -1, false, "key NAME"},
+    {"type", Kind::Type, -1, false, "type TEXT"},
     {"clock", Kind::Clock, 1, false, "clock +SECONDS"},
     {"screenshot", Kind::Screenshot, -1, false, "screenshot PATH"},
     {"expect-scene", Kind::ExpectScene, -1, false, "expect-scene NAME"},
@@ -309,6 +311,13 @@ private:
             Frames(1);
             return true;
         }
+        case Kind::Type:
+            // Typing with no field focused would go nowhere a player could see.
+            if (!InputField::focused())
+                return Fail(c, "type: no text field has the keyboard focus");
+            Input::SimulateText(c.text);
+            Frames(1);
+            return true;
         case Kind::Clock:
             Clock::Advance(static_cast<int64_t>(std::llround(n[0])));
             return true;
@@ -402,7 +411,8 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, Scrip
         {
             if (rest.empty())
                 return bad("expected: " + std::string(spec->usage));
-            if (spec->kind != Kind::Log && Words(rest).size() != 1 && spec->kind != Kind::Key)
+            const bool freeText = spec->kind == Kind::Log || spec->kind == Kind::Key || spec->kind == Kind::Type;
+            if (!freeText && Words(rest).size() != 1)
                 return bad("expected: " + std::string(spec->usage));
             if (spec->kind == Kind::Key && Input::KeyCodeFromName(rest) == KeyCode::None)
                 return bad("unknown key '" + rest + "'");

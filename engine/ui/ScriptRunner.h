@@ -12,6 +12,8 @@
 //   drag X1 Y1 X2 Y2 SECONDS      press at the first point, move to the second over the time, release
 //   hold X Y SECONDS              press, keep the finger still for the time, release
 //   key NAME                      press and release a key ("space", "escape", "a", "f1", ...)
+//   type TEXT                     type the rest of the line into the focused text field (one
+//                                 frame); fails when no field has the keyboard focus
 //   clock +3600                   move the wall clock by seconds (signed)
 //   screenshot PATH               write the last drawn frame as a PNG (folders are created)
 //   expect-scene NAME             the active scene is NAME
@@ -48,6 +50,7 @@ struct ScriptCommand
         Drag,
         Hold,
         Key,
+        Type,
         Clock,
         Screenshot,
         ExpectScene,

@@ -440,6 +440,12 @@ void HomeUICtr::ShowMilitaryRankPop() { OpenPopup("UI/Home/MilitaryRankPop", Pla
 
 void HomeUICtr::JumpScene(const std::string& sceneName, float delay)
 {
+    // Leaving for a scene the game does not have would end in the empty scene between the two.
+    if (!SceneManager::CanLoadScene(sceneName))
+    {
+        Debug::LogError("HomeUICtr: no scene " + sceneName + " to change to; staying home");
+        return;
+    }
     GameObject* prefab = Resources::Load<GameObject>(kBlackCanvas);
     CanvasGroup* group = nullptr;
     GameObject* cover = nullptr;

@@ -10,6 +10,7 @@
 #include "core/data/models/TankModel.h"
 #include "core/services/Messenger.h"
 #include "core/widgets/common/GameTipCtr.h"
+#include "engine/core/Debug.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -279,6 +280,21 @@ TEST_F(HomeWorld, SceneChangeFadesToBlackChangesSceneAndFadesOut)
     ASSERT_TRUE(kept) << "the cover outlives the change";
     Run(0.5f);
     EXPECT_FALSE(kept) << "and goes once faded out";
+}
+
+TEST_F(HomeWorld, SceneChangeToAMissingSceneLogsAndStaysHome)
+{
+    HomeUICtr* home = LoadHome();
+    Messenger::AddListener("some_home_event", MessengerCallback<>([] {}));
+    LogCapture log;
+
+    home->JumpScene("NoSuchScene", 0.5f);
+    EXPECT_EQ(GameObject::Find("BlackCanvas(Clone)"), nullptr) << "no fade to a scene that is not there";
+    Run(1.5f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
+    EXPECT_EQ(HomeUICtr::Instance(), home);
+    EXPECT_TRUE(Messenger::HasEventListener("some_home_event")) << "the home scene's listeners stay";
+    EXPECT_TRUE(log.Contains("no scene NoSuchScene"));
 }
 
 TEST_F(HomeWorld, DroneShowLoadsCirclesAndPauses)
