@@ -338,20 +338,23 @@ GameObject* HomeUICtr::PlaceCopy(const GameObject& prefab, Transform* parent, Pl
     Transform* t = copy->transform();
     t->SetParent(parent, true);
     t->SetLocalScale(Vector3::one());
+    auto* from = dynamic_cast<const RectTransform*>(prefab.transform());
+    auto* to = dynamic_cast<RectTransform*>(t);
+    auto copyRect = [&] {
+        // Anchors first, so the offsets land on the template's anchors.
+        to->SetAnchorMin(from->anchorMin());
+        to->SetAnchorMax(from->anchorMax());
+        to->SetOffsetMin(from->offsetMin());
+        to->SetOffsetMax(from->offsetMax());
+    };
+    // A copy made at the top of the scene is sized as a canvas of its own (a popup carrying its own
+    // canvas gets the screen's size), and keeping that world size under the parent would shrink it:
+    // a child copy takes the template's stretch back before it is placed.
+    if (from && to && placement == Placement::Child)
+        copyRect();
     t->SetLocalPosition(Vector3(0, 0, z));
-    if (placement == Placement::FullScreen)
-    {
-        auto* from = dynamic_cast<const RectTransform*>(prefab.transform());
-        auto* to = dynamic_cast<RectTransform*>(t);
-        if (from && to)
-        {
-            // Anchors first, so the offsets land on the template's anchors.
-            to->SetAnchorMin(from->anchorMin());
-            to->SetAnchorMax(from->anchorMax());
-            to->SetOffsetMin(from->offsetMin());
-            to->SetOffsetMax(from->offsetMax());
-        }
-    }
+    if (from && to && placement == Placement::FullScreen)
+        copyRect();
     return copy;
 }
 

@@ -253,6 +253,23 @@ TEST_F(HomeWorld, PopupPlacementsStretchOrKeepTheTemplate)
     EXPECT_EQ(local->transform()->localScale(), Vector3(0.5f, 0.5f, 0.5f));
     EXPECT_FLOAT_EQ(local->transform()->localPosition().z, -30);
     DestroyImmediate(prefab);
+
+    // A popup with a canvas of its own, placed as a child, covers its parent as its template says
+    // (it is not shrunk to the size it had as a canvas at the top of the scene).
+    GameObject* own = Templates::BuildAssetFromText(R"({"name": "OwnLayer", "rectTransform":
+        {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        "components": [{"type": "Canvas", "overrideSorting": true, "sortingOrder": 20}]})",
+                                                    "own layer pop");
+    ASSERT_NE(own, nullptr);
+    auto* homeRect = static_cast<RectTransform*>(home->transform());
+    Screen::SetResolution(300, 500, false);
+    Frames(1);
+    auto* placed = static_cast<RectTransform*>(
+        HomeUICtr::PlaceCopy(*own, home->transform(), HomeUICtr::Placement::Child, -1000)->transform());
+    Frames(1);
+    EXPECT_EQ(placed->rect().size(), homeRect->rect().size());
+    EXPECT_FLOAT_EQ(placed->localPosition().z, -1000);
+    DestroyImmediate(own);
 }
 
 TEST_F(HomeWorld, SceneChangeFadesToBlackChangesSceneAndFadesOut)
