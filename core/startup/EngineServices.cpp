@@ -45,13 +45,7 @@ void StartEngineServices(const engine::LaunchOptions& options)
     // The phone's events reach the game at the start of a frame; path answers follow them.
     FrameHooks::Add(
         FramePhase::Input, [] { host::Host::Poll(Time::deltaTime(), Time::unscaledDeltaTime()); }, -10);
-    FrameHooks::Add(
-        FramePhase::Input,
-        [] {
-            if (PathFinder* finder = PathFinder::active())
-                finder->Tick();
-        },
-        10);
+    PathFinder::InstallFrameHook();
 }
 
 void StopEngineServices() { engine::Prefs::Close(); }

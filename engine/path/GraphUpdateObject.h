@@ -18,6 +18,12 @@ struct GraphUpdateObject
     // Added to each node's penalty (clamped at 0 and at the 32-bit maximum).
     // One world unit of travel costs 1000, so 1000 makes a node cost one extra unit to cross.
     int32_t addPenalty = 0;
+    // When set, every node in the area gets tag = setTag (0 to 31; larger values are clamped to 31).
+    bool modifyTag = false;
+    uint32_t setTag = 0;
+    // When set, nodes in the area are tested against the obstacle query again first, as a scan does
+    // (an obstacle that went away frees its nodes); the other changes apply on top.
+    bool updatePhysics = false;
 
     GraphUpdateObject() = default;
     explicit GraphUpdateObject(const Bounds& b) : bounds(b) {}

@@ -72,6 +72,8 @@ void GridGraph::Scan()
         straightCost_ + 1, static_cast<uint32_t>(std::lround(nodeSize * 1000.0 * std::sqrt(2.0))));
 
     float radius = std::max(0.0f, collision.diameter) * nodeSize * 0.5f;
+    scanRadius_ = radius;
+    scannedMask_ = collision.mask;
     nodes_.assign(static_cast<size_t>(width) * depth, GridNode{});
     for (int z = 0; z < depth; ++z)
     {
@@ -92,6 +94,24 @@ void GridGraph::Scan()
     ++version_;
     for (const Area& area : areas_)
         ApplyUpdate(area.update);
+    // Listeners may add or remove listeners.
+    auto listeners = listeners_;
+    for (auto& l : listeners)
+        l.fn();
+}
+
+GridGraph::ListenerId GridGraph::AddScanListener(std::function<void()> fn)
+{
+    ListenerId id = nextListenerId_++;
+    listeners_.push_back({id, std::move(fn)});
+    return id;
+}
+
+void GridGraph::RemoveScanListener(ListenerId id)
+{
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [id](const Listener& l) { return l.id == id; }),
+                     listeners_.end());
 }
 
 void GridGraph::UpdateGraphs(const GraphUpdateObject& update)
@@ -150,8 +170,12 @@ void GridGraph::ApplyUpdate(const GraphUpdateObject& update)
             const Vector3& p = n.position_;
             if (p.x < lo.x || p.x > hi.x || p.z < lo.z || p.z > hi.z)
                 continue;
+            if (update.updatePhysics && obstacleQuery_)
+                n.walkable_ = !obstacleQuery_(n.position_, scanRadius_, scannedMask_);
             if (update.modifyWalkability)
                 n.walkable_ = update.setWalkability;
+            if (update.modifyTag)
+                n.tag_ = std::min<uint32_t>(update.setTag, 31);
             if (update.addPenalty != 0)
             {
                 int64_t v = static_cast<int64_t>(n.penalty_) + update.addPenalty;

@@ -29,6 +29,12 @@ struct GraphCollision
     float diameter = 1.0f;
     // Obstacle layers (bit i = layer i).
     uint32_t mask = 0xFFFFFFFFu;
+
+    template <class A> void Fields(A& a)
+    {
+        a("diameter", diameter);
+        a("mask", mask);
+    }
 };
 
 class GridGraph
@@ -72,6 +78,11 @@ public:
     bool SetUpdateArea(AreaId id, const GraphUpdateObject& update);
     bool RemoveUpdateArea(AreaId id);
     size_t updateAreaCount() const { return areas_.size(); }
+    // Called at the end of every successful Scan, after the update areas, in the order added (the
+    // update-area components re-apply themselves here).
+    using ListenerId = uint32_t;
+    ListenerId AddScanListener(std::function<void()> fn);
+    void RemoveScanListener(ListenerId id);
 
     // Scanned layout.
     int scannedWidth() const { return scannedWidth_; }
@@ -127,6 +138,16 @@ private:
     };
     std::vector<Area> areas_;
     AreaId nextAreaId_ = 1;
+    struct Listener
+    {
+        ListenerId id;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId nextListenerId_ = 1;
+    // The obstacle test of the last scan, for updates that re-check physics.
+    float scanRadius_ = 0;
+    uint32_t scannedMask_ = 0;
 
     std::vector<GridNode> nodes_;
     int scannedWidth_ = 0;

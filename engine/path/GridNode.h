@@ -16,6 +16,8 @@ public:
     bool Walkable() const { return walkable_; }
     // Extra cost of entering this node (1000 = one world unit).
     uint32_t Penalty() const { return penalty_; }
+    // Area tag, 0 to 31 (0 after a scan); update areas set it, a seeker's traversable tags read it.
+    uint32_t Tag() const { return tag_; }
     int XCoordinateInGrid() const { return x_; }
     int ZCoordinateInGrid() const { return z_; }
     int NodeInGridIndex() const { return index_; }
@@ -31,6 +33,7 @@ private:
     const GridGraph* graph_ = nullptr;
     Vector3 position_;
     uint32_t penalty_ = 0;
+    uint32_t tag_ = 0;
     int x_ = 0;
     int z_ = 0;
     int index_ = 0;

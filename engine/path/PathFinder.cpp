@@ -1,12 +1,35 @@
 #include "engine/path/PathFinder.h"
 
+#include "engine/core/App.h"
 #include "engine/core/Debug.h"
+#include "engine/path/GraphUpdateArea.h"
 
 namespace engine
 {
 PathFinder::PathFinder()
 {
     active_ = this;
+}
+
+void PathFinder::Deactivate()
+{
+    if (active_ == this)
+        active_ = nullptr;
+}
+
+void PathFinder::InstallFrameHook()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    FrameHooks::Add(
+        FramePhase::Input,
+        [] {
+            if (PathFinder* finder = PathFinder::active())
+                finder->Tick();
+        },
+        10);
 }
 
 PathFinder::~PathFinder()
@@ -21,7 +44,12 @@ PathFinder::~PathFinder()
 GridGraph& PathFinder::AddGridGraph()
 {
     if (!grid_)
+    {
         grid_ = std::make_unique<GridGraph>();
+        // Update-area components re-apply themselves after every scan of the active grid.
+        GridGraph* grid = grid_.get();
+        grid_->AddScanListener([grid] { GraphUpdateArea::AfterScan(*grid); });
+    }
     return *grid_;
 }
 

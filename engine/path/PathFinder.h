@@ -34,6 +34,13 @@ public:
     PathFinder& operator=(const PathFinder&) = delete;
 
     static PathFinder* active() { return active_; }
+    // Makes this the active finder; Deactivate leaves none active when this one was (components
+    // switch their finder on and off with themselves).
+    void MakeActive() { active_ = this; }
+    void Deactivate();
+    // Once: the active finder's Tick at the start of every frame (frame step 1, after the host's
+    // events), the answering seekers rely on.
+    static void InstallFrameHook();
 
     // When set, the first Tick scans a grid that has never been scanned.
     bool scanOnStartup = true;

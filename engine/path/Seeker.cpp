@@ -1,9 +1,17 @@
 #include "engine/path/Seeker.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/Serialize.h"
 
 namespace engine
 {
+REGISTER_COMPONENT(Seeker);
+
+void Seeker::OnDisable()
+{
+    CancelCurrentPathRequest();
+}
+
 Seeker::~Seeker()
 {
     CancelCurrentPathRequest();

@@ -1,19 +1,21 @@
 #pragma once
-// A unit's path-finding agent: at most one request in flight, answered by the active PathFinder.
+// A unit's path-finding agent, a component on the unit (GetComponent<Seeker>(), written in unit
+// templates as {"type": "Seeker"}): at most one request in flight, answered by the active PathFinder.
 #include <memory>
 
+#include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 #include "engine/path/Path.h"
 #include "engine/path/PathFinder.h"
 
 namespace engine
 {
-class Seeker
+class Seeker : public Behaviour
 {
 public:
     Seeker() = default;
     // A request still pending when the seeker goes never calls back.
-    ~Seeker();
+    ~Seeker() override;
     Seeker(const Seeker&) = delete;
     Seeker& operator=(const Seeker&) = delete;
 
@@ -25,6 +27,9 @@ public:
     void CancelCurrentPathRequest();
     // No request pending.
     bool IsDone() const;
+
+    // Switched off with its unit (a pooled or dead unit): the pending request never calls back.
+    void OnDisable() override;
 
 private:
     std::shared_ptr<PathRequest> current_;

@@ -63,6 +63,9 @@ public:
 
     // World-space box around the shape; empty (zero at the origin) while the collider is off.
     Bounds bounds() const;
+    // The same box whether the collider is on or off (a path-grid area keeps its place when the
+    // obstacle's collider is switched off).
+    Bounds shapeBounds() const { return ComputeWorldBounds(); }
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
