@@ -8,6 +8,7 @@
 #include "core/data/models/TankModel.h"
 #include "core/data/skills/DailyRewardsModel.h"
 #include "core/data/tables/LocalizationModel.h"
+#include "core/services/CanvasSwitch.h"
 #include "core/services/GameUtil.h"
 #include "core/services/Messenger.h"
 #include "core/services/audio/AudioManager.h"
@@ -98,6 +99,13 @@ void ChangeScene(const std::string& sceneName)
 
 // ---------------------------------------------------------------------------------------------
 // Start and frame
+
+void HomeUICtr::Awake()
+{
+    MonoSingleton<HomeUICtr>::Awake();
+    if (!IsDuplicate())
+        CanvasSwitch::SetCoveredScreen(gameObject());
+}
 
 void HomeUICtr::Start()
 {

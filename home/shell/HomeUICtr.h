@@ -132,6 +132,8 @@ public:
     // Asks the stats panel to show a tank (and records the request in handOvers).
     void UpdateTankInfo(int tankId, int lv);
 
+    // The first instance names its object as the screen full-screen popups cover.
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -7,7 +7,6 @@
 #include "core/data/tables/TableLoader.h"
 #include "core/services/Messenger.h"
 #include "engine/core/Debug.h"
-#include "home/shell/HomeUICtr.h"
 #include "platform/host/InternalSDK.h"
 
 namespace
@@ -103,7 +102,6 @@ void TankModel::OpenShowcase(int tankId)
 {
     ShowcaseRequest request;
     request.NewTankId = tankId;
-    request.parent = HomeUICtr::Instance() != nullptr ? ShowcaseParent::Home : ShowcaseParent::Battle;
     auto open = OpenShowcaseHook; // a copy: the popup may replace the hook
     if (open)
         open(request);

@@ -43,21 +43,16 @@ public:
     void UpdateTankUnlock();
 
     // --- The new-tank showcase ("UI/Game/UnlockNewTankPop") ---
-    enum class ShowcaseParent
-    {
-        Home,   // under the home screen's controller (HomeUICtr exists)
-        Battle, // under the battle HUD's controller
-    };
     struct ShowcaseRequest
     {
         int NewTankId = 0;
         bool IsDrone = false;
-        ShowcaseParent parent = ShowcaseParent::Battle;
         bool operator==(const ShowcaseRequest&) const = default;
     };
     static constexpr const char* kShowcaseTemplate = "UI/Game/UnlockNewTankPop";
-    // Creates the popup for a request. Until the popup exists nobody sets it, and requests are
-    // recorded in RecordedShowcases instead.
+    // Creates the popup for a request. Whoever installs it (the home shell, the battle HUD) places
+    // the popup under its own screen: the table model knows no screen. Until one is installed,
+    // requests are recorded in RecordedShowcases instead.
     static inline std::function<void(const ShowcaseRequest&)> OpenShowcaseHook;
     static inline std::vector<ShowcaseRequest> RecordedShowcases;
 

@@ -167,7 +167,7 @@ protected:
     {
         home = GameObject::Create("Home");
         home->AddComponent<Canvas>();
-        home->AddComponent<HomeUICtr>();
+        CanvasSwitch::SetCoveredScreen(home);
     }
 
     GameObject* Child(const std::string& name, bool canvas, const std::string& tag = "Untagged")

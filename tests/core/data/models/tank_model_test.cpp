@@ -5,7 +5,6 @@
 #include "core/services/Messenger.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "home/shell/HomeUICtr.h"
 #include "tests/core/data/store_file.h"
 #include "tests/core/data/models/model_fixture.h"
 
@@ -16,7 +15,6 @@ using ::testing::ElementsAre;
 namespace
 {
 using Showcase = TankModel::ShowcaseRequest;
-using Parent = TankModel::ShowcaseParent;
 
 constexpr const char* kTanks = R"([
   {"id": 1, "name": "猎豹", "name_en": "Cheetah", "attack": [10, 20, 30], "life": [100, 200, 300]},
@@ -107,7 +105,7 @@ TEST_F(TankModelTest, TwoVideoTanksReachedAtOnceEachUnlockWithEventDispatchAndSh
                 ElementsAre(AnalyticsEvent{"unlocked_tank_2", std::nullopt}, AnalyticsEvent{"unlocked_tank_4", std::nullopt}));
     EXPECT_THAT(dispatched, ElementsAre(2, 4));
     EXPECT_THAT(TankModel::RecordedShowcases,
-                ElementsAre(Showcase{2, false, Parent::Battle}, Showcase{4, false, Parent::Battle}));
+                ElementsAre(Showcase{2, false}, Showcase{4, false}));
 
     // Once unlocked, a tank is not announced again.
     GameData::SetWatchAd(4);
@@ -128,20 +126,15 @@ TEST_F(TankModelTest, CountAndUnlockAreFlushedBeforeAnyoneHears)
     EXPECT_EQ(unlockInFile, "1");
 }
 
-TEST_F(TankModelTest, ShowcaseOpensUnderTheHomeScreenWhenItExistsAndThroughTheHookWhenSet)
+TEST_F(TankModelTest, ShowcaseIsRecordedUntilAHookIsInstalledAndThenOpensThroughIt)
 {
-    engine::GameObject* home = engine::GameObject::Create("HomeUI");
-    home->AddComponent<HomeUICtr>();
-    ASSERT_NE(HomeUICtr::Instance(), nullptr);
-
     GameData::SetWatchAd(3);
-    EXPECT_THAT(TankModel::RecordedShowcases,
-                ElementsAre(Showcase{2, false, Parent::Home}, Showcase{4, false, Parent::Home}));
+    EXPECT_THAT(TankModel::RecordedShowcases, ElementsAre(Showcase{2, false}, Showcase{4, false}));
 
     std::vector<Showcase> opened;
     TankModel::OpenShowcaseHook = [&](const Showcase& request) { opened.push_back(request); };
     GameData::SetWatchAd(10);
-    EXPECT_THAT(opened, ElementsAre(Showcase{5, false, Parent::Home}));
+    EXPECT_THAT(opened, ElementsAre(Showcase{5, false}));
     EXPECT_EQ(TankModel::RecordedShowcases.size(), 2u);
 }
 } // namespace

@@ -1,0 +1,11 @@
+# The fixture's rules, in the form CMakeLists.txt writes them: the real layers on a smaller engine.
+set(ENGINE_DEPS_math "")
+set(ENGINE_DEPS_core "math")
+set(ENGINE_DEPS_ui "core")
+set(GAME_LAYERS "platform;core;battle;home")
+set(GAME_DEPS_platform "")
+set(GAME_DEPS_core "platform")
+set(GAME_DEPS_battle "core;platform")
+set(GAME_DEPS_home "core;platform")
+set(GAME_CALLS_home "battle/*/TankSkin.h")
+set(GAME_CALLS_battle "home/*/EnergyBar.h")

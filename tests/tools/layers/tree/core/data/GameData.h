@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/core/Object.h"
+#include "core/data/Keys.h"
+#include "platform/ads/Bridge.h"
+#include <string>
+#include "Local.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "battle/units/TankSkin.h"
+#include "home/shell/Shell.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "home/shell/Shell.h"
