@@ -6,7 +6,6 @@
 
 #include "core/data/GameConst.h"
 #include "core/data/SaveKeys.h"
-#include "core/data/models/TankModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/services/PlayerPrefsX.h"
 #include "engine/core/Debug.h"
@@ -70,11 +69,7 @@ void GameData::SetPlayerExp(int value) { PutInt(SaveKeys::PlayerExp, value); }
 
 int GameData::WatchAd() { return Prefs::GetInt(SaveKeys::WatchAdsCount, 0); }
 
-void GameData::SetWatchAd(int value)
-{
-    PutInt(SaveKeys::WatchAdsCount, value);
-    TankModel::GetInstance().UpdateTankUnlock();
-}
+void GameData::SetWatchAd(int value) { PutInt(SaveKeys::WatchAdsCount, value); }
 
 int GameData::PlayDays() { return Prefs::GetInt(SaveKeys::PlayDays, 0); }
 void GameData::SetPlayDays(int value) { PutInt(SaveKeys::PlayDays, value); }

@@ -31,8 +31,8 @@ public:
     static void SetEnergy(int value);
     static int PlayerExp();
     static void SetPlayerExp(int value);
-    // Rewarded videos that paid ("WatchAdsCount"). The setter flushes and then runs the tank
-    // unlock check, so a video can unlock tanks in the same step.
+    // Rewarded videos that paid ("WatchAdsCount"), flushed on every write. A paid video counts
+    // through RewardedVideo, which also runs the video-tank unlock check.
     static int WatchAd();
     static void SetWatchAd(int value);
     static int PlayDays();

@@ -7,10 +7,9 @@
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/skills/DailyRewardsModel.h"
-#include "core/data/skills/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
-#include "core/widgets/common/GameTipCtr.h"
+#include "core/services/RewardedVideo.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Serialize.h"
@@ -449,23 +448,15 @@ void DailyRewardsPopCtr::OnClickVideo()
         SetText(ChildAt(card, 2), CountText(TodayRewards->count * 2));
     }
     Ref<DailyRewardsPopCtr> self(this);
-    PluginManager::Instance()->ShowVideoOrInterstitial(this,
-                                                       [self](bool flag, bool)
-                                                       {
-                                                           if (!flag)
-                                                           {
-                                                               GameTipCtr::VideoNotReadyTip();
-                                                               return;
-                                                           }
-                                                           DailyRewardsPopCtr* me = self.get();
-                                                           if (!me || me->_collected || me->_closing)
-                                                               return;
-                                                           GameData::SetWatchAd(GameData::WatchAd() + 1);
-                                                           me->bet = 2;
-                                                           me->OnClickCollect();
-                                                           TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-                                                           InternalSDK::LogEventWithName("video_dailyrewards_success");
-                                                       });
+    RewardedVideo::Show({.owner = this,
+                         .stillWanted = [self] { return self && !self->_collected && !self->_closing; },
+                         .onGranted =
+                             [self]
+                         {
+                             self->bet = 2;
+                             self->OnClickCollect();
+                         },
+                         .successEvent = "video_dailyrewards_success"});
 }
 
 void DailyRewardsPopCtr::OnClickCollect()

@@ -10,12 +10,11 @@
 #include "core/data/SaveKeys.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/PlayerModel.h"
-#include "core/data/skills/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
+#include "core/services/RewardedVideo.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/widgets/common/ButtonEffect.h"
-#include "core/widgets/common/GameTipCtr.h"
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -27,7 +26,6 @@
 #include "home/progression/SmallPopAnim.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(MilitaryLevelupPopCtr);
@@ -375,21 +373,11 @@ void MilitaryLevelupPopCtr::OnClickVideo()
     if (_taking)
         return;
     Ref<MilitaryLevelupPopCtr> self(this);
-    PluginManager::Instance()->ShowVideoOrInterstitial(this, [self](bool flag, bool) {
-        if (!flag)
-        {
-            GameTipCtr::VideoNotReadyTip();
-            return;
-        }
-        MilitaryLevelupPopCtr* me = self.get();
-        // Taken once meanwhile: a late reward pays nothing and counts no video.
-        if (!me || me->_taking)
-            return;
-        GameData::SetWatchAd(GameData::WatchAd() + 1);
-        me->Collect(2);
-        TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-        InternalSDK::LogEventWithName(kVideoEvent);
-    });
+    // Taken once meanwhile: a late reward pays nothing and counts no video.
+    RewardedVideo::Show({.owner = this,
+                         .stillWanted = [self] { return self && !self->_taking; },
+                         .onGranted = [self] { self->Collect(2); },
+                         .successEvent = kVideoEvent});
 }
 
 void MilitaryLevelupPopCtr::Collect(int rate)

@@ -1,9 +1,7 @@
 #include "core/widgets/common/AlertPopCtr.h"
 
-#include "core/data/GameData.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/services/RewardedVideo.h"
 #include "core/widgets/common/ButtonEffect.h"
-#include "core/widgets/common/GameTipCtr.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "platform/ads/PluginManager.h"
 
 REGISTER_COMPONENT(AlertPopCtr);
 
@@ -167,28 +164,15 @@ void AlertPopCtr::OnYes()
         return;
     }
     Ref<AlertPopCtr> self(this);
-    // Bound to the dialog: an answer arriving after it is gone is dropped.
-    PluginManager::Instance()->ShowVideoOrInterstitial(this,
-                                                       [self](bool flag, bool /*isVideo*/)
-                                                       {
-                                                           if (AlertPopCtr* p = self.get())
-                                                               p->OnVideoAnswer(flag);
-                                                       });
-}
-
-void AlertPopCtr::OnVideoAnswer(bool flag)
-{
-    if (_closing)
-        return;
-    if (!flag)
-    {
-        GameTipCtr::VideoNotReadyTip();
-        return;
-    }
-    GameData::SetWatchAd(GameData::WatchAd() + 1);
-    _flag = true;
-    Close();
-    TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
+    // Bound to the dialog: an answer arriving after it is gone or closing is dropped.
+    RewardedVideo::Show({.owner = this,
+                         .stillWanted = [self] { return self && !self->_closing; },
+                         .onGranted =
+                             [self]
+                         {
+                             self->_flag = true;
+                             self->Close();
+                         }});
 }
 
 void AlertPopCtr::OnNo()

@@ -67,7 +67,6 @@ private:
     void SetButtonsLive(bool live);
     void OnYes();
     void OnNo();
-    void OnVideoAnswer(bool flag);
     void Close();
     static engine::Routine OpenRoutine(engine::Ref<AlertPopCtr> self);
     static engine::Routine CloseRoutine(engine::Ref<AlertPopCtr> self);

@@ -89,6 +89,7 @@ TEST_F(ShippedTables, TheVideoTankUnlocksAtItsCount)
         if (tank.unlocktype == DroneUnlockType::VIDEO)
         {
             GameData::SetWatchAd(tank.value);
+            tanks.UpdateTankUnlock();
             EXPECT_TRUE(GameData::IsTankUnlocked(tank.id)) << tank.id;
         }
     EXPECT_FALSE(TankModel::RecordedShowcases.empty());

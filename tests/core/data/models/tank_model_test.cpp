@@ -16,6 +16,13 @@ namespace
 {
 using Showcase = TankModel::ShowcaseRequest;
 
+// A paid video as the rewarded-video path records it: the count, then the unlock check.
+void Watched(int count)
+{
+    GameData::SetWatchAd(count);
+    TankModel::GetInstance().UpdateTankUnlock();
+}
+
 constexpr const char* kTanks = R"([
   {"id": 1, "name": "猎豹", "name_en": "Cheetah", "attack": [10, 20, 30], "life": [100, 200, 300]},
   {"id": 2, "name": "犀牛", "name_en": "Rhino", "attack": [11, 21], "life": [110, 210], "unlocktype": 5, "value": 3},
@@ -92,11 +99,11 @@ TEST_F(TankModelTest, TwoVideoTanksReachedAtOnceEachUnlockWithEventDispatchAndSh
     std::vector<int> dispatched;
     Messenger::AddListener<TankBasicVO>("tank_unlocked", [&](TankBasicVO vo) { dispatched.push_back(vo.id); });
 
-    GameData::SetWatchAd(2);
+    Watched(2);
     EXPECT_TRUE(HostActivity::loggedEvents().empty());
     EXPECT_TRUE(dispatched.empty());
 
-    GameData::SetWatchAd(3);
+    Watched(3);
     EXPECT_TRUE(GameData::IsTankUnlocked(2));
     EXPECT_TRUE(GameData::IsTankUnlocked(4));
     EXPECT_FALSE(GameData::IsTankUnlocked(5));
@@ -108,7 +115,7 @@ TEST_F(TankModelTest, TwoVideoTanksReachedAtOnceEachUnlockWithEventDispatchAndSh
                 ElementsAre(Showcase{2, false}, Showcase{4, false}));
 
     // Once unlocked, a tank is not announced again.
-    GameData::SetWatchAd(4);
+    Watched(4);
     EXPECT_EQ(HostActivity::loggedEvents().size(), 2u);
     EXPECT_EQ(dispatched.size(), 2u);
     EXPECT_EQ(TankModel::RecordedShowcases.size(), 2u);
@@ -121,19 +128,19 @@ TEST_F(TankModelTest, CountAndUnlockAreFlushedBeforeAnyoneHears)
         countInFile = ReadFileRow("WatchAdsCount")->value;
         unlockInFile = ReadFileRow(std::to_string(vo.id) + "_tank_unlocked")->value;
     });
-    GameData::SetWatchAd(GameData::WatchAd() + 3);
+    Watched(GameData::WatchAd() + 3);
     EXPECT_EQ(countInFile, "3");
     EXPECT_EQ(unlockInFile, "1");
 }
 
 TEST_F(TankModelTest, ShowcaseIsRecordedUntilAHookIsInstalledAndThenOpensThroughIt)
 {
-    GameData::SetWatchAd(3);
+    Watched(3);
     EXPECT_THAT(TankModel::RecordedShowcases, ElementsAre(Showcase{2, false}, Showcase{4, false}));
 
     std::vector<Showcase> opened;
     TankModel::OpenShowcaseHook = [&](const Showcase& request) { opened.push_back(request); };
-    GameData::SetWatchAd(10);
+    Watched(10);
     EXPECT_THAT(opened, ElementsAre(Showcase{5, false}));
     EXPECT_EQ(TankModel::RecordedShowcases.size(), 2u);
 }
