@@ -98,3 +98,7 @@ save("reward_card_showup", mix(tone(sweep(800, 1600, 0.3), 0.3, math.sin, 0.35),
 save("skill_spin", concat(*[tone(lambda t, f=f: f, 0.05, square, 0.2, 0.001, 0.02) for f in (600, 700, 800, 900, 1000, 1100)]))
 save("tank_part_upgrade", mix(notes([E4, A4, E5], 0.12, square, 0.25), lowpass(noise(0.36, 0.3, 10), 0.4)))
 save("warning", concat(tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02), [0.0] * int(0.05 * RATE), tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02)))
+# A rising fanfare over a held chord for a new military rank (no noise: the sounds above keep their
+# random draws).
+save("rank_up", mix(notes([G4, C5, E5, G4 * 2, 0, E5, G4 * 2], 0.12, square, 0.22),
+                    tone(lambda t: C4, 0.84, tri, 0.25, 0.02, 0.3), tone(lambda t: G4, 0.84, tri, 0.18, 0.02, 0.3)))

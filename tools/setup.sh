@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared by ./play and ./test: install missing Debian packages, then configure and build.
 # Usage: source tools/setup.sh; setup_deps; setup_build BUILD_DIR [cmake args...]
+# With BUILD_TARGET set, only that target (and what it needs) is built.
 
 DEB_PACKAGES=(
     cmake ninja-build g++ pkg-config
@@ -48,5 +49,9 @@ setup_build() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
-    cmake --build "$dir" --parallel "$(nproc)"
+    if [ -n "${BUILD_TARGET:-}" ]; then
+        cmake --build "$dir" --parallel "$(nproc)" --target "$BUILD_TARGET"
+    else
+        cmake --build "$dir" --parallel "$(nproc)"
+    fi
 }

@@ -15,8 +15,20 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
 {
     ApplyLaunchOptions(options);
     App app;
+    auto refuse = [&services](const std::string& reason)
+    {
+        Debug::LogError(reason);
+        if (services.shutdown)
+            services.shutdown();
+        return 2;
+    };
     if (services.startGraphics && !services.startGraphics(options) && !options.noRender)
+    {
+        // A window nobody can see would run on, invisibly, until killed.
+        if (!options.headless)
+            return refuse("No window could be opened (no display?): run with --headless to play without one");
         Debug::LogWarning("Running without drawing");
+    }
     if (services.startInput)
         services.startInput();
     if (services.startGame)
@@ -25,6 +37,14 @@ int RunPlayer(const LaunchOptions& options, const PlayerServices& services)
     // As on the device, the game starts in the first scene of the build list.
     std::string scene = options.scene;
     const auto& buildScenes = SceneManager::BuildScenes();
+    if (!scene.empty() && !SceneManager::CanLoadScene(scene))
+    {
+        std::string known;
+        for (const std::string& s : buildScenes)
+            known += (known.empty() ? "" : ", ") + s;
+        return refuse("--scene: no scene named '" + scene + "'" +
+                      (known.empty() ? std::string() : " (the game's scenes: " + known + ")"));
+    }
     if (scene.empty())
         scene = buildScenes.empty() ? services.defaultScene : buildScenes.front();
     if (!scene.empty())

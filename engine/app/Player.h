@@ -32,6 +32,7 @@ struct PlayerServices
 };
 
 // Exit code: 0 on a clean end, 1 when a requested screenshot could not be written (or runFrames's
-// own code when it is not 0).
+// own code when it is not 0), 2 before any frame when --scene names no scene or a window was asked
+// for and none could be opened (no display).
 int RunPlayer(const LaunchOptions& options, const PlayerServices& services);
 } // namespace engine

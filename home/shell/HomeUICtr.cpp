@@ -30,6 +30,8 @@
 #include "home/progression/RankUpPop.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
+#include "platform/ads/PlatformSettings.h"
+#include "platform/ads/PluginManager.h"
 
 REGISTER_COMPONENT(HomeUICtr);
 
@@ -158,12 +160,29 @@ void HomeUICtr::Start()
     }
 
     AudioManager::SetVolume(GameUtil::SoundEnable() ? 1.0f : 0.0f);
+    StartAdsOnce();
 
     Messenger::AddListener(kOpenBoxEvent, {this, &HomeUICtr::OpenBoxEvent});
     OpenBoxEvent();
 
     BindButtons();
     Invoke("Guide", [this] { Guide(); }, 0.02f);
+}
+
+void HomeUICtr::StartAdsOnce()
+{
+    // The start-up scene hands the ad-unit lists over and loads every ad; until it is in the game
+    // the home screen does, once: the ads manager outlives the scene, so a later home screen finds
+    // its adapter and leaves it alone.
+    PluginManager* ads = PluginManager::Instance();
+    if (!ads || ads->adsBridge())
+        return;
+    const AdsSettings& units = PlatformSettings::Current().ads;
+    ads->videoIDS = units.videoIDS;
+    ads->interstitialIDS = units.interstitialIDS;
+    ads->bannerIDS = units.bannerIDS;
+    ads->InitAds();
+    ads->PreloadAllAds();
 }
 
 void HomeUICtr::BindButtons()
@@ -415,8 +434,9 @@ GameObject* HomeUICtr::ShowMilitaryLevelupPop(PlayerVO* player)
 
 void HomeUICtr::ShowMapSelectPop()
 {
-    OpenPopup("UI/Home/MapSelectPop", Placement::FullScreen, 0);
-    // Opening the chapters is the go step, played or not.
+    // Opening the chapters is the go step, played or not; a button that opened nothing is not.
+    if (!OpenPopup("UI/Home/MapSelectPop", Placement::FullScreen, 0))
+        return;
     if (!GameData::Guide_TankGo_IsCompleted())
         GameData::SetGuide_TankGo_IsCompleted(true);
 }

@@ -147,6 +147,10 @@ public:
         a("btnTankUse", btnTankUse);
     }
 
+    // Until the start-up scene exists: hands the ad-unit lists to the ads manager and loads the
+    // ads, when no adapter is set up yet.
+    static void StartAdsOnce();
+
 private:
     void BindButtons();
     static void FadeOutCover(engine::Ref<engine::GameObject> cover);

@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Debug.h"
 #include "tests/support/support.h"
 
 namespace
@@ -214,6 +215,44 @@ TEST(Player, SceneFromTheFlagIsLoadedBeforeTheFirstFrame)
     EXPECT_EQ(seenOnFirstFrame, 0) << "built before frame 1";
 }
 
+// Refusals before any frame, with the reason: a scene nobody built, a window nobody can see. A
+// headless run without GL goes on undrawn.
+TEST(Player, UnknownSceneOrNoWindowExitsTwoBeforeAnyFrame)
+{
+    struct Case
+    {
+        const char* name;
+        bool headless;
+        bool graphicsOk;
+        const char* scene;
+        int code;
+        const char* reason;
+    };
+    SceneManager::RegisterScene("PlayerTestScene", [](Scene&) {});
+    const Case cases[] = {
+        {"unknown scene", true, true, "NoSuchScene", 2, "--scene: no scene named 'NoSuchScene'"},
+        {"no display", false, false, "", 2, "No window could be opened (no display?)"},
+        {"headless without GL", true, false, "", 0, "Running without drawing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        Record r;
+        PlayerServices s = Fake(r);
+        s.startGraphics = [&c](const LaunchOptions&) { return c.graphicsOk; };
+        LaunchOptions o;
+        o.headless = c.headless;
+        o.frames = 2;
+        o.scene = c.scene;
+        EXPECT_EQ(RunPlayer(o, s), c.code);
+        EXPECT_TRUE(log.Contains(c.reason));
+        EXPECT_EQ(r.shutdowns, 1);
+        if (c.code == 2)
+            EXPECT_EQ(r.framesAtShutdown, 0) << "refused before the first frame";
+    }
+}
+
 TEST(Player, SecondsBecomeFramesHeadlessAndAFailedScreenshotExitsOne)
 {
     Record r;
@@ -264,10 +303,10 @@ protected:
         if (!std::filesystem::exists(exe))
             GTEST_SKIP() << "treadline not built in " << build;
     }
-    int Run(const std::string& args, std::string& err)
+    int Run(const std::string& args, std::string& err, const std::string& env = "")
     {
         auto log = testsupport::MakeTempDir("cli") / "stderr.txt";
-        std::string cmd = exe.string() + " " + args + " 2>" + log.string() + " >/dev/null";
+        std::string cmd = env + exe.string() + " " + args + " 2>" + log.string() + " >/dev/null";
         int status = std::system(cmd.c_str());
         std::FILE* f = std::fopen(log.string().c_str(), "r");
         err.clear();
@@ -289,6 +328,17 @@ TEST_F(Binary, BadArgumentsExitTwoWithTheReasonOnStderr)
     EXPECT_EQ(Run("--frames many", err), 2);
     EXPECT_NE(err.find("--frames wants a whole number"), std::string::npos) << err;
     EXPECT_NE(err.find("usage: treadline"), std::string::npos);
+}
+
+TEST_F(Binary, UnknownSceneAndAWindowWithoutADisplayExitTwoWithTheReason)
+{
+    auto dir = testsupport::MakeTempDir("cli-refuse");
+    std::string err;
+    EXPECT_EQ(Run("--headless --no-render --scene NoSuchScene --data-dir " + (dir / "data").string(), err), 2);
+    EXPECT_NE(err.find("no scene named 'NoSuchScene'"), std::string::npos) << err;
+    // A window on a machine without a display.
+    EXPECT_EQ(Run("--frames 2 --data-dir " + (dir / "data").string(), err, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "), 2);
+    EXPECT_NE(err.find("No window could be opened"), std::string::npos) << err;
 }
 
 TEST_F(Binary, HeadlessRunWritesTheScreenshot)

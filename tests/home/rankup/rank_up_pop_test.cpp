@@ -17,6 +17,8 @@
 #include "core/widgets/common/ButtonSound.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/App.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -534,3 +536,11 @@ TEST_F(RankUpPopTest, TakeRedrawsCoinsAtOnceAndFliesThreeDiamondsPerDiamondRewar
     EXPECT_EQ(bar->txtDiamond->text(), GameUtil::ToShort(120));
 }
 } // namespace
+
+TEST(RankUpPopSounds, EverySoundOfTheOpeningIsInTheGame)
+{
+    // The opening plays the fanfare and the heal chime; a missing file would play silence.
+    engine::Audio::Init();
+    for (const char* path : {"Audio/rank_up", "Audio/heal", "Audio/diamond_fly"})
+        EXPECT_NE(Resources::Load<engine::AudioClip>(path), nullptr) << path;
+}

@@ -19,6 +19,10 @@
 #include "home/shell/HomeTankShow.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home_fixture.h"
+#include "engine/host/Ads.h"
+#include "platform/ads/IAdsBridge.h"
+#include "platform/ads/PlatformSettings.h"
+#include "platform/ads/PluginManager.h"
 
 namespace
 {
@@ -208,10 +212,13 @@ TEST_F(HomeWorld, OpenersWithConditions)
               LocalizationModel::GetInstance().GetValue("droneview_lock_tip"));
     EXPECT_FLOAT_EQ(GameTipCtr::instance()->transform()->localPosition().y, 300);
 
-    // The chapters complete the go step even when closed unplayed.
+    // The chapters complete the go step even when closed unplayed; a button that opened nothing
+    // (no chapter selection in the game) leaves the step for later.
     ASSERT_FALSE(GameData::Guide_TankGo_IsCompleted());
     home->ShowMapSelectPop();
-    EXPECT_TRUE(GameData::Guide_TankGo_IsCompleted());
+    const bool opened = GameObject::Find("/Canvas/HomeUI/MapSelectPop(Clone)") != nullptr;
+    EXPECT_EQ(opened, Resources::Exists("UI/Home/MapSelectPop"));
+    EXPECT_EQ(GameData::Guide_TankGo_IsCompleted(), opened);
 
     // The tank store during the merge step hides an active tutorial overlay.
     GameObject* overlay = GameObject::Create("Guide");
@@ -270,6 +277,32 @@ TEST_F(HomeWorld, PopupPlacementsStretchOrKeepTheTemplate)
     EXPECT_EQ(placed->rect().size(), homeRect->rect().size());
     EXPECT_FLOAT_EQ(placed->localPosition().z, -1000);
     DestroyImmediate(own);
+}
+
+// Until the start-up scene exists the home screen starts the ads: the ad-unit lists of the
+// settings, every video loading, and only once while the ads manager lives.
+TEST_F(HomeWorld, TheFirstHomeScreenStartsTheAdsOnce)
+{
+    const auto& units = PlatformSettings::Current().ads;
+    ASSERT_FALSE(units.videoIDS.empty());
+    LoadHome();
+    PluginManager* ads = PluginManager::Instance();
+    IAdsBridge* bridge = ads->adsBridge();
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(ads->videoIDS, units.videoIDS);
+    auto videoLoads = [] {
+        std::vector<std::string> ids;
+        for (const host::AdCall& c : host::AdsSdk::calls())
+            if (c.kind == host::AdCall::Kind::Load && c.format == host::AdFormat::Rewarded)
+                ids.push_back(c.adUnitId);
+        return ids;
+    };
+    EXPECT_EQ(videoLoads(), units.videoIDS);
+
+    SceneManager::LoadScene("HomeScene");
+    Frames(2);
+    EXPECT_EQ(PluginManager::Instance()->adsBridge(), bridge);
+    EXPECT_EQ(videoLoads(), units.videoIDS);
 }
 
 TEST_F(HomeWorld, SceneChangeFadesToBlackChangesSceneAndFadesOut)
