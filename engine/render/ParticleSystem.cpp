@@ -13,6 +13,48 @@
 
 namespace engine
 {
+bool JsonTraits<ParticleRange>::Read(const nlohmann::ordered_json& v, ParticleRange& out)
+{
+    auto number = [](const nlohmann::ordered_json& n, float& f)
+    {
+        if (!n.is_number())
+            return false;
+        f = n.get<float>();
+        return true;
+    };
+    ParticleRange r = out;
+    if (number(v, r.min))
+        r.max = r.min;
+    else if (v.is_array())
+    {
+        if (v.size() != 2 || !number(v[0], r.min) || !number(v[1], r.max))
+            return false;
+    }
+    else if (v.is_object())
+    {
+        for (const char* end : {"min", "max"})
+        {
+            auto it = v.find(end);
+            if (it != v.end() && !it->is_null() && !number(*it, end[1] == 'i' ? r.min : r.max))
+                return false;
+        }
+    }
+    else
+        return false;
+    out = r;
+    return true;
+}
+
+nlohmann::ordered_json JsonTraits<ParticleRange>::Write(const ParticleRange& r)
+{
+    if (r.min == r.max)
+        return ToJsonValue(r.min);
+    nlohmann::ordered_json pair = nlohmann::ordered_json::object();
+    pair["min"] = ToJsonValue(r.min);
+    pair["max"] = ToJsonValue(r.max);
+    return pair;
+}
+
 REGISTER_COMPONENT(ParticleSystem);
 
 namespace

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -58,6 +60,16 @@ struct ParticleRange
         a("min", min);
         a("max", max);
     }
+};
+
+template <class T> struct JsonTraits;
+// In files a range is a plain number (a constant) or a pair: {"min": a, "max": b} (a missing end
+// keeps its value) or [a, b]. Written as a number when both ends are equal.
+template <> struct JsonTraits<ParticleRange>
+{
+    static constexpr bool kCustom = true;
+    static bool Read(const nlohmann::ordered_json& v, ParticleRange& out);
+    static nlohmann::ordered_json Write(const ParticleRange& r);
 };
 
 struct ParticleColorRange

@@ -2,7 +2,10 @@
 // frame with or without one.
 #include <gtest/gtest.h>
 
+#include "engine/assets/Template.h"
 #include "engine/core/App.h"
+#include "engine/core/Debug.h"
+#include "engine/json/Json.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -324,5 +327,33 @@ TEST_F(Strips, TrailKeepsThePositionsOfItsLastSeconds)
     trail->SetEmitting(false);
     app.StepSeconds(0.6f, kDt);
     EXPECT_EQ(trail->positionCount(), 0) << "old points fade out while not emitting";
+}
+} // namespace
+
+namespace
+{
+// Ranges in a file: a plain number is a constant, a pair is {"min", "max"} or [min, max].
+TEST(ParticleFile, RangesReadAsNumberOrPair)
+{
+    App app;
+    LogCapture log;
+    GameObject* go = Templates::BuildAssetFromText(R"({"name": "Fx", "components": [{"type": "ParticleSystem",
+        "main": {"startLifetime": 2, "startSpeed": [1, 3], "startSize": {"min": 0.2, "max": 0.4},
+                 "startRotation": {"max": 90}, "startDelay": "soon"}}]})",
+                                                   "fx");
+    ASSERT_NE(go, nullptr);
+    auto* ps = go->GetComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    auto range = [](const ParticleRange& r) { return std::make_pair(r.min, r.max); };
+    EXPECT_EQ(range(ps->main.startLifetime), std::make_pair(2.0f, 2.0f));
+    EXPECT_EQ(range(ps->main.startSpeed), std::make_pair(1.0f, 3.0f));
+    EXPECT_EQ(range(ps->main.startSize), std::make_pair(0.2f, 0.4f));
+    EXPECT_EQ(range(ps->main.startRotation), std::make_pair(0.0f, 90.0f)) << "a missing end keeps its value";
+    // A value of another kind keeps the default and is reported with its field.
+    EXPECT_EQ(range(ps->main.startDelay), std::make_pair(0.0f, 0.0f));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "startDelay"));
+
+    EXPECT_EQ(ToJson(ParticleRange(1.5f)), "1.5");
+    EXPECT_EQ(ToJson(ParticleRange(1, 2.5f)), R"({"min":1.0,"max":2.5})");
 }
 } // namespace
