@@ -1,0 +1,164 @@
+// The chapter drops popup (the grid's order and places, the enemy rows) and the debug build's
+// level prompt before a battle (what it reads as a level, what chapter selection does with it).
+#include <gtest/gtest.h>
+
+#include "chapters_fixture.h"
+#include "core/data/models/FragmentModel.h"
+#include "home/progression/JumpLevelPopCtr.h"
+#include "home/progression/MapSelectFallPopCtr.h"
+
+namespace
+{
+using namespace chaptertest;
+
+class DropsWorld : public ChapterWorld
+{
+protected:
+    MapSelectFallPopCtr* OpenDrops(const std::string& chapter)
+    {
+        MapSelectPopCtr* pop = Open();
+        if (!pop)
+            return nullptr;
+        for (const auto& page : pop->pages())
+            if (page->mapVO->id == chapter)
+                page->btnFall->onClick.Invoke();
+        Run(1.0f);
+        GameObject* go = GameObject::Find("/Canvas/HomeUI/MapSelectFallPop(Clone)");
+        return go ? go->GetComponent<MapSelectFallPopCtr>() : nullptr;
+    }
+    static std::string TextAt(Transform* t, int child)
+    {
+        return t->GetChild(child)->gameObject()->GetComponent<Text>()->text();
+    }
+};
+
+TEST_F(DropsWorld, TheGridListsDiamondsCoinsThenTheChaptersFragmentsInTableOrder)
+{
+    MapSelectFallPopCtr* fall = OpenDrops("Snowfield");
+    ASSERT_NE(fall, nullptr);
+    EXPECT_EQ(fall->mapVO->id, "Snowfield");
+    std::vector<FragmentVO*> frags = FragmentModel::GetInstance().GetFragmnetsByMap("Snowfield");
+    ASSERT_FALSE(frags.empty());
+    Transform* grid = fall->listContainer.get();
+    ASSERT_EQ(grid->childCount(), static_cast<int>(frags.size()) + 2);
+    EXPECT_EQ(TextAt(grid->GetChild(0), 3), "Diamonds");
+    EXPECT_EQ(TextAt(grid->GetChild(0), 1), "");
+    EXPECT_EQ(TextAt(grid->GetChild(1), 3), "Coins");
+    for (size_t i = 0; i < frags.size(); ++i)
+    {
+        Transform* cell = grid->GetChild(static_cast<int>(i) + 2);
+        EXPECT_EQ(TextAt(cell, 3), frags[i]->name + " Fragment");
+        EXPECT_EQ(TextAt(cell, 1), frags[i]->_level);
+        EXPECT_EQ(TextAt(cell, 2), "");
+    }
+    // Rows of four: 140 apart across, 190 down.
+    struct Place
+    {
+        int p;
+        Vector2 at;
+    };
+    for (const Place& c : {Place{0, {-10, 0}}, Place{3, {410, 0}}, Place{4, {-10, -190}}, Place{9, {130, -380}}})
+        EXPECT_EQ(static_cast<RectTransform*>(grid->GetChild(c.p))->anchoredPosition(), c.at) << c.p;
+
+    RectTransform* content = fall->enemyScrollView->content();
+    const int intros = static_cast<int>(MapModel::GetInstance().GetMapIntros(2).size());
+    EXPECT_EQ(content->childCount(), intros) << "the row template goes";
+    EXPECT_FLOAT_EQ(content->sizeDelta().y, 150.0f * intros + 20);
+    EXPECT_EQ(TextAt(content->GetChild(0), 1), MapModel::GetInstance().GetMapIntros(2)[0]->name);
+    EXPECT_EQ(fall->enemyScrollView->movementType, ScrollRect::MovementType::Elastic);
+
+    Ref<MapSelectFallPopCtr> ref(fall);
+    fall->Close();
+    Run(1.0f);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(MapSelectPopCtr::Instance(), nullptr) << "the chapters stay open beneath";
+}
+
+TEST(DropsText, ShortIntroductionsAreCountedInCharacters)
+{
+    EXPECT_EQ(MapSelectFallPopCtr::CharacterCount("冲锋迅猛，小心被包围。"), 11);
+    EXPECT_EQ(MapSelectFallPopCtr::CharacterCount("Fast and sneaky"), 15);
+    EXPECT_EQ(MapSelectFallPopCtr::CharacterCount(""), 0);
+}
+
+TEST(LevelPrompt, OnlyAWholeNumberIsALevel)
+{
+    struct Case
+    {
+        const char* text;
+        int level;
+    };
+    const Case cases[] = {
+        {"7", 7},     {" 12 ", 12}, {"0", 0},         {"-3", -3},       {"abc", -1},
+        {"", -1},     {"7a", -1},   {"3.5", -1},      {"+4", -1},       {"99999999999", -1},
+        {"1 2", -1},  {"２", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JumpLevelPopCtr::ParseLevel(c.text), c.level) << "'" << c.text << "'";
+}
+
+TEST_F(ChapterWorld, TheDebugPromptSetsTheLevelOnlyForANumberAboveZeroAndStartsTheBattleAnyway)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed; // null: closed without OK
+        int level;
+    };
+    const Case cases[] = {
+        {"a number", "7", 7}, {"letters", "abc", 3}, {"zero", "0", 3}, {"closed", nullptr, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        battles = 0;
+        TankLevelModel::SetCurrLv(3);
+        GameData::SetEnergy(20);
+        PluginManager::Instance()->SetNativeDebug(true);
+        MapSelectPopCtr* pop = Open();
+        ASSERT_NE(pop, nullptr);
+        host::HostActivity::ClearLoggedEvents();
+        pop->OnClickPlay();
+        Run(0.8f);
+        GameObject* go = GameObject::Find("/Canvas/HomeUI/TempJumpLevelPop(Clone)");
+        ASSERT_NE(go, nullptr);
+        auto* prompt = go->GetComponent<JumpLevelPopCtr>();
+        EXPECT_EQ(battles, 0) << "the battle waits for the answer";
+        EXPECT_EQ(host::HostActivity::loggedEvents().back().params->at("map_id_lv"), "Desert_3")
+            << "the event names the level before the answer";
+        if (c.typed)
+        {
+            prompt->txtInput->SetText(c.typed);
+            prompt->OnClickOK();
+        }
+        else
+            prompt->Close();
+        Run(1.5f);
+        EXPECT_EQ(TankLevelModel::CurrLv(), c.level);
+        EXPECT_EQ(battles, 1);
+        SceneManager::LoadScene("HomeScene");
+        Frames(2);
+    }
+}
+
+TEST_F(ChapterWorld, ThePromptTakesTypedDigitsAndAnswersOnce)
+{
+    PluginManager::Instance()->SetNativeDebug(true);
+    MapSelectPopCtr* pop = Open();
+    ASSERT_NE(pop, nullptr);
+    std::vector<int> answers;
+    pop->ShowJumpLevelPop(nullptr);
+    Run(0.8f);
+    auto* prompt = GameObject::Find("/Canvas/HomeUI/TempJumpLevelPop(Clone)")->GetComponent<JumpLevelPopCtr>();
+    prompt->OnCall = [&answers](int lv) { answers.push_back(lv); };
+    prompt->txtInput->ActivateInputField();
+    Input::SimulateText("1x2");
+    Frame();
+    EXPECT_EQ(prompt->txtInput->text(), "12") << "the field takes digits only";
+    prompt->OnClickOK();
+    prompt->Close();
+    Frames(2);
+    EXPECT_EQ(answers, std::vector<int>{12});
+    EXPECT_EQ(GameObject::Find("/Canvas/HomeUI/TempJumpLevelPop(Clone)"), nullptr);
+}
+} // namespace
