@@ -219,7 +219,10 @@ NNInfo GridGraph::GetNearest(const Vector3& position, const NNConstraint& constr
     int cx = ClampCell(CellX(position.x), scannedWidth_);
     int cz = ClampCell(CellZ(position.z), scannedDepth_);
     auto suitable = [&](const GridNode& n)
-    { return !constraint.constrainWalkability || n.walkable_ == constraint.walkable; };
+    {
+        return (!constraint.constrainWalkability || n.walkable_ == constraint.walkable) &&
+               ((constraint.tags >> n.tag_) & 1u);
+    };
 
     const GridNode* best = nullptr;
     const GridNode& under = nodes_[static_cast<size_t>(cz) * scannedWidth_ + cx];
@@ -286,18 +289,28 @@ Vector3 GridGraph::InsidePoint(const GridNode& node, const Vector3& p) const
     return {x, c.y, z};
 }
 
-bool GridGraph::PassableAt(int x, int z, uint32_t maxPenalty) const
+bool GridGraph::Enterable(const GridNode& n) const
+{
+    return n.walkable_ && (!searchTags_ || ((searchTags_->traversable >> n.tag_) & 1u));
+}
+
+uint64_t GridGraph::Cost(const GridNode& n) const
+{
+    return static_cast<uint64_t>(n.penalty_) + (searchTags_ ? searchTags_->penalties[n.tag_] : 0u);
+}
+
+bool GridGraph::PassableAt(int x, int z, uint64_t maxPenalty) const
 {
     const GridNode* n = GetNode(x, z);
-    return n && n->walkable_ && n->penalty_ <= maxPenalty;
+    return n && Enterable(*n) && Cost(*n) <= maxPenalty;
 }
 
 bool GridGraph::Linecast(const Vector3& a, const Vector3& b) const
 {
-    return LinecastBelow(a, b, std::numeric_limits<uint32_t>::max());
+    return LinecastBelow(a, b, std::numeric_limits<uint64_t>::max());
 }
 
-bool GridGraph::LinecastBelow(const Vector3& a, const Vector3& b, uint32_t maxPenalty) const
+bool GridGraph::LinecastBelow(const Vector3& a, const Vector3& b, uint64_t maxPenalty) const
 {
     if (nodes_.empty())
         return true;

@@ -103,7 +103,9 @@ public:
 
     // A* from start to end, then string pulling. Synchronous; Seeker and PathFinder deliver it a frame
     // later. Uses scratch buffers of the graph: main thread only.
-    Path Search(const Vector3& start, const Vector3& end) const;
+    // With tags: nodes of tags not traversable count as unwalkable, and each tag's penalty is added
+    // to the nodes carrying it (string pulling honours both).
+    Path Search(const Vector3& start, const Vector3& end, const PathTags* tags = nullptr) const;
 
     // Cost of one straight step and one diagonal step in the scanned layout (penalty units).
     uint32_t straightCost() const { return straightCost_; }
@@ -120,11 +122,14 @@ private:
     float CellZ(float worldZ) const;
     // Cell index of a continuous cell coordinate, clamped to [0, count - 1] (no overflow for far points).
     static int ClampCell(float cell, int count);
-    bool PassableAt(int x, int z, uint32_t maxPenalty) const;
+    bool PassableAt(int x, int z, uint64_t maxPenalty) const;
+    // Under the tags of the search running (none outside Search).
+    bool Enterable(const GridNode& n) const;
+    uint64_t Cost(const GridNode& n) const;
     // The closest point of the node, kept a hair inside so that it maps back to the same cell.
     Vector3 InsidePoint(const GridNode& node, const Vector3& p) const;
     // Blocked also by nodes whose penalty is above maxPenalty.
-    bool LinecastBelow(const Vector3& a, const Vector3& b, uint32_t maxPenalty) const;
+    bool LinecastBelow(const Vector3& a, const Vector3& b, uint64_t maxPenalty) const;
     // points[i] lies on node chain[i].
     void StringPull(std::vector<Vector3>& points, const std::vector<int>& chain) const;
 
@@ -161,5 +166,6 @@ private:
     uint64_t version_ = 0; // bumped by every change of the nodes
 
     std::unique_ptr<Scratch> scratch_;
+    mutable const PathTags* searchTags_ = nullptr;
 };
 } // namespace engine

@@ -77,8 +77,16 @@ int32_t GridGraph::Scratch::Pop()
     return top;
 }
 
-Path GridGraph::Search(const Vector3& start, const Vector3& end) const
+Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags* tags) const
 {
+    // The tags hold for this search only (PassableAt and Cost read them while it runs).
+    struct Scope
+    {
+        const GridGraph& g;
+        ~Scope() { g.searchTags_ = nullptr; }
+    } scope{*this};
+    searchTags_ = tags;
+    const uint32_t traversable = tags ? tags->traversable : 0xFFFFFFFFu;
     Path path;
     path.startPoint = start;
     path.endPoint = end;
@@ -89,10 +97,12 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end) const
     if (!finite(start) || !finite(end))
         return Fail(path, "The start or end point is not finite");
 
-    NNInfo from = GetNearest(start, NNConstraint::Walkable());
+    NNConstraint enterable = NNConstraint::Walkable();
+    enterable.tags = traversable;
+    NNInfo from = GetNearest(start, enterable);
     if (!from.node)
         return Fail(path, "No walkable node near the start point");
-    NNInfo to = GetNearest(end, NNConstraint::Walkable());
+    NNInfo to = GetNearest(end, enterable);
     if (!to.node)
         return Fail(path, "No walkable node near the end point");
 
@@ -107,13 +117,14 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end) const
         s.stamp.assign(count, 0);
         s.search = 0;
     }
-    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2)
+    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2 || s.passableTags != traversable)
     {
         s.paddedWidth = scannedWidth_ + 2;
         s.passable.assign(static_cast<size_t>(s.paddedWidth) * (scannedDepth_ + 2), 0);
         for (const GridNode& n : nodes_)
-            s.passable[static_cast<size_t>(n.z_ + 1) * s.paddedWidth + n.x_ + 1] = n.walkable_ ? 1 : 0;
+            s.passable[static_cast<size_t>(n.z_ + 1) * s.paddedWidth + n.x_ + 1] = Enterable(n) ? 1 : 0;
         s.passableVersion = version_;
+        s.passableTags = traversable;
     }
     const uint8_t* pass = s.passable.data();
     const int pw = s.paddedWidth;
@@ -175,7 +186,7 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end) const
                     continue;
             }
             int next = z * scannedWidth_ + x;
-            uint64_t g = s.g[cur] + (dir < 4 ? straightCost_ : diagonalCost_) + nodes_[next].penalty_;
+            uint64_t g = s.g[cur] + (dir < 4 ? straightCost_ : diagonalCost_) + Cost(nodes_[next]);
             if (s.stamp[next] != id)
             {
                 s.stamp[next] = id;
@@ -240,10 +251,10 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
     }
     keys.push_back(n - 1);
     // Highest penalty on the chain from the previous key up to each key.
-    std::vector<uint32_t> runMax(keys.size(), 0);
+    std::vector<uint64_t> runMax(keys.size(), 0);
     for (size_t k = 1; k < keys.size(); ++k)
         for (size_t i = keys[k - 1]; i <= keys[k]; ++i)
-            runMax[k] = std::max(runMax[k], nodes_[chain[i]].penalty_);
+            runMax[k] = std::max(runMax[k], Cost(nodes_[chain[i]]));
 
     // Greedy: from each kept point go as far along the chain as a straight line reaches. The line may
     // cross only walkable nodes no costlier than the part of the chain it replaces, so penalties the
@@ -252,10 +263,10 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
     kept.reserve(keys.size());
     kept.push_back(points[0]);
     size_t anchor = 0;
-    uint32_t limit = runMax[1];
+    uint64_t limit = runMax[1];
     for (size_t k = 1; k + 1 < keys.size(); ++k)
     {
-        uint32_t withNext = std::max(limit, runMax[k + 1]);
+        uint64_t withNext = std::max(limit, runMax[k + 1]);
         if (LinecastBelow(points[keys[anchor]], points[keys[k + 1]], withNext))
         {
             kept.push_back(points[keys[k]]);

@@ -23,6 +23,7 @@ struct GridGraph::Scratch
     std::vector<uint8_t> passable;
     int paddedWidth = 0;
     uint64_t passableVersion = ~uint64_t{0};
+    uint32_t passableTags = 0xFFFFFFFFu; // the traversable tags it was built for
 
     // Open nodes as a binary min-heap of node indices on (f, then larger g); each node at most once
     // (decrease-key).

@@ -1,5 +1,7 @@
 #pragma once
 // Result and filter of a nearest-node query.
+#include <cstdint>
+
 #include "engine/math/Vector3.h"
 
 namespace engine
@@ -11,6 +13,7 @@ struct NNConstraint
 {
     bool constrainWalkability = false;
     bool walkable = true; // the walkability required when constrainWalkability is set
+    uint32_t tags = 0xFFFFFFFFu; // nodes whose tag bit is clear are never returned
 
     static constexpr NNConstraint None() { return {false, true}; }
     static constexpr NNConstraint Walkable() { return {true, true}; }

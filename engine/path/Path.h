@@ -8,6 +8,14 @@
 
 namespace engine
 {
+// What a searcher may enter by node tag, and the extra cost of each tag (penalty units, 1000 = one
+// world unit), as a unit's seeker asks.
+struct PathTags
+{
+    uint32_t traversable = 0xFFFFFFFFu; // bit t set: nodes tagged t may be entered
+    uint32_t penalties[32] = {};
+};
+
 struct Path
 {
     // The points that were asked for.

@@ -77,9 +77,10 @@ NNInfo PathFinder::GetNearest(const Vector3& position, const NNConstraint& const
 }
 
 std::shared_ptr<PathRequest> PathFinder::StartPath(const Vector3& start, const Vector3& end,
-                                                   OnPathDelegate callback)
+                                                   OnPathDelegate callback, const PathTags& tags)
 {
     auto request = std::make_shared<PathRequest>();
+    request->tags = tags;
     request->start = start;
     request->end = end;
     request->callback = std::move(callback);
@@ -102,7 +103,7 @@ void PathFinder::Tick()
         Path path;
         if (grid_)
         {
-            path = grid_->Search(request->start, request->end);
+            path = grid_->Search(request->start, request->end, &request->tags);
         }
         else
         {

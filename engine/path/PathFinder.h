@@ -20,6 +20,7 @@ struct PathRequest
     Vector3 start;
     Vector3 end;
     OnPathDelegate callback;
+    PathTags tags;
     bool cancelled = false;
     bool done = false;
 };
@@ -57,7 +58,8 @@ public:
 
     // Queues a request; its callback runs in a later Tick, never inside this call. Seeker is the usual
     // way in.
-    std::shared_ptr<PathRequest> StartPath(const Vector3& start, const Vector3& end, OnPathDelegate callback);
+    std::shared_ptr<PathRequest> StartPath(const Vector3& start, const Vector3& end, OnPathDelegate callback,
+                                           const PathTags& tags = {});
 
     // Once per frame, from the app loop at the start of the frame (before fixed steps, Start and
     // Update): answers every request queued before this call, in order, skipping cancelled ones, so a

@@ -7,6 +7,15 @@ namespace engine
 {
 REGISTER_COMPONENT(Seeker);
 
+PathTags Seeker::Tags() const
+{
+    PathTags tags;
+    tags.traversable = traversableTags;
+    for (size_t t = 0; t < tagPenalties.size() && t < 32; ++t)
+        tags.penalties[t] = tagPenalties[t];
+    return tags;
+}
+
 void Seeker::OnDisable()
 {
     CancelCurrentPathRequest();
@@ -26,7 +35,7 @@ void Seeker::StartPath(const Vector3& start, const Vector3& end, OnPathDelegate 
         Debug::LogWarning("Seeker.StartPath: no active PathFinder");
         return;
     }
-    current_ = finder->StartPath(start, end, std::move(callback));
+    current_ = finder->StartPath(start, end, std::move(callback), Tags());
 }
 
 void Seeker::CancelCurrentPathRequest()

@@ -2,6 +2,7 @@
 // A unit's path-finding agent, a component on the unit (GetComponent<Seeker>(), written in unit
 // templates as {"type": "Seeker"}): at most one request in flight, answered by the active PathFinder.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
@@ -27,6 +28,18 @@ public:
     void CancelCurrentPathRequest();
     // No request pending.
     bool IsDone() const;
+
+    // Node tags this unit may enter (bit t = tag t; all by default) and the extra cost of each tag
+    // (penalty units, 1000 = one world unit; entry t for tag t, missing entries cost nothing).
+    uint32_t traversableTags = 0xFFFFFFFFu;
+    std::vector<uint32_t> tagPenalties;
+    PathTags Tags() const;
+
+    template <class A> void Fields(A& a)
+    {
+        a("traversableTags", traversableTags);
+        a("tagPenalties", tagPenalties);
+    }
 
     // Switched off with its unit (a pooled or dead unit): the pending request never calls back.
     void OnDisable() override;

@@ -187,3 +187,43 @@ TEST_F(PathComponentsTest, SwitchingTheUnitOffDropsItsPendingRequest)
     EXPECT_FALSE(called);
 }
 } // namespace
+
+namespace
+{
+// A swamp strip tagged 2 across the grid from the left edge to x = 4; the way round passes x > 4.
+constexpr const char* kSwampLayout = R"({
+  "name": "Level",
+  "components": [{"type": "PathFinding",
+                  "graphs": [{"width": 20, "depth": 20, "nodeSize": 1, "collision": {"diameter": 1, "mask": 256}}]}],
+  "children": [
+    {"name": "Swamp", "transform": {"position": [-3, 0, 0]},
+     "components": [{"type": "BoxCollider", "isTrigger": true, "size": [14, 1, 2]},
+                    {"type": "GraphUpdateArea", "modifyTag": true, "setTag": 2}]}
+  ]})";
+
+struct TagCase
+{
+    const char* seeker; // the unit's Seeker fields
+    bool goesRound;
+};
+
+TEST_F(PathComponentsTest, SeekersTagsKeepUnitsOffOrMakeThemAvoidTaggedNodes)
+{
+    Instantiate(Templates::BuildAssetFromText(kSwampLayout, "swamp"));
+    app.Step(1.0f / 60);
+    ASSERT_EQ(NodeAt(0.5f, 0.5f)->Tag(), 2u);
+    for (TagCase c : {TagCase{R"({"type": "Seeker"})", false},
+                      TagCase{R"({"type": "Seeker", "tagPenalties": [0, 0, 100000]})", true},
+                      TagCase{R"({"type": "Seeker", "traversableTags": 4294967291})", true}})
+    {
+        SCOPED_TRACE(c.seeker);
+        LogCapture log;
+        std::string text = std::string(R"({"name": "Unit", "components": [)") + c.seeker + "]}";
+        GameObject* unit = Instantiate(Templates::BuildAssetFromText(text, "unit"));
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, ""));
+        Path p = Ask(unit->GetComponent<Seeker>(), {0.5f, 0, -5.5f}, {0.5f, 0, 5.5f});
+        ASSERT_FALSE(p.error) << p.errorLog;
+        EXPECT_EQ(Widest(p) > 4.0f, c.goesRound) << "widest " << Widest(p);
+    }
+}
+} // namespace
