@@ -51,6 +51,29 @@ public:
     std::vector<PendingFields> pending;
     std::vector<std::string> problems;
 
+    // A member of the wrong JSON kind is reported and read as its default: files come from outside
+    // the code, and one bad field must not stop the game.
+    std::string Text(const OrderedJson& node, const char* key, const std::string& def, const std::string& who)
+    {
+        auto it = node.find(key);
+        if (it == node.end())
+            return def;
+        if (it->is_string())
+            return it->get<std::string>();
+        problems.push_back(who + ": \"" + key + "\" must be a string");
+        return def;
+    }
+    bool Flag(const OrderedJson& node, const char* key, bool def, const std::string& who)
+    {
+        auto it = node.find(key);
+        if (it == node.end())
+            return def;
+        if (it->is_boolean())
+            return it->get<bool>();
+        problems.push_back(who + ": \"" + key + "\" must be true or false");
+        return def;
+    }
+
     // where: 0 = asset root, 1 = scene root, 2 = child of parent
     GameObject* Node(const OrderedJson& node, Transform* parent, int where, bool& activeOut)
     {
@@ -59,7 +82,7 @@ public:
             problems.push_back("a node is not an object");
             return nullptr;
         }
-        std::string name = node.value("name", std::string("GameObject"));
+        std::string name = Text(node, "name", "GameObject", "a node");
         GameObject* go = nullptr;
         if (auto tpl = node.find("template"); tpl != node.end())
         {
@@ -82,7 +105,7 @@ public:
             go = Instantiate(base, parent, false);
             if (where == 1)
                 go->SetActive(false);
-            go->name = node.value("name", base->name);
+            go->name = Text(node, "name", base->name, name);
         }
         else
         {
@@ -111,12 +134,24 @@ public:
                 pending.push_back({go->transform(), &*rect});
         }
 
-        if (auto tag = node.find("tag"); tag != node.end() && tag->is_string())
-            go->SetTag(tag->get<std::string>());
+        if (auto tag = node.find("tag"); tag != node.end())
+        {
+            if (tag->is_string())
+                go->SetTag(tag->get<std::string>());
+            else
+                problems.push_back(name + ": \"tag\" must be a string");
+        }
         if (auto layer = node.find("layer"); layer != node.end())
         {
             if (layer->is_number_integer())
-                go->SetLayer(layer->get<int>());
+            {
+                // Layers index 32-bit masks.
+                std::int64_t l = layer->get<std::int64_t>();
+                if (l < 0 || l > 31)
+                    problems.push_back(name + ": layer " + std::to_string(l) + " is outside 0..31");
+                else
+                    go->SetLayer(static_cast<int>(l));
+            }
             else if (layer->is_string())
             {
                 int l = LayerMask::NameToLayer(layer->get<std::string>());
@@ -125,6 +160,8 @@ public:
                 else
                     go->SetLayer(l);
             }
+            else
+                problems.push_back(name + ": \"layer\" must be a number or a layer name");
         }
         if (auto tr = node.find("transform"); tr != node.end() && tr->is_object())
         {
@@ -161,7 +198,7 @@ public:
                         problems.push_back(name + ": bad " + key);
                 }
         }
-        bool active = node.value("active", true);
+        bool active = Flag(node, "active", true, name);
         activeOut = active;
 
         if (auto comps = node.find("components"); comps != node.end())
@@ -171,7 +208,12 @@ public:
             else
                 for (auto& c : *comps)
                 {
-                    std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                    if (!c.is_object())
+                    {
+                        problems.push_back(name + ": a component is not an object");
+                        continue;
+                    }
+                    std::string type = Text(c, "type", std::string(), name + " component");
                     const ComponentType* ct = ComponentType::Find(type);
                     if (!ct)
                     {
@@ -182,12 +224,15 @@ public:
                     if (!comp)
                         continue;
                     if (auto* b = dynamic_cast<Behaviour*>(comp))
-                        b->SetEnabled(c.value("enabled", true));
+                        b->SetEnabled(Flag(c, "enabled", true, name + " " + type));
                     if (ct->readFields)
                         pending.push_back({comp, &c});
                 }
         }
-        if (auto children = node.find("children"); children != node.end() && children->is_array())
+        auto children = node.find("children");
+        if (children != node.end() && !children->is_array())
+            problems.push_back(name + ": \"children\" must be an array");
+        else if (children != node.end())
             for (auto& child : *children)
             {
                 bool childActive = true;

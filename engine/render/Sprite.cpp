@@ -132,7 +132,14 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& x
         return nullptr;
     }
     // Only a file beside the atlas: a path in the file must not reach elsewhere.
-    std::filesystem::path image = xmlPath.parent_path() / std::filesystem::path(imagePath).filename();
+    std::filesystem::path file = std::filesystem::path(imagePath).filename();
+    std::filesystem::path image = xmlPath.parent_path() / file;
+    std::error_code ec;
+    if (file.empty() || file == "." || file == ".." || !std::filesystem::is_regular_file(image, ec))
+    {
+        Debug::LogError("SpriteAtlas: " + xmlPath.string() + " names no image file beside it: '" + imagePath + "'");
+        return nullptr;
+    }
     auto tex = Texture2D::LoadFromFile(image);
     if (!tex)
         return nullptr;

@@ -72,8 +72,12 @@ void Texture2D::Reinitialize(int width, int height, Color32 fill)
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens like a file and throws on the first read: only regular files are images.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec))
+        in.open(path, std::ios::binary);
+    if (!in.is_open())
     {
         Debug::LogError("Texture2D: cannot open " + path.string());
         return nullptr;

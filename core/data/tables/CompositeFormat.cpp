@@ -706,6 +706,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
             out.append(verbatim);
             continue;
         }
+        constexpr int kMaxAlignment = 1000;
         int alignment = 0;
         if (comma != std::string_view::npos)
         {
@@ -715,7 +716,9 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
             while (!a.empty() && a.back() == ' ')
                 a.remove_suffix(1);
             auto r = std::from_chars(a.data(), a.data() + a.size(), alignment);
-            if (a.empty() || r.ec != std::errc() || r.ptr != a.data() + a.size())
+            // A label never needs a wider pad; a huge width would build a huge string.
+            if (a.empty() || r.ec != std::errc() || r.ptr != a.data() + a.size() || alignment < -kMaxAlignment ||
+                alignment > kMaxAlignment)
             {
                 note("bad alignment in \"" + std::string(verbatim) + "\"");
                 out.append(verbatim);

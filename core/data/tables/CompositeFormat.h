@@ -3,7 +3,7 @@
 // timer texts were written for: "{0}", "{1,5}", "{0:00} : {1:00}", "{0:N0}", "{{" and "}}".
 //
 // - A format item is "{" index ["," alignment] [":" format] "}". Alignment pads to that width, on
-//   the left when positive, on the right when negative.
+//   the left when positive, on the right when negative; a width beyond 1000 either way is a bad item.
 // - Text arguments ignore the item's format, as .NET strings do ("{0:00}" with "7" gives "7"); so do
 //   booleans ("True", "False"). Numbers take the .NET standard formats D, E, F, G, N, P, R and X
 //   (with an optional precision, "F1", "D3") and custom patterns of "0", "#", ".", ",", "%", ";"

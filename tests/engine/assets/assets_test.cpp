@@ -203,6 +203,47 @@ TEST_F(AssetsTest, BrokenTemplateIsAnErrorNotACrash)
     EXPECT_EQ(bad->GetComponent<Wheel>()->speed, 1) << "a value of the wrong kind keeps the default";
 }
 
+TEST_F(AssetsTest, MembersOfTheWrongKindAreReportedAndReadAsDefaults)
+{
+    struct Case
+    {
+        const char* text;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"name":7})", "\"name\" must be a string"},
+        {R"({"name":["a"]})", "\"name\" must be a string"},
+        {R"({"name":"X","active":"yes"})", "\"active\" must be true or false"},
+        {R"({"name":"X","tag":3})", "\"tag\" must be a string"},
+        {R"({"name":"X","layer":40})", "outside 0..31"},
+        {R"({"name":"X","layer":-1})", "outside 0..31"},
+        {R"({"name":"X","layer":true})", "\"layer\" must be"},
+        {R"({"name":"X","components":[{"type":5}]})", "\"type\" must be a string"},
+        {R"({"name":"X","components":[7]})", "a component is not an object"},
+        {R"({"name":"X","components":[{"type":"Wheel","enabled":1}]})", "\"enabled\" must be true or false"},
+        {R"({"name":"X","children":{"name":"Y"}})", "\"children\" must be an array"},
+        {R"({"name":"X","children":[{"template":"HeroTank/Tank1_1","name":false}]})", "\"name\" must be a string"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        GameObject* go = Templates::BuildAssetFromText(c.text, "inline");
+        ASSERT_NE(go, nullptr) << c.text;
+        EXPECT_TRUE(go->activeSelf()) << c.text;
+        EXPECT_EQ(go->layer(), 0) << c.text;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "inline: ") && log.Contains(LogLevel::Warning, c.warning))
+            << c.text;
+        if (auto* w = go->GetComponent<Wheel>())
+        {
+            EXPECT_TRUE(w->enabled()) << c.text;
+        }
+    }
+    LogCapture log;
+    OrderedJson scene = OrderedJson::parse(R"({"roots":[{"name":1,"active":"no","components":[{"type":[]}]}]})");
+    EXPECT_TRUE(Templates::BuildScene(scene, "scenes/bad"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "scenes/bad: "));
+}
+
 TEST_F(AssetsTest, AsyncLoadFinishesOnALaterFrameAndUnusedAssetsUnload)
 {
     auto req = Resources::LoadAsync<TextAsset>("Notes/readme");

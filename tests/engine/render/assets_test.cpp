@@ -120,6 +120,24 @@ TEST(SpriteAtlases, XmlRectsCountFromTheTopAndTheImageMustLieBesideTheFile)
     EXPECT_EQ(atlas->GetSprite("bar")->uvRect(), Rect(0.25f, 0.75f, 0.5f, 0.25f));
 }
 
+TEST(SpriteAtlases, AnImagePathNamingAFolderFailsTheLoad)
+{
+    auto dir = testsupport::MakeTempDir("atlas_folder");
+    std::filesystem::create_directories(dir / "dir");
+    Gradient(8, 8)->SaveToPNG(dir / "ui.png");
+    for (const char* path : {"..", ".", "dir/", "dir", ""})
+    {
+        std::ofstream(dir / "ui.xml") << "<TextureAtlas imagePath=\"" << path
+                                      << R"("><SubTexture name="bar" x="0" y="0" width="4" height="2"/></TextureAtlas>)";
+        LogCapture log;
+        EXPECT_EQ(SpriteAtlas::LoadXml(dir / "ui.xml"), nullptr) << path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "SpriteAtlas")) << path;
+    }
+    LogCapture log;
+    EXPECT_EQ(Texture2D::LoadFromFile(dir / "dir"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes)
 {
     struct Case

@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"lone_closing_brace", "a}b", {}, "a}b", "lone"},
                       BadCase{"not_an_index", "{x}", {"a"}, "{x}", "bad format item"},
                       BadCase{"bad_alignment", "{0,z}", {"a"}, "{0,z}", "bad alignment"},
+                      BadCase{"smallest_int_alignment", "{0,-2147483648}", {"a"}, "{0,-2147483648}", "bad alignment"},
+                      BadCase{"largest_int_alignment", "{0,2147483647}", {"a"}, "{0,2147483647}", "bad alignment"},
+                      BadCase{"alignment_past_the_bound", "{0,1001}", {"a"}, "{0,1001}", "bad alignment"},
                       BadCase{"unknown_standard_format", "{0:Q}", {1}, "{0:Q}", "unknown format"},
                       BadCase{"decimal_format_on_fraction", "{0:D2}", {1.5}, "{0:D2}", "needs an integer"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
