@@ -1,6 +1,8 @@
 #include "core/data/GameData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <limits>
 
@@ -28,6 +30,23 @@ void PutFlag(const char* key)
 }
 
 constexpr int64_t kDefaultCoin = 20;
+
+// A saved number outside the range the game can use (an edited or damaged store) is read as the
+// nearest value in range, once logged, and the repaired value is written back.
+int GetRanged(const std::string& key, int def, int least, int most)
+{
+    int v = Prefs::GetInt(key, def);
+    if (v >= least && v <= most)
+        return v;
+    int repaired = v < least ? least : most;
+    engine::Debug::LogWarning("GameData: saved \"" + key + "\" " + std::to_string(v) + " is outside " +
+                              std::to_string(least) + ".." + std::to_string(most) + ", reading " +
+                              std::to_string(repaired));
+    PutInt(key, repaired);
+    return repaired;
+}
+
+int GetCount(const std::string& key, int def = 0) { return GetRanged(key, def, 0, INT_MAX); }
 } // namespace
 
 // --- Bank and current choices ---
@@ -42,6 +61,12 @@ int64_t GameData::Coin()
         engine::Debug::LogError("GameData: saved \"Coin\" is not a whole number: '" + text + "', reading 20");
         return kDefaultCoin;
     }
+    if (value < 0)
+    {
+        engine::Debug::LogWarning("GameData: saved \"Coin\" " + text + " is below 0, reading 0");
+        SetCoin(0);
+        return 0;
+    }
     return value;
 }
 
@@ -54,24 +79,26 @@ void GameData::SetCoin(int64_t value)
 int64_t GameData::AddCoin(int64_t delta)
 {
     int64_t sum = 0;
+    // A balance never goes below 0 and stops at the largest value.
     if (__builtin_add_overflow(Coin(), delta, &sum))
-        sum = delta > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        sum = delta > 0 ? std::numeric_limits<int64_t>::max() : 0;
+    sum = std::max<int64_t>(sum, 0);
     SetCoin(sum);
     return sum;
 }
 
-int GameData::Diamond() { return Prefs::GetInt(SaveKeys::Diamond, 0); }
+int GameData::Diamond() { return GetCount(SaveKeys::Diamond); }
 void GameData::SetDiamond(int value) { PutInt(SaveKeys::Diamond, value); }
-int GameData::Energy() { return Prefs::GetInt(SaveKeys::Energy, GameConst::MAX_ENERGY); }
+int GameData::Energy() { return GetRanged(SaveKeys::Energy, GameConst::MAX_ENERGY, 0, GameConst::MAX_ENERGY); }
 void GameData::SetEnergy(int value) { PutInt(SaveKeys::Energy, value); }
-int GameData::PlayerExp() { return Prefs::GetInt(SaveKeys::PlayerExp, 0); }
+int GameData::PlayerExp() { return GetCount(SaveKeys::PlayerExp); }
 void GameData::SetPlayerExp(int value) { PutInt(SaveKeys::PlayerExp, value); }
 
-int GameData::WatchAd() { return Prefs::GetInt(SaveKeys::WatchAdsCount, 0); }
+int GameData::WatchAd() { return GetCount(SaveKeys::WatchAdsCount); }
 
 void GameData::SetWatchAd(int value) { PutInt(SaveKeys::WatchAdsCount, value); }
 
-int GameData::PlayDays() { return Prefs::GetInt(SaveKeys::PlayDays, 0); }
+int GameData::PlayDays() { return GetCount(SaveKeys::PlayDays); }
 void GameData::SetPlayDays(int value) { PutInt(SaveKeys::PlayDays, value); }
 
 std::string GameData::CurrMap() { return Prefs::GetString(SaveKeys::CurrMap, SaveKeys::CurrMapDefault); }
@@ -82,9 +109,9 @@ void GameData::SetCurrMap(const std::string& value)
     Prefs::Save();
 }
 
-int GameData::CurrTank() { return Prefs::GetInt(SaveKeys::CurrTank, 1); }
+int GameData::CurrTank() { return GetRanged(SaveKeys::CurrTank, 1, 1, INT_MAX); }
 void GameData::SetCurrTank(int value) { PutInt(SaveKeys::CurrTank, value); }
-int GameData::CurrDrone() { return Prefs::GetInt(SaveKeys::CurrDrone, 0); }
+int GameData::CurrDrone() { return GetCount(SaveKeys::CurrDrone); }
 void GameData::SetCurrDrone(int value) { PutInt(SaveKeys::CurrDrone, value); }
 
 std::optional<std::string> GameData::HasNewChapterUnlocked()
@@ -110,9 +137,12 @@ bool GameData::IsTankUnlocked(int tankId) { return Prefs::GetInt(SaveKeys::TankU
 void GameData::SaveDroneUnlock(int droneId) { PutInt(SaveKeys::DroneUnlocked(droneId), 1); }
 bool GameData::IsDroneUnlocked(int droneId) { return Prefs::GetInt(SaveKeys::DroneUnlocked(droneId), 0) == 1; }
 void GameData::SaveTankUsedLevel(int tankId, int lv) { PutInt(SaveKeys::TankUsedLevel(tankId), lv); }
-int GameData::GetTankUsedLevel(int tankId) { return Prefs::GetInt(SaveKeys::TankUsedLevel(tankId), 1); }
+int GameData::GetTankUsedLevel(int tankId)
+{
+    return GetRanged(SaveKeys::TankUsedLevel(tankId), 1, 1, GameConst::TANK_MAX_LV);
+}
 void GameData::SaveDroneUsedLevel(int droneId, int lv) { PutInt(SaveKeys::DroneUsedLevel(droneId), lv); }
-int GameData::GetDroneUsedLevel(int droneId) { return Prefs::GetInt(SaveKeys::DroneUsedLevel(droneId), 1); }
+int GameData::GetDroneUsedLevel(int droneId) { return GetRanged(SaveKeys::DroneUsedLevel(droneId), 1, 1, INT_MAX); }
 void GameData::SaveTankStoreViewed(int tankId) { PutInt(SaveKeys::TankStoreViewed(tankId), 1); }
 
 bool GameData::IsTankStoreViewed(int tankId)
@@ -163,7 +193,7 @@ bool GameData::IsMapEarlyUnlocked(const std::string& mapId)
 }
 
 void GameData::SaveMapMaxLevel(const std::string& mapId, int lv) { PutInt(SaveKeys::MapMaxLevel(mapId), lv); }
-int GameData::GetMapMaxLevel(const std::string& mapId) { return Prefs::GetInt(SaveKeys::MapMaxLevel(mapId), 0); }
+int GameData::GetMapMaxLevel(const std::string& mapId) { return GetCount(SaveKeys::MapMaxLevel(mapId)); }
 
 void GameData::SaveFallBox(const std::string& map, const std::vector<int>& ids)
 {
@@ -191,7 +221,16 @@ bool GameData::IsReceiveMapBox(int boxId, const std::string& prefix)
 
 // --- The current run ---
 
-float GameData::LifeValue() { return Prefs::GetFloat(SaveKeys::LifeVal, 0); }
+float GameData::LifeValue()
+{
+    float v = Prefs::GetFloat(SaveKeys::LifeVal, 0);
+    // 0 means full life; a negative or non-finite carried life would start a dead hero.
+    if (std::isfinite(v) && v >= 0)
+        return v;
+    engine::Debug::LogWarning("GameData: saved \"LifeVal\" " + std::to_string(v) + " is not a life, reading 0");
+    SetLifeValue(0);
+    return 0;
+}
 
 void GameData::SetLifeValue(float value)
 {
@@ -199,17 +238,17 @@ void GameData::SetLifeValue(float value)
     Prefs::Save();
 }
 
-int GameData::LevelExp() { return Prefs::GetInt(SaveKeys::LevelExp, 0); }
+int GameData::LevelExp() { return GetCount(SaveKeys::LevelExp); }
 void GameData::SetLevelExp(int value) { PutInt(SaveKeys::LevelExp, value); }
-int GameData::LevelDimaond() { return Prefs::GetInt(SaveKeys::LevelDiamond, 0); }
+int GameData::LevelDimaond() { return GetCount(SaveKeys::LevelDiamond); }
 void GameData::SetLevelDimaond(int value) { PutInt(SaveKeys::LevelDiamond, value); }
-int GameData::LevelCoin() { return Prefs::GetInt(SaveKeys::LevelCoin, 0); }
+int GameData::LevelCoin() { return GetCount(SaveKeys::LevelCoin); }
 void GameData::SetLevelCoin(int value) { PutInt(SaveKeys::LevelCoin, value); }
-int GameData::LevelTime() { return Prefs::GetInt(SaveKeys::LevelTime, 0); }
+int GameData::LevelTime() { return GetCount(SaveKeys::LevelTime); }
 void GameData::SetLevelTime(int value) { PutInt(SaveKeys::LevelTime, value); }
-int GameData::LevelDeadCount() { return Prefs::GetInt(SaveKeys::LevelDeadCount, 0); }
+int GameData::LevelDeadCount() { return GetCount(SaveKeys::LevelDeadCount); }
 void GameData::SetLevelDeadCount(int value) { PutInt(SaveKeys::LevelDeadCount, value); }
-int GameData::LevelSkillGetAllCount() { return Prefs::GetInt(SaveKeys::LevelSkillGetAllCount, 0); }
+int GameData::LevelSkillGetAllCount() { return GetCount(SaveKeys::LevelSkillGetAllCount); }
 void GameData::SetLevelSkillGetAllCount(int value) { PutInt(SaveKeys::LevelSkillGetAllCount, value); }
 bool GameData::HaveFightRecord() { return Prefs::GetInt(SaveKeys::HaveFightRecord, 0) == 1; }
 void GameData::SetHaveFightRecord(bool value) { PutInt(SaveKeys::HaveFightRecord, value ? 1 : 0); }

@@ -75,6 +75,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, LaunchOptions& out, 
                 return false;
             }
             v = args[++i];
+            // An empty folder or path would silently mean the default one.
+            if (v.empty())
+            {
+                error = a + " needs a value, not an empty text";
+                return false;
+            }
             return true;
         };
         std::string v;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,13 @@ bool Number(const std::string& s, double& out)
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+std::string BoundText(double limit)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", limit);
+    return buf;
 }
 
 struct Spec
@@ -429,6 +437,19 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, Scrip
                 if (!Number(x, v))
                     return bad("'" + x + "' is not a number (" + spec->usage + ")");
                 c.numbers.push_back(v);
+            }
+            // Bounds keep every step inside what the clocks and the frame counter can hold.
+            for (size_t k = 0; k < c.numbers.size(); ++k)
+            {
+                const bool seconds = (spec->kind == Kind::Wait) ||
+                                     ((spec->kind == Kind::Drag || spec->kind == Kind::Hold) && k + 1 == c.numbers.size());
+                const double limit = spec->kind == Kind::Frames  ? 1e8
+                                     : spec->kind == Kind::Clock ? 1e10
+                                     : seconds                   ? 86400.0
+                                                                 : 1e6;
+                if (std::fabs(c.numbers[k]) > limit)
+                    return bad(std::string(spec->name) + ": " + w[k] + " is beyond " + BoundText(limit) + " (" +
+                               spec->usage + ")");
             }
             if (spec->nonNegative && c.numbers[0] < 0)
                 return bad(std::string(spec->name) + " cannot be negative");

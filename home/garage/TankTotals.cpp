@@ -21,12 +21,13 @@ float AtLevel(const std::vector<float>& perLevel, int tankLv, int tankId, const 
         engine::Debug::LogWarning("TankTotals: tank " + std::to_string(tankId) + " has no " + what + " levels");
         return 0;
     }
-    int index = tankLv - 1;
-    if (index < 0 || index >= static_cast<int>(perLevel.size()))
+    // In 64 bits: the level may come from a damaged save.
+    int64_t index = int64_t{tankLv} - 1;
+    if (index < 0 || index >= static_cast<int64_t>(perLevel.size()))
     {
         engine::Debug::LogWarning("TankTotals: tank " + std::to_string(tankId) + " has no " + what +
                                   " at level " + std::to_string(tankLv));
-        index = std::clamp(index, 0, static_cast<int>(perLevel.size()) - 1);
+        index = std::clamp<int64_t>(index, 0, static_cast<int64_t>(perLevel.size()) - 1);
     }
     return perLevel[static_cast<size_t>(index)];
 }

@@ -1,6 +1,8 @@
 #include "core/data/models/PlayerModel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <climits>
 #include <memory>
 
 #include "core/data/skills/SkillModel.h"
@@ -32,7 +34,11 @@ PlayerModel::PlayerModel()
     AllPlayers = LoadTable<PlayerListVO>().players;
     // The first rank is where everyone starts: its own exp does not count.
     for (size_t i = 0; i < AllPlayers.size(); ++i)
-        AllPlayers[i]._totalExp = i == 0 ? 0 : AllPlayers[i].exp + AllPlayers[i - 1]._totalExp;
+    {
+        // Saturates: a table whose sum passes the int range makes the later ranks unreachable, not negative.
+        int64_t total = i == 0 ? 0 : int64_t{AllPlayers[i].exp} + AllPlayers[i - 1]._totalExp;
+        AllPlayers[i]._totalExp = static_cast<int>(std::min<int64_t>(total, INT_MAX));
+    }
 }
 
 PlayerVO* PlayerModel::GetPlayerByExp(int exp)

@@ -69,7 +69,14 @@ DailyRewardsVO* DailyRewardsModel::GetRewards()
     const std::string last = engine::Prefs::GetString(KEY_DAILRY_TIME, "");
     int group = RewardGroupIndex();
     int day = engine::Prefs::GetInt(KEY_DAILY_DAY, 0);
-
+    // A week has days 0..6; a damaged save is read as the nearest day (and day + 1 cannot wrap).
+    if (day < 0 || day > 6)
+    {
+        engine::Debug::LogWarning("daily_reward: saved day " + std::to_string(day) + " is outside 0..6");
+        day = std::clamp(day, 0, 6);
+        engine::Prefs::SetInt(KEY_DAILY_DAY, day);
+        engine::Prefs::Save();
+    }
     if (!last.empty() && last != today && engine::Prefs::GetString(KEY_DAILY_ADVANCED, "") != last)
     {
         day += 1;

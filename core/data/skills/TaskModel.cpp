@@ -1,6 +1,7 @@
 #include "core/data/skills/TaskModel.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/data/GameData.h"
 #include "core/data/tables/TableLoader.h"
@@ -124,7 +125,7 @@ bool TaskModel::ReadSavedList(const std::string& today)
 
 void TaskModel::DrawList(const std::string& today)
 {
-    GameData::SetPlayDays(GameData::PlayDays() + 1);
+    GameData::SetPlayDays(GameData::PlayDays() < INT_MAX ? GameData::PlayDays() + 1 : INT_MAX);
 
     std::vector<const ::TaskVO*> rows;
     if (!_allTask.empty())

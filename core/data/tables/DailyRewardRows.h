@@ -20,6 +20,10 @@ struct DailyRewardsVO
     int count = 0;
     bool Received = false; // set by the daily rewards model, never in the table
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("count", count, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -37,6 +41,14 @@ struct DailyRewardsListVO
     std::vector<DailyRewardsVO> r4;
     std::vector<DailyRewardsVO> r5;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Rows("r1", r1);
+        r.Rows("r2", r2);
+        r.Rows("r3", r3);
+        r.Rows("r4", r4);
+        r.Rows("r5", r5);
+    }
     template <class A> void Fields(A& a)
     {
         a("r1", r1);

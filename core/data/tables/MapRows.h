@@ -14,6 +14,11 @@ struct MapRewardVO
     std::string type;
     int type_id = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+        r.AtLeast("count", count, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -33,6 +38,10 @@ struct MapBoxVO
     std::vector<int> rewards; // reward ids in the companion reward table
     int _index = 0; // position among its chapter's boxes, set by chapter selection
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -126,6 +135,13 @@ struct StoreVO
     // Reward_Diamond: [0] diamonds; Reward_OpenBox: store box ids; Coin_Store: [0] seconds of production.
     std::vector<int> value;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+        r.AtLeast("timesOneDay", timesOneDay, 0);
+        r.AtLeast("costDiamond", costDiamond, 0);
+        r.AtLeast("value", value, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);

@@ -13,6 +13,12 @@ struct MergeVO
     int _tempBoughtCount = 0;
     std::int64_t _realCoin = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(tank_id > 0 && level > 0, "tank_id and level must be 1 or more");
+        r.AtLeast("coin", coin, std::int64_t{0});
+        r.AtLeast("rate", rate, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("tank_id", tank_id);

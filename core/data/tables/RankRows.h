@@ -13,6 +13,10 @@ struct PlayerVO
     std::vector<int> rewards; // ids in "military_rewards"
     int _totalExp = 0; // experience at which the rank starts, set by the rank model
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("exp", exp, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("level", level);
@@ -30,6 +34,10 @@ struct LevelExpVO
     int exp = 0;
     int level = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("exp", exp, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("exp", exp);

@@ -34,6 +34,19 @@ void ReportFailure(const std::string& resource, const std::string& detail, std::
         problems->push_back(line);
 }
 
+void ReportRuleNotes(const std::string& resource, const std::vector<std::string>& notes,
+                     std::vector<std::string>* problems)
+{
+    for (const std::string& n : notes)
+    {
+        // Notes of top-level rows start with " row n"; nested lists name themselves.
+        std::string line = Line(resource, n.rfind(" row ", 0) == 0 ? n.substr(1) : n);
+        engine::Debug::LogWarning(line);
+        if (problems != nullptr)
+            problems->push_back(line);
+    }
+}
+
 void ReportMismatches(const std::string& resource, const std::string& report, std::vector<std::string>* problems)
 {
     size_t start = 0;

@@ -8,7 +8,8 @@
 //
 // A table that is missing or is not a JSON array of rows logs an error naming the resource and
 // the problem and loads as an empty table. A member of the wrong kind (a string where a number
-// belongs, say) keeps its default and logs a warning. When problems is given, each of these is
+// belongs, say) keeps its default and logs a warning. Rows with load rules (TableRules.h) are
+// mended or left out by them, each with a warning. When problems is given, each of these is
 // also appended to it as one line "table "<resource>": <problem>", for the content check.
 //
 //     AllTanks = LoadTable<TankModelLists::TankBasicVOList>().tanks;
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/data/tables/TableLists.h"
+#include "core/data/tables/TableRules.h"
 #include "engine/assets/Resources.h"
 #include "engine/json/Json.h"
 
@@ -48,6 +50,9 @@ void ReportFailure(const std::string& resource, const std::string& detail, std::
 // Members that did not fit (one per line in report): reported as warnings.
 void ReportMismatches(const std::string& resource, const std::string& report, std::vector<std::string>* problems);
 bool UseEnglish(TableTexts texts);
+// Rows mended or left out by their load rules: reported as warnings.
+void ReportRuleNotes(const std::string& resource, const std::vector<std::string>& notes,
+                     std::vector<std::string>* problems);
 
 struct ToEnglish
 {
@@ -82,6 +87,12 @@ std::vector<Row> LoadTableRows(const std::string& resource, const std::string& w
     }
     if (!report.empty())
         table_detail::ReportMismatches(resource, report, problems);
+    if constexpr (HasLoadRules<Row>)
+    {
+        std::vector<std::string> notes;
+        ApplyTableRules("", rows, notes);
+        table_detail::ReportRuleNotes(resource, notes, problems);
+    }
     if constexpr (HasTranslations<Row>)
     {
         if (table_detail::UseEnglish(texts))
@@ -127,6 +138,12 @@ Record LoadTableRecord(const std::string& resource, TableTexts texts = TableText
     }
     if (!report.empty())
         table_detail::ReportMismatches(resource, report, problems);
+    if constexpr (HasLoadRules<Record>)
+    {
+        TableRules rules;
+        record.LoadRules(rules);
+        table_detail::ReportRuleNotes(resource, rules.notes, problems);
+    }
     if constexpr (HasTranslations<Record>)
     {
         if (table_detail::UseEnglish(texts))

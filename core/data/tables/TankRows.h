@@ -38,6 +38,11 @@ struct TankBasicVO
     float moveSpeed = 0;
     float defendVal = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+        r.AtLeast("value", value, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -86,6 +91,13 @@ struct EquipVO
     float defend = 0;
     float far = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("diamond", diamond, 0);
+        r.AtLeast("coin", coin, std::int64_t{0});
+        r.AtLeast("cost", cost, 0);
+        r.AtLeast("cost2", cost2, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("tank_id", tank_id);
@@ -119,6 +131,11 @@ struct DroneBasicVO
     DroneUnlockType unlocktype = static_cast<DroneUnlockType>(0);
     int value = 0;
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+        r.AtLeast("value", value, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -157,6 +174,10 @@ struct DroneLevelVO
     float protectedInterval = 0;
     DroneSkillType SkillType = DroneSkillType::None; // derived by the drone model
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("costDiamond", costDiamond, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);
@@ -206,6 +227,10 @@ struct FragmentVO
     std::string _level; // quality name, set by the fragment model
     engine::Color32 _color; // quality colour, set by the fragment model
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);

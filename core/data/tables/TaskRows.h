@@ -14,6 +14,13 @@ struct TaskVO
     int diamond = 0;
     int exp = 0; // military experience
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.Require(id > 0, "id must be 1 or more");
+        r.AtLeast("count", count, 1); // the target divides the progress fill
+        r.AtLeast("diamond", diamond, 0);
+        r.AtLeast("exp", exp, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("id", id);

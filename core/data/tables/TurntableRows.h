@@ -19,6 +19,10 @@ struct TurntableVO
     TurntableType type = TurntableType::FREE;
     const SkillBaseVO* skill = nullptr; // a skill sector's skill (a row of the skill model); never in the table
 
+    template <class R> void LoadRules(R& r)
+    {
+        r.AtLeast("diamond", diamond, 0);
+    }
     template <class A> void Fields(A& a)
     {
         a("iconName", iconName);

@@ -197,10 +197,15 @@ TEST_F(GameDataTest, UnlockFlagsCountOnlyTheValueOne)
 
 TEST_F(GameDataTest, CoinKeepsSixtyFourBitBalances)
 {
-    for (int64_t v : {int64_t{1} << 31, int64_t{3000000000}, INT64_MAX, INT64_MIN, int64_t{0}, int64_t{-5}})
+    for (int64_t v : {int64_t{1} << 31, int64_t{3000000000}, INT64_MAX, int64_t{0}})
     {
         GameData::SetCoin(v);
         EXPECT_EQ(GameData::Coin(), v);
+    }
+    for (int64_t v : {INT64_MIN, int64_t{-5}})
+    {
+        GameData::SetCoin(v);
+        EXPECT_EQ(GameData::Coin(), 0) << "a balance is never negative";
     }
 }
 
@@ -229,8 +234,9 @@ TEST_F(GameDataTest, CoinArithmeticSaturates)
     GameData::SetCoin(INT64_MAX - 5);
     EXPECT_EQ(GameData::AddCoin(10), INT64_MAX);
     EXPECT_EQ(GameData::Coin(), INT64_MAX);
-    GameData::SetCoin(INT64_MIN + 5);
-    EXPECT_EQ(GameData::AddCoin(-10), INT64_MIN);
+    GameData::SetCoin(5);
+    EXPECT_EQ(GameData::AddCoin(-10), 0);
+    EXPECT_EQ(GameData::AddCoin(INT64_MIN), 0);
     GameData::SetCoin(100);
     EXPECT_EQ(GameData::AddCoin(-30), 70);
     EXPECT_EQ(GameData::Coin(), 70);
@@ -356,6 +362,52 @@ TEST_F(GameDataTest, WatchAdCounts)
 {
     GameData::SetWatchAd(1);
     EXPECT_EQ(GameData::WatchAd(), 1);
+}
+
+TEST_F(GameDataTest, SavedValuesOutOfRangeReadRepairedAndAreWrittenBack)
+{
+    struct Case
+    {
+        const char* key;
+        int saved;
+        std::function<int64_t()> read;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"Energy", -100, [] { return GameData::Energy(); }, 0},
+        {"Energy", INT_MAX, [] { return GameData::Energy(); }, 20},
+        {"Diamond", -5, [] { return GameData::Diamond(); }, 0},
+        {"PlayerExp", INT_MIN, [] { return GameData::PlayerExp(); }, 0},
+        {"WatchAdsCount", -1, [] { return GameData::WatchAd(); }, 0},
+        {"PlayDays", -3, [] { return GameData::PlayDays(); }, 0},
+        {"CurrTank", 0, [] { return GameData::CurrTank(); }, 1},
+        {"CurrDrone", -2, [] { return GameData::CurrDrone(); }, 0},
+        {"Tank_used_lv_3", INT_MIN, [] { return GameData::GetTankUsedLevel(3); }, 1},
+        {"Tank_used_lv_3", 99, [] { return GameData::GetTankUsedLevel(3); }, 15},
+        {"Drone_used_lv_2", -7, [] { return GameData::GetDroneUsedLevel(2); }, 1},
+        {"Desert_maxlv", -1, [] { return GameData::GetMapMaxLevel("Desert"); }, 0},
+        {"LevelDiamond", -40, [] { return GameData::LevelDimaond(); }, 0},
+        {"LevelCoin", -40, [] { return GameData::LevelCoin(); }, 0},
+        {"LevelExp", -1, [] { return GameData::LevelExp(); }, 0},
+        {"LevelDeadCount", -1, [] { return GameData::LevelDeadCount(); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Prefs::SetInt(c.key, c.saved);
+        engine::LogCapture log;
+        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.saved;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string("\"") + c.key + "\"")) << c.key;
+        EXPECT_EQ(Prefs::GetInt(c.key, 12345), c.expected) << "the repair is saved: " << c.key;
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_TRUE(log.Entries().size() == 1u) << "warned once: " << c.key;
+    }
+    Prefs::SetString("Coin", "-500");
+    EXPECT_EQ(GameData::Coin(), 0);
+    EXPECT_EQ(Prefs::GetString("Coin", ""), "0");
+    Prefs::SetFloat("LifeVal", -3.0f);
+    EXPECT_EQ(GameData::LifeValue(), 0.0f);
+    Prefs::SetInt("Energy", 7);
+    EXPECT_EQ(GameData::Energy(), 7) << "values in range are read as saved";
 }
 
 TEST_F(GameDataTest, FallBoxesRoundTripAndClearFlushes)

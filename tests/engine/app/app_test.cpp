@@ -79,6 +79,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessage)
         {{"--script"}, "--script needs a value"},
         {{"--script", "a.txt", "--frames", "3"}, "cannot be used with --frames"},
         {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"--data-dir", ""}, "--data-dir needs a value, not an empty text"},
+        {{"--screenshot", ""}, "--screenshot needs a value"},
     };
     for (const Case& c : cases)
     {

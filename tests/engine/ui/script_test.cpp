@@ -67,6 +67,12 @@ TEST(ScriptParse, BadLinesNameTheirLine)
         {"click /A /B\n", "s.txt:1: expected: click /Path/To/Object"},
         {"expect-gone\n", "s.txt:1: expected: expect-gone /Path"},
         {"expect-visible /A /B\n", "s.txt:1: expected: expect-visible /Path"},
+        {"clock +100000000000000000\n", "s.txt:1: clock: +100000000000000000 is beyond 10000000000"},
+        {"clock -20000000000\n", "s.txt:1: clock: -20000000000 is beyond"},
+        {"frames 1e300\n", "s.txt:1: frames: 1e300 is beyond 100000000"},
+        {"wait 100000\n", "s.txt:1: wait: 100000 is beyond 86400"},
+        {"drag 0 0 9e9 0 1\n", "s.txt:1: drag: 9e9 is beyond 1000000"},
+        {"hold 1 1 1e7\n", "s.txt:1: hold: 1e7 is beyond 86400"},
     };
     for (const Case& c : cases)
     {

@@ -185,6 +185,39 @@ TEST_F(TableLoaderTest, ObjectTableReadsWithoutWrapper)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "table \"daily_reward\""));
 }
 
+TEST_F(TableLoaderTest, RowsThatWouldPayNegativeAmountsAreMendedOrLeftOut)
+{
+    folder_.Write("daily_reward", R"({"r1": [{"id": 1, "type": 1, "count": -1000}, {"id": 2, "type": 2, "count": 5}]})");
+    folder_.Write("map_reward", R"([{"id": 1, "count": -3, "type": "钻石"}, {}, {"id": 2, "count": 4}])");
+    folder_.Write("task", R"([{"id": 1, "type": 2, "count": 0, "diamond": -9, "exp": -1}])");
+    folder_.Write("merge", R"([{"tank_id": 1, "level": 1, "coin": -50, "rate": -2}, {"tank_id": 0, "level": 0}])");
+    LogCapture log;
+    std::vector<std::string> problems;
+    auto daily = LoadTableRecord<DailyRewardsListVO>(kDailyRewardResource, TableTexts::Chinese, &problems);
+    ASSERT_EQ(daily.r1.size(), 2u);
+    EXPECT_EQ(daily.r1[0].count, 0);
+    EXPECT_EQ(daily.r1[1].count, 5);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "table \"daily_reward\": r1 row 1: count -1000 is below 0"));
+
+    auto rewards = LoadTable<MapModelLists::MapRewardListVO>(TableTexts::Chinese, &problems).rows();
+    ASSERT_EQ(rewards.size(), 2u) << "the empty row is left out";
+    EXPECT_EQ(rewards[0].count, 0);
+    EXPECT_EQ(rewards[1].id, 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "table \"map_reward\": row 2: id must be 1 or more, row left out"));
+
+    auto tasks = LoadTable<TaskModelLists::TaskListVO>(TableTexts::Chinese, &problems).rows();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks[0].count, 1);
+    EXPECT_EQ(tasks[0].diamond, 0);
+    EXPECT_EQ(tasks[0].exp, 0);
+
+    auto merges = LoadTable<MergeModelLists::MergeVOList>(TableTexts::Chinese, &problems).rows();
+    ASSERT_EQ(merges.size(), 1u);
+    EXPECT_EQ(merges[0].coin, 0);
+    EXPECT_EQ(merges[0].rate, 0);
+    EXPECT_EQ(problems.size(), 9u);
+}
+
 TEST(TableLoaderShipped, ModelsLoadTheShippedTablesThroughTheirListRecords)
 {
     LocalizationModel::ResetInstance();
