@@ -22,6 +22,8 @@ void GameConst::SetUp()
         levelNames[i] = localization.GetValue("comm_frag_level" + std::to_string(i + 1));
 }
 
+void GameConst::Reset() { setUp = false; }
+
 const std::array<std::string, 5>& GameConst::LEVEL_NAME()
 {
     SetUp();

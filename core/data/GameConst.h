@@ -61,6 +61,9 @@ public:
     static const std::array<std::string, 5>& LEVEL_NAME();
     // Quality colours of fragment levels 1 to 5 (index = level - 1).
     static const std::array<engine::Color32, 5>& LEVEL_BG_COLORS();
+    // Forgets the localised names, so the next use reads them in the language then in force (the
+    // game's language is fixed for a run; tests switch it).
+    static void Reset();
 
 private:
     static void SetUp();
