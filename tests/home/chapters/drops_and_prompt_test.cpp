@@ -160,5 +160,15 @@ TEST_F(ChapterWorld, ThePromptTakesTypedDigitsAndAnswersOnce)
     Frames(2);
     EXPECT_EQ(answers, std::vector<int>{12});
     EXPECT_EQ(GameObject::Find("/Canvas/HomeUI/TempJumpLevelPop(Clone)"), nullptr);
+
+    // Closed by its own button without OK: no level.
+    pop->ShowJumpLevelPop(nullptr);
+    Run(0.8f);
+    GameObject* second = GameObject::Find("/Canvas/HomeUI/TempJumpLevelPop(Clone)");
+    ASSERT_NE(second, nullptr);
+    second->GetComponent<JumpLevelPopCtr>()->OnCall = [&answers](int lv) { answers.push_back(lv); };
+    second->transform()->Find("Container/BtnClose")->gameObject()->GetComponent<ButtonEffect>()->onClick.Invoke();
+    Frames(2);
+    EXPECT_EQ(answers, (std::vector<int>{12, -1}));
 }
 } // namespace
