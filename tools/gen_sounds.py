@@ -102,3 +102,4 @@ save("warning", concat(tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02), [0.0]
 # random draws).
 save("rank_up", mix(notes([G4, C5, E5, G4 * 2, 0, E5, G4 * 2], 0.12, square, 0.22),
                     tone(lambda t: C4, 0.84, tri, 0.25, 0.02, 0.3), tone(lambda t: G4, 0.84, tri, 0.18, 0.02, 0.3)))
+save("unit_die", mix(lowpass(noise(0.7, 0.8, 5), 0.25), tone(sweep(160, 50, 0.5), 0.5, square, 0.2, 0.005, 0.2)))

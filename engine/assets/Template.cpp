@@ -25,14 +25,32 @@ class BuildContext : public SerializeContext
 {
 public:
     GameObject* root = nullptr;
+    // The scene's roots, for "/Root/Child" paths; empty for a template.
+    std::vector<GameObject*> sceneRoots;
     GameObject* ResolvePath(const std::string& path) override
     {
+        if (!path.empty() && path[0] == '/')
+            return ResolveInScene(path.substr(1));
         if (!root)
             return nullptr;
         if (path == ".")
             return root;
         Transform* t = root->transform()->Find(path);
         return t ? t->gameObject() : nullptr;
+    }
+    GameObject* ResolveInScene(const std::string& path) const
+    {
+        size_t slash = path.find('/');
+        std::string first = path.substr(0, slash);
+        for (GameObject* r : sceneRoots)
+            if (r && r->name == first)
+            {
+                if (slash == std::string::npos)
+                    return r;
+                Transform* t = r->transform()->Find(path.substr(slash + 1));
+                return t ? t->gameObject() : nullptr;
+            }
+        return nullptr;
     }
     GameObject* ResolveTemplate(const std::string& resourcePath) override
     {
@@ -242,10 +260,11 @@ public:
         return go;
     }
 
-    void ReadFields(GameObject* root)
+    void ReadFields(GameObject* root, const std::vector<GameObject*>& sceneRoots = {})
     {
         BuildContext ctx;
         ctx.root = root;
+        ctx.sceneRoots = sceneRoots;
         for (auto& p : pending)
             if (Component* c = p.component.get())
                 c->type().readFields(*c, *p.fields, ctx);
@@ -319,6 +338,8 @@ bool Templates::BuildScene(const OrderedJson& file, const std::string& sourceNam
         return false;
     }
     std::vector<std::pair<Ref<GameObject>, bool>> made;
+    std::vector<std::vector<PendingFields>> fields;
+    std::vector<GameObject*> sceneRoots;
     Builder b;
     b.source = sourceName;
     for (auto& node : *roots)
@@ -327,8 +348,16 @@ bool Templates::BuildScene(const OrderedJson& file, const std::string& sourceNam
         GameObject* go = b.Node(node, nullptr, 1, active);
         if (!go)
             continue;
-        b.ReadFields(go);
         made.push_back({go, active});
+        fields.push_back(std::move(b.pending));
+        b.pending.clear();
+        sceneRoots.push_back(go);
+    }
+    // Fields are read once every root exists, so "/Root/Child" may name a later root.
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        b.pending = std::move(fields[i]);
+        b.ReadFields(made[i].first.get(), sceneRoots);
     }
     b.Report();
     // Wake the roots in file order once everything is read.

@@ -1,0 +1,609 @@
+#include "battle/manager/TankGameManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "battle/camera/CameraFollower.h"
+#include "battle/units/TankSkin.h"
+#include "battle/weapons/BaseGun.h"
+#include "core/data/GameData.h"
+#include "core/data/models/DroneModel.h"
+#include "core/data/models/MapModel.h"
+#include "core/data/models/TankLevelModel.h"
+#include "core/data/models/TankModel.h"
+#include "core/data/skills/SkillModel.h"
+#include "core/services/audio/AudioManager.h"
+#include "core/services/pool/VexelPoolManager.h"
+#include "core/services/utils/InputUtil.h"
+#include "core/widgets/input/JoystickController.h"
+#include "core/widgets/visual/PlarShadow.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Tags.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/path/GridGraph.h"
+#include "engine/path/PathFinder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialTweens.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "platform/host/InternalSDK.h"
+
+REGISTER_COMPONENT(TankGameManager);
+
+using namespace engine;
+
+namespace
+{
+uint32_t BlockMask() { return LayerMask::GetMask({"Obs", "Other"}); }
+
+// Until layouts carry a path-finding component: the grid the manager lays over the level, centred
+// on the layout, depth and node size as the level layouts are built.
+constexpr int kDefaultGridDepth = 48;
+constexpr float kDefaultGridNodeSize = 0.5f;
+
+float HorizontalDistance(const Vector3& a, const Vector3& b)
+{
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+} // namespace
+
+void TankGameManager::HandOver(const std::string& call)
+{
+    handOvers.push_back(call);
+    Debug::Log("battle hand-over: " + call);
+}
+
+GridGraph* TankGameManager::Grid() const { return _pathFinder ? _pathFinder->gridGraph() : nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Scene start
+
+void TankGameManager::Awake()
+{
+    MonoSingleton<TankGameManager>::Awake();
+    if (IsDuplicate())
+        return;
+    // Skill takes heal and refresh the current leader, whichever tank that is by then.
+    SkillModel::LeaderHook = [] () -> ISkillHero* {
+        TankGameManager* m = TankGameManager::Instance();
+        return m ? m->leader.get() : nullptr;
+    };
+}
+
+void TankGameManager::OnDestroy()
+{
+    if (JoystickController* stick = joystick.get(); stick && _joystickToken)
+        stick->OnJoystickMovement.Remove(_joystickToken);
+    if (Instance() == this || !Instance())
+        PlarShadow::SetBattleLight(nullptr);
+}
+
+void TankGameManager::Start()
+{
+    SkillModel& skills = SkillModel::GetInstance();
+    TankLevelModel::GetInstance();
+    PlarShadow::SetBattleLight(dirLight.get());
+
+    if (JoystickController* stick = joystick.get())
+        _joystickToken = stick->OnJoystickMovement.Add(
+            [this](JoystickController* joy, Vector2 anchor) { OnJoystickMove(joy, anchor); });
+
+    if (VexelPoolManager* pool = VexelPoolManager::Instance())
+    {
+        DontDestroyOnLoad(pool->gameObject());
+        if (mapDiamodPrefab)
+            pool->Init(mapDiamodPrefab.get(), 6);
+        if (mapCoinPrefab)
+            pool->Init(mapCoinPrefab.get(), 20);
+        if (circleGunBulletPrefab && skills.IsHasCirclegun())
+            pool->Init(circleGunBulletPrefab.get(), 10);
+        if (continueFireBulletPrefab && skills.IsHasBulletFire())
+            pool->Init(continueFireBulletPrefab.get(), 5);
+        if (clearEnemyParticlePrefab && skills.IsHasClearEnemy())
+            pool->Init(clearEnemyParticlePrefab.get(), 1);
+    }
+
+    _mapVO = MapModel::GetInstance().GetMapById(GameData::CurrMap());
+
+    if (Transform* arrow = posArrow.get())
+    {
+        arrow->gameObject()->SetActive(false);
+        _arrRenderer = Ref<Renderer>(arrow->gameObject()->GetComponent<MeshRenderer>());
+    }
+
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayBgMusic(kBgMusic, true, true, true);
+    GameData::SetHaveFightRecord(true);
+
+    LoadHero();
+    if (!Init())
+        return;
+    LoadDrone();
+}
+
+void TankGameManager::LoadHero()
+{
+    Vector3 pos;
+    Quaternion rot = Quaternion::identity();
+    if (Tank* old = leader.get())
+    {
+        pos = old->transform()->position();
+        rot = old->transform()->rotation();
+        auto it = std::find_if(_hero.begin(), _hero.end(), [old](const Ref<BaseActor>& a) { return a.get() == old; });
+        if (it != _hero.end())
+            _hero.erase(it);
+        // Off at once so the hero list built this frame does not see it.
+        old->gameObject()->SetActive(false);
+        Destroy(old->gameObject());
+    }
+    leader = {};
+
+    int id = GameData::CurrTank();
+    int lv = GameData::GetTankUsedLevel(id);
+    std::string path = TankModel::GetTankPrefabPath(id, lv);
+    GameObject* prefab = Resources::Load<GameObject>(path);
+    GameObject* copy = prefab ? Instantiate(prefab) : nullptr;
+    Tank* tank = copy ? copy->GetComponent<Tank>() : nullptr;
+    if (!tank)
+    {
+        Debug::LogError("TankGameManager: no hero tank at " + path);
+        if (copy)
+            Destroy(copy);
+        return;
+    }
+    leader = Ref<Tank>(tank);
+    tank->InitHeroValByConfig(id, lv);
+    if (TankSkin* skin = copy->GetComponent<TankSkin>())
+        skin->ChangeSKinByCurrTank();
+    copy->transform()->SetPositionAndRotation(Vector3(pos.x, 0, pos.z), rot);
+    if (_heroListBuilt)
+        _hero.emplace_back(tank);
+    if (_followDrone)
+        HandOver("Drone.FollowTarget");
+}
+
+bool TankGameManager::Init()
+{
+    TankLevelModel& levels = TankLevelModel::GetInstance();
+    if (GameObject* placed = GameObject::FindWithTag("Level"))
+    {
+        // Layouts are named level_variant: "5_2" plays as level 5.
+        _map = Ref<GameObject>(placed);
+        const std::string& name = placed->name;
+        size_t digits = 0;
+        while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])))
+            ++digits;
+        int lv = 1;
+        if (digits > 0 && digits <= 6)
+            lv = std::max(1, std::stoi(name.substr(0, digits)));
+        else
+            Debug::LogWarning("TankGameManager: the placed layout '" + name + "' has no level number; it plays as level 1");
+        TankLevelModel::SetCurrLv(lv);
+    }
+    else
+    {
+        std::optional<std::string> path = levels.RandomLevelPath();
+        if (!path || path->empty())
+        {
+            TankLevelModel::SetCurrLv(1);
+            path = levels.RandomLevelPath();
+        }
+        GameObject* prefab = path && !path->empty() ? Resources::Load<GameObject>(*path) : nullptr;
+        if (!prefab)
+            if (std::optional<std::string> first = levels.GetFirstLevelPath())
+                prefab = Resources::Load<GameObject>(*first);
+        if (!prefab)
+        {
+            // Reloading the battle would fail the same way every time: go home instead.
+            Debug::LogError("TankGameManager: no layout for " + GameData::CurrMap() + " level " +
+                            std::to_string(TankLevelModel::CurrLv()) + " (" + path.value_or("none") + ")");
+            HandOver(std::string("JumpScene ") + kHomeScene + " 0");
+            SceneManager::LoadScene(kHomeScene);
+            return false;
+        }
+        GameObject* copy = Instantiate(prefab);
+        copy->transform()->SetLocalScale(prefab->transform()->localScale());
+        copy->transform()->SetLocalPosition(prefab->transform()->localPosition());
+        copy->transform()->SetLocalRotation(prefab->transform()->localRotation());
+        _map = Ref<GameObject>(copy);
+    }
+
+    _door = Ref<GameObject>(GameObject::FindWithTag("Door"));
+
+    if (Tank* hero = leader.get())
+    {
+        if (GameData::LifeValue() == 0 || TankLevelModel::CurrLv() == 1)
+            GameData::SetLifeValue(hero->LifeVal);
+        else
+            // Tanks change between levels: the carried life never exceeds the new tank's maximum.
+            hero->LifeVal = std::min(GameData::LifeValue(), hero->HeroLifeMax());
+    }
+
+    CreateEnemy();
+    _hero.clear();
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Hero"))
+        _hero.emplace_back(go->GetComponent<BaseActor>());
+    _heroListBuilt = true;
+
+    // Boss levels and enemy waves come with the layout's map controller.
+
+    if (!_pathFinder)
+    {
+        _pathFinder = std::make_unique<PathFinder>();
+        GridGraph& grid = _pathFinder->AddGridGraph();
+        grid.SetDimensions(kGridWidth, kDefaultGridDepth, kDefaultGridNodeSize);
+        grid.center = _map->transform()->position();
+        grid.collision.mask = BlockMask();
+        grid.SetObstacleQuery([](const Vector3& c, float r, uint32_t mask) { return Physics::CheckSphere(c, r, mask); });
+    }
+    _pathFinder->scanOnStartup = false;
+    ScanGrid();
+
+    SendLevelEvents();
+    return true;
+}
+
+void TankGameManager::SendLevelEvents()
+{
+    TankLevelModel& levels = TankLevelModel::GetInstance();
+    const TankLevelVO* row = levels.GetCurrentLevelVO();
+    if (!levels.IsNormalLv && row && row->type == LevelType::Supply)
+        return;
+    std::string map = GameData::CurrMap();
+    std::string level = std::to_string(TankLevelModel::CurrLv());
+    if (!GameData::Guide_TankLevel_IsCompleted())
+        InternalSDK::LogEventWithName("guide_" + map + "_" + level);
+    InternalSDK::LogEventWithName("play_level", {{"map_id_lv", map + "_" + level}, {"mapId", map}});
+    InternalSDK::LogEventWithName("play_" + map + "_" + level);
+}
+
+void TankGameManager::LoadDrone()
+{
+    int id = GameData::CurrDrone();
+    if (id <= 0)
+        return;
+    std::string path = DroneModel::GetDronePrefabPath(id);
+    GameObject* prefab = Resources::Load<GameObject>(path);
+    if (!prefab)
+    {
+        Debug::LogWarning("TankGameManager: no drone at " + path);
+        return;
+    }
+    GameObject* copy = Instantiate(prefab);
+    _followDrone = Ref<BaseActor>(copy->GetComponent<BaseActor>());
+    if (Tank* hero = leader.get())
+        copy->transform()->SetPosition(hero->transform()->position() + Vector3(1, 0, 0));
+    _hero.push_back(_followDrone);
+    HandOver("Drone.InitValByConfig " + std::to_string(id) + " " + std::to_string(GameData::GetDroneUsedLevel(id)));
+}
+
+void TankGameManager::CreateEnemy()
+{
+    _enemy.clear();
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Enemy"))
+        if (BaseActor* a = go->GetComponent<BaseActor>(); a && !a->IsDead)
+            _enemy.emplace_back(a);
+}
+
+void TankGameManager::ScanGrid()
+{
+    GridGraph* grid = Grid();
+    if (!grid)
+        return;
+    float d = kMinGridDiameter;
+    for (auto& e : _enemy)
+        if (BaseActor* a = e.get(); a && a->canMove)
+            if (Collider* c = a->GetComponent<Collider>())
+                d = std::max(d, 4 * c->bounds().extents.x * 2);
+    grid->collision.diameter = d * 0.5f;
+    grid->SetDimensions(kGridWidth, grid->depth, grid->nodeSize);
+    Physics::SyncTransforms();
+    grid->Scan();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame step
+
+void TankGameManager::Update()
+{
+    if (!IsPlaying)
+    {
+        if (Transform* arrow = posArrow.get())
+            arrow->gameObject()->SetActive(false);
+        return;
+    }
+    if (!_isCompleted)
+    {
+        _levelTime += Time::deltaTime();
+        if (_levelTime >= 1)
+        {
+            GameData::SetLevelTime(GameData::LevelTime() + 1);
+            _levelTime -= 1;
+        }
+    }
+
+    // Units may join either list during a walk (captures, spawners): those are stepped too.
+    bool heroLeft = false;
+    for (size_t i = 0; i < _hero.size(); ++i)
+    {
+        BaseActor* a = _hero[i].get();
+        if (!a || a->IsDead || !a->gameObject()->activeInHierarchy())
+            continue;
+        // A unit made this frame has its first-frame step before its first own step.
+        if (a->HasStarted())
+            a->OnUpdate();
+        if ((a = _hero[i].get()) && a->beAttacked)
+            heroLeft = true;
+    }
+    Tank* hero = leader.get();
+    if (!_isCompleted && (!heroLeft || !hero || hero->IsDead))
+    {
+        _isCompleted = true;
+        HeroDead();
+    }
+
+    bool enemyLeft = false;
+    for (size_t i = 0; i < _enemy.size(); ++i)
+    {
+        BaseActor* a = _enemy[i].get();
+        if (!a || a->IsDead || !a->gameObject()->activeInHierarchy())
+            continue;
+        if (a->HasStarted())
+            a->OnUpdate();
+        if ((a = _enemy[i].get()) && a->beAttacked && a->actorType == ActorType::Emeny)
+            enemyLeft = true;
+    }
+    // Without the layout's map controller there are no further waves: the level is won.
+    if (!_isCompleted && !enemyLeft)
+    {
+        _isCompleted = true;
+        LevelSuccess();
+    }
+
+    if (!_onCollidDoor && !TouchInput())
+        return;
+    UpdateArrow();
+}
+
+bool TankGameManager::TouchInput()
+{
+    if (Input::GetMouseButtonDown(0))
+    {
+        if (InputUtil::CheckMouseOnUI())
+            ShowStick(false);
+        else
+            HandleMouseDown();
+    }
+    else if (Input::GetMouseButton(0))
+    {
+        if (StickShown())
+        {
+            Tank* hero = leader.get();
+            if (!hero || hero->IsDead)
+            {
+                HandleMouseUp();
+                return false;
+            }
+            if (!_isMouseDown)
+                HandleMouseDown();
+            HandleMouseMove();
+        }
+    }
+    else if (Input::GetMouseButtonUp(0))
+    {
+        if (!InputUtil::CheckMouseOnUI())
+            HandleMouseUp();
+        _isMouseDown = false;
+        ShowStick(false);
+    }
+    return true;
+}
+
+void TankGameManager::ShowStick(bool show)
+{
+    if (JoystickController* stick = joystick.get())
+        stick->gameObject()->SetActive(show);
+}
+
+bool TankGameManager::StickShown() const
+{
+    JoystickController* stick = joystick.get();
+    return stick && stick->gameObject()->activeSelf();
+}
+
+void TankGameManager::HandleMouseDown()
+{
+    Tank* hero = leader.get();
+    if (!hero || hero->IsDead)
+        return;
+    _isMouseDown = true;
+    _mousePos = Input::mousePosition();
+    JoystickController* stick = joystick.get();
+    if (!stick)
+        return;
+    ShowStick(true);
+    stick->transform()->SetAsLastSibling();
+    auto* parent = dynamic_cast<RectTransform*>(stick->transform()->parent());
+    Vector2 local;
+    if (parent && RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, Vector2(_mousePos.x, _mousePos.y),
+                                                                           uiCamera.get(), local))
+    {
+        Vector3 p = stick->transform()->localPosition();
+        stick->transform()->SetLocalPosition(Vector3(local.x, local.y, p.z));
+        if (RectTransform* handle = stick->handle.get())
+            handle->SetAnchoredPosition(Vector2::zero());
+        stick->UpdateHandler(_mousePos, uiCamera.get());
+    }
+}
+
+void TankGameManager::HandleMouseMove()
+{
+    if (_isMouseDown)
+        if (JoystickController* stick = joystick.get())
+            stick->UpdateHandler(Input::mousePosition(), uiCamera.get());
+}
+
+void TankGameManager::HandleMouseUp()
+{
+    if (!_isMouseDown)
+        return;
+    if (Tank* hero = leader.get())
+    {
+        hero->Stand();
+        hero->OnJoystickEnd();
+    }
+}
+
+void TankGameManager::OnJoystickMove(JoystickController* /*joy*/, const Vector2& anchor)
+{
+    if (Tank* hero = leader.get())
+        hero->UpdateByJoystick(anchor);
+}
+
+void TankGameManager::CancelControl()
+{
+    HandleMouseUp();
+    _isMouseDown = false;
+    ShowStick(false);
+}
+
+void TankGameManager::UpdateArrow()
+{
+    Transform* arrow = posArrow.get();
+    if (!arrow)
+        return;
+    bool wasVisible = arrow->gameObject()->activeSelf();
+    bool visible = StickShown() && Input::GetMouseButton(0);
+    arrow->gameObject()->SetActive(visible);
+    if (!visible)
+        return;
+    Tank* hero = leader.get();
+    JoystickController* stick = joystick.get();
+    if (!hero || !stick)
+        return;
+    Vector2 c = stick->Coordinates();
+    float o = 10;
+    if (CameraFollower* rig = CameraFollower::Instance())
+        if (Camera* cam = rig->WorldCamera())
+            o = cam->orthographicSize();
+    float s = std::min(o / 7.57f * 0.18f, 0.25f);
+    Vector3 v = Vector3(10 * c.x, 0, 10 * c.y) * s;
+    Vector3 h = hero->transform()->position();
+    arrow->SetPosition(Vector3(h.x, 0.02f, h.z) + v);
+    if (v.magnitude() > 0)
+        arrow->SetLocalRotation(Quaternion::LookRotation(v, arrow->up()));
+    if (!wasVisible)
+        if (Renderer* r = _arrRenderer.get())
+        {
+            KillTweensOf(r);
+            r->material()->SetColor("_Tint", Color(1, 1, 1, 0));
+            TweenMaterialFade(r, "_Tint", 1, 0.7f);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+BaseActor* TankGameManager::SearchNearEnemy(BaseActor* actor, BaseGun* gun)
+{
+    if (!actor || !gun)
+        return nullptr;
+    auto& candidates = actor->gameObject()->CompareTag("Enemy") ? _hero : _enemy;
+    Vector3 from = actor->transform()->position();
+    Vector3 eye = actor->CenterPosition();
+    float r = gun->RealAttackFar();
+    if (actor->canMove)
+        r = std::max(r, actor->searchRadius);
+    bool needSight = (actor == leader.get() || !actor->canMove) && gun->SearchBlock();
+    uint32_t mask = needSight ? BlockMask() : 0;
+
+    BaseActor* best = nullptr;
+    float bestD = Physics::kInfinity;
+    for (auto& c : candidates)
+    {
+        BaseActor* a = c.get();
+        if (!a || a->IsDead || !a->IsActorActived || !a->CanBeSearch || !a->gameObject()->activeInHierarchy())
+            continue;
+        Vector3 target = a->CenterPosition();
+        float d = HorizontalDistance(from, target);
+        if (!(d < bestD) || d > r || d < gun->attackNear)
+            continue;
+        if (needSight && d > 0)
+        {
+            Vector3 dir(target.x - eye.x, 0, target.z - eye.z);
+            if (dir.magnitude() > 0 && Physics::Raycast(eye, dir.normalized(), d, mask))
+                continue;
+        }
+        best = a;
+        bestD = d;
+    }
+    return best;
+}
+
+bool TankGameManager::CheckBlock(const Vector3& pos1, const Vector3& pos2)
+{
+    Vector3 dir = pos2 - pos1;
+    float len = dir.magnitude();
+    if (len <= 0)
+        return false;
+    return Physics::Raycast(pos1, dir / len, len, BlockMask());
+}
+
+void TankGameManager::AddHero(BaseActor* hero)
+{
+    if (!hero)
+        return;
+    for (auto& h : _hero)
+        if (h.get() == hero)
+            return;
+    _hero.emplace_back(hero);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-overs: decided levels, the door and the drops
+
+void TankGameManager::HeroDead() { HandOver("HeroDead"); }
+
+void TankGameManager::LevelSuccess() { HandOver("LevelSuccess"); }
+
+void TankGameManager::NextLv()
+{
+    if (_onCollidDoor)
+        return;
+    _onCollidDoor = true;
+    HandOver("NextLv");
+}
+
+void TankGameManager::ShowMapDiamond(BaseActor* actor)
+{
+    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
+        HandOver("ShowMapDiamond " + actor->gameObject()->name);
+}
+
+void TankGameManager::ShowMapCoin(BaseActor* actor)
+{
+    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
+        HandOver("ShowMapCoin " + actor->gameObject()->name);
+}
+
+void TankGameManager::ShowMapHp(BaseActor* actor)
+{
+    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
+        HandOver("ShowMapHp " + actor->gameObject()->name);
+}
+
+void TankGameManager::ShowMapBox(BaseActor* actor)
+{
+    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
+        HandOver("ShowMapBox " + actor->gameObject()->name);
+}

@@ -1,0 +1,175 @@
+#pragma once
+// TankGameManager: the battle scene's controller. Each load of "GameScene" plays one level of the
+// current chapter: the scene start builds the hero from the current tank, the level from its layout
+// (with its fallbacks), the hero's life carried from the previous level, both sides' unit lists and
+// the path grid, and sends the level's analytics events. Each frame while the battle plays it counts
+// level time, steps the hero side, tests for a loss, steps the enemies, tests for a win, feeds the
+// floating stick and turns the direction arrow. Every battle part reaches it through Instance().
+//
+// Units are sorted into the two sides by their object's tag, "Hero" and "Enemy". A unit counts as
+// attackable when beAttacked is set, and as an enemy for the win test only when its actorType is
+// Emeny (neutral units and map objects never hold a level back). A loss found in a frame skips the
+// win test of that frame.
+//
+// What follows a decided level (death and revive, the door, drops, the HUD) is not in the game yet:
+// those calls only record their hand-over in handOvers and the log.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/units/Tank.h"
+#include "core/services/MonoSingleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "core/widgets/input/JoystickController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine
+{
+class GridGraph;
+class PathFinder;
+} // namespace engine
+class BaseGun;
+struct MapVO;
+
+class TankGameManager : public MonoSingleton<TankGameManager>
+{
+public:
+    static constexpr const char* kBgMusic = "Audio/bg_battle";
+    static constexpr const char* kHomeScene = "HomeScene";
+    // Path-grid fitting: the collision diameter starts at 3 nodes (halved when set), width in nodes.
+    static constexpr float kMinGridDiameter = 3;
+    static constexpr int kGridWidth = 24;
+
+    // Returns home from the level-over popup without a paid video since the last reset; lives for
+    // the whole process.
+    static inline int BACK_HOME_COUNT = 0;
+
+    // --- Hand-overs to parts not in the game yet ---
+    // Each adds "Name args" here and logs "battle hand-over: Name args", so scripts and tests can
+    // follow the battle until those parts take over (each later part replaces its own).
+    static inline std::vector<std::string> handOvers;
+    static void HandOver(const std::string& call);
+
+    // --- Set in the scene ---
+    engine::Ref<engine::Transform> dirLight;
+    engine::Ref<engine::GameObject> circleGunBulletPrefab;
+    engine::Ref<engine::GameObject> continueFireBulletPrefab;
+    engine::Ref<engine::GameObject> clearEnemyParticlePrefab;
+    engine::Ref<engine::GameObject> mapCoinPrefab;
+    engine::Ref<engine::GameObject> mapDiamodPrefab;
+    engine::Ref<engine::GameObject> mapHpPrefab;
+    std::vector<engine::Ref<engine::GameObject>> mapBoxPrefabs;
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::Camera> uiCamera;
+    // In the scene a placed tank marking the start position and facing; the scene start replaces it
+    // with the current tank.
+    engine::Ref<Tank> leader;
+    // 2: the hero's speed follows the stick's deflection (at least 0.2); else full speed once moved.
+    int controlType = 1;
+    // On release the hero rolls on at forward x speed x the last deflection.
+    bool stopAcc = true;
+    engine::Ref<JoystickController> joystick;
+    engine::Ref<engine::Transform> posArrow;
+
+    // --- Properties ---
+    std::vector<engine::Ref<BaseActor>>& Hero() { return _hero; }
+    std::vector<engine::Ref<BaseActor>>& Enemy() { return _enemy; }
+    BaseActor* FollowDrone() const { return _followDrone.get(); }
+    bool IsPlaying = true;
+    engine::GameObject* Door() const { return _door.get(); }
+    void SetDoor(engine::GameObject* door) { _door = engine::Ref<engine::GameObject>(door); }
+    bool IsColliderDoor() const { return _onCollidDoor; }
+    bool IsCompleted() const { return _isCompleted; }
+    bool IsLevelPassed = false;
+    int NewTankUnlockedId = 0;
+    bool IsBossLevel = false;
+    MapVO* CurrMapVO() const { return _mapVO; }
+    engine::GameObject* Map() const { return _map.get(); }
+    // The level's path grid (the layout's), or none.
+    engine::GridGraph* Grid() const;
+
+    // --- Queries and calls of the other battle parts ---
+    // Fits the grid to the largest movable enemy and rescans it.
+    void ScanGrid();
+    // The nearest live, activated, searchable unit of the other side within the gun's reach, on
+    // the ground plane; the leader and units that stand still need a clear line when the gun does.
+    BaseActor* SearchNearEnemy(BaseActor* actor, BaseGun* gun);
+    // Whether something on "Obs" or "Other" lies between the points.
+    bool CheckBlock(const engine::Vector3& pos1, const engine::Vector3& pos2);
+    // Puts a unit on the hero side once.
+    void AddHero(BaseActor* hero);
+    // Takes the stick away from the player.
+    void CancelControl();
+
+    // --- Decided levels and drops (hand-overs) ---
+    void HeroDead();
+    void LevelSuccess();
+    void NextLv();
+    void ShowMapDiamond(BaseActor* actor);
+    void ShowMapCoin(BaseActor* actor);
+    void ShowMapHp(BaseActor* actor);
+    void ShowMapBox(BaseActor* actor);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    template <class A> void Fields(A& a)
+    {
+        a("dirLight", dirLight);
+        a("circleGunBulletPrefab", circleGunBulletPrefab);
+        a("continueFireBulletPrefab", continueFireBulletPrefab);
+        a("clearEnemyParticlePrefab", clearEnemyParticlePrefab);
+        a("mapCoinPrefab", mapCoinPrefab);
+        a("mapDiamodPrefab", mapDiamodPrefab);
+        a("mapHpPrefab", mapHpPrefab);
+        a("mapBoxPrefabs", mapBoxPrefabs);
+        a("mainCamera", mainCamera);
+        a("uiCamera", uiCamera);
+        a("leader", leader);
+        a("controlType", controlType);
+        a("stopAcc", stopAcc);
+        a("joystick", joystick);
+        a("posArrow", posArrow);
+    }
+
+private:
+    void LoadHero();
+    // False when no layout loaded (the scene changes and the set-up stops).
+    bool Init();
+    void LoadDrone();
+    void CreateEnemy();
+    void SendLevelEvents();
+    void HandleMouseDown();
+    void HandleMouseMove();
+    void HandleMouseUp();
+    void OnJoystickMove(JoystickController* joy, const engine::Vector2& anchor);
+    // False when the frame step must end at once (the leader died while steering).
+    bool TouchInput();
+    void UpdateArrow();
+    void ShowStick(bool show);
+    bool StickShown() const;
+
+    engine::Ref<BaseActor> _followDrone;
+    bool _isMouseDown = false;
+    engine::Vector3 _mousePos;
+    std::vector<engine::Ref<BaseActor>> _enemy;
+    std::vector<engine::Ref<BaseActor>> _hero;
+    bool _heroListBuilt = false;
+    engine::Ref<engine::GameObject> _map;
+    bool _openDoor = false;
+    engine::Ref<engine::GameObject> _door;
+    bool _onCollidDoor = false;
+    bool _isCompleted = false;
+    // The arrow's renderer, whose own material carries "_Tint".
+    engine::Ref<engine::Renderer> _arrRenderer;
+    MapVO* _mapVO = nullptr;
+    float _levelTime = 0;
+    uint64_t _joystickToken = 0;
+    // The level's path finder while layouts carry no path-finding component of their own.
+    std::unique_ptr<engine::PathFinder> _pathFinder;
+};

@@ -1,0 +1,555 @@
+#include "battle/units/BaseActor.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "battle/camera/CameraFollower.h"
+#include "battle/manager/TankGameManager.h"
+#include "battle/units/ActorAnimType.h"
+#include "battle/units/Tank.h"
+#include "battle/weapons/BaseGun.h"
+#include "core/data/skills/SkillModel.h"
+#include "core/data/skills/TaskModel.h"
+#include "core/data/tables/LocalizationModel.h"
+#include "core/services/audio/AudioManager.h"
+#include "core/services/pool/VexelPoolManager.h"
+#include "core/widgets/visual/PlarShadow.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialTweens.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/RectTransform.h"
+
+REGISTER_COMPONENT(BaseActor);
+
+using namespace engine;
+
+namespace
+{
+constexpr const char* kRimPower = "_RimPower";
+constexpr const char* kOccupiedAudio = "Audio/occupied";
+constexpr const char* kCaptureTipKey = "game_tip_zhanlincg";
+
+std::string ColorText(const Color& c)
+{
+    char buf[16];
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+
+std::string NumberText(float v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+bool LevelEnded()
+{
+    TankGameManager* m = TankGameManager::Instance();
+    return m && m->IsCompleted();
+}
+} // namespace
+
+Vector3 BaseActor::CenterPosition() const
+{
+    const Transform* c = center.get();
+    return c ? c->position() : transform()->position();
+}
+
+bool BaseActor::IsLeader() const
+{
+    TankGameManager* m = TankGameManager::Instance();
+    return m && m->leader.get() == this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and first frame
+
+void BaseActor::Awake()
+{
+    if (!center)
+        center = Ref<Transform>(transform());
+    if (_shadowOffsetY < 0.01f)
+        _shadowOffsetY = 0.01f;
+
+    CanBeSearch = beAttacked;
+    RB = Ref<Rigidbody>(GetComponent<Rigidbody>());
+
+    if (guns.empty())
+        for (BaseGun* g : GetComponentsInChildren<BaseGun>(true))
+            if (g->gameObject() != gameObject())
+                guns.emplace_back(g);
+    if (guns.size() < 2)
+        fireOneByOne = false;
+
+    LifeVal = _lifeVal;
+    DefendVal = _defendVal;
+
+    if (actorType == ActorType::Neutral)
+    {
+        IsActorActived = false;
+        if (Rigidbody* rb = RB.get())
+            rb->SetIsKinematic(true);
+        gameObject()->SetTag("Hero");
+        if (BaseActor* other = occupationActiveActor.get())
+            other->gameObject()->SetTag("Hero");
+    }
+}
+
+void BaseActor::Start()
+{
+    if (actorType == ActorType::Neutral)
+        if (MeshRenderer* zone = seizeZone.get())
+        {
+            zone->transform()->SetLocalScale(Vector3::one() * (seizeRadius * 2));
+            Material* m = zone->material();
+            // The disc fades to its centre, so it must blend.
+            m->SetShader(Shader::Find("Unlit/Transparent"));
+            Color c = m->color();
+            m->SetColor(Color(1, 1, 1, c.a));
+            m->SetFloat("_FadePower", 15);
+        }
+    if (!_hasPathAgent)
+        searchRadius = 0;
+    _searchRoadTick = searchRoadRate;
+    if (GameObject* fx = deadExplodePrefab.get())
+        if (VexelPoolManager* pool = VexelPoolManager::Instance())
+            pool->Init(fx, 1);
+    // The UI node lives on the HUD's life-bar layer; without a HUD the unit has none.
+
+    transform()->SetLocalScale(transform()->localScale() * kUnitScale);
+    moveSpeed *= kMoveScale;
+
+    CreateLifeBar();
+    if (actorType == ActorType::Emeny && beAttacked)
+        CreatePosTip();
+
+    _currGuns.clear();
+    if (!fireOneByOne)
+        _currGuns = guns;
+    else
+    {
+        _currGuns.push_back(guns[0]);
+        if (hideOtherGun)
+            for (size_t i = 1; i < guns.size(); ++i)
+                if (BaseGun* g = guns[i].get())
+                    g->gameObject()->SetActive(false);
+    }
+}
+
+void BaseActor::CreatePosTip() { TankGameManager::HandOver("CreatePosTip " + gameObject()->name); }
+
+void BaseActor::NextGun() {}
+
+void BaseActor::CreateLifeBar()
+{
+    // Bars are made under the UI node from the HUD's templates.
+    if (!_uiNode)
+    {
+        TankGameManager::HandOver("CreateLifeBar " + gameObject()->name);
+        return;
+    }
+}
+
+void BaseActor::SetBar(float /*ratio*/, float /*value*/)
+{
+    // The bar's InitProgress(ratio, value) once life bars exist; none is made without the HUD.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame steps
+
+void BaseActor::OnUpdate()
+{
+    if (IsDead)
+        return;
+    bool hero = IsLeader();
+    if (!hero)
+        UpdateUINode();
+    UpdateShader();
+    if (IsActorActived)
+    {
+        if (_lifeBar && !hero)
+            SetBar(LifeVal / _lifeVal, LifeVal);
+        UpdateGuns();
+    }
+    else
+        SeizeCheck();
+}
+
+void BaseActor::UpdateGuns()
+{
+    if (IsFrozen())
+        return;
+    // Movement decisions and turning come with the unit movement; the guns are stepped as the
+    // unit's current guns.
+    if (!_updateGunsRecorded)
+    {
+        _updateGunsRecorded = true;
+        TankGameManager::HandOver("UpdateGuns " + gameObject()->name);
+    }
+    for (auto& g : _currGuns)
+        if (BaseGun* gun = g.get(); gun && gun->enabled())
+            gun->OnUpdate(this);
+}
+
+void BaseActor::RotateToTarget() {}
+
+void BaseActor::FindPath(const Vector3& /*toPos*/) {}
+
+void BaseActor::LateUpdate() { UpdateUINode(); }
+
+void BaseActor::UpdateUINode()
+{
+    RectTransform* node = _uiNode.get();
+    if (!node)
+        return;
+    // Placed by the HUD's WorldPosToUIPos once the HUD exists.
+}
+
+void BaseActor::UpdateShader()
+{
+    Vector4 projDir = PlarShadow::kDefaultProjDir;
+    TankGameManager* m = TankGameManager::Instance();
+    if (Transform* light = m ? m->dirLight.get() : nullptr)
+    {
+        Vector3 f = light->forward();
+        projDir = Vector4(f.x, f.y, f.z, 0);
+    }
+    Vector4 plane = IsDead ? Vector4(0, 0, 0, 0) : Vector4(0, 1, 0, 0);
+    for (auto& r : _mRendererList)
+        if (Renderer* renderer = r.get())
+        {
+            Material* mat = renderer->material();
+            Vector3 p = renderer->transform()->position();
+            mat->SetVector("_WorldPos", Vector4(p.x, p.y, p.z, 1));
+            mat->SetVector("_ShadowProjDir", projDir);
+            mat->SetVector("_ShadowPlane", plane);
+            mat->SetVector("_ShadowFadeParams", Vector4(0, 1.5f, 0.7f, 0));
+            mat->SetFloat("_ShadowFalloff", 1.35f);
+            mat->SetFloat("_ShadowY", _shadowOffsetY);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage, slowing, freezing
+
+void BaseActor::TweenRim(float value, float duration, float delay)
+{
+    for (auto& r : _mRendererList)
+        if (Renderer* renderer = r.get())
+        {
+            KillTweensOf(renderer);
+            TweenMaterialFloat(renderer, kRimPower, value, duration).Delay(delay);
+        }
+}
+
+void BaseActor::ReduceLife(BaseBullet* /*bullet*/, float reduceLife, bool isCrit)
+{
+    if (LevelEnded() || !IsActorActived || IsDead)
+        return;
+    float damage = std::floor(std::max(1.0f, reduceLife - DefendVal));
+    if (actorType != ActorType::MapObj)
+    {
+        std::string text = "-" + std::to_string(static_cast<long long>(damage));
+        if (isCrit)
+            ShowTankTextTip(text, Color(1, 0, 0, 1), 1.5f, 0, 30, 0);
+        else
+            ShowTankTextTip(text, Color::white(), 1, 0, 30, 0);
+    }
+    LifeVal -= damage;
+    if (_lifeBar)
+        SetBar(LifeVal / _lifeVal, LifeVal);
+    if (LifeVal <= 0)
+        PlayDead();
+
+    if (IsFrozen())
+        return;
+    Ref<BaseActor> self(this);
+    for (auto& r : _mRendererList)
+        if (Renderer* renderer = r.get())
+        {
+            KillTweensOf(renderer);
+            Ref<Renderer> rr(renderer);
+            TweenMaterialFloat(renderer, kRimPower, 3, 0.15f).OnComplete([self, rr] {
+                BaseActor* a = self.get();
+                if (a && !a->IsFrozen() && rr)
+                    TweenMaterialFloat(rr.get(), kRimPower, 0, 0.3f).Delay(0.15f);
+            });
+        }
+}
+
+void BaseActor::ShowTankTextTip(const std::string& info, const Color& color, float sc, float showDelay,
+                                float /*randX*/, float /*hideDelay*/)
+{
+    // The text comes from the HUD's pooled template onto the UI node.
+    TankGameManager::HandOver("ShowTankTextTip " + info + " " + ColorText(color) + " " + NumberText(sc) +
+                              (showDelay > 0 ? " after " + NumberText(showDelay) : std::string()));
+}
+
+void BaseActor::Slow(float during)
+{
+    if (LevelEnded() || IsDead || !IsActorActived)
+        return;
+    _slowSpeedDamp = 0.5f;
+    if (_slowlyCor)
+        StopCoroutine(_slowlyCor);
+    else
+        TweenRim(2, 0.15f);
+    _slowlyCor = StartCoroutine(_slowlyEffect(during));
+}
+
+Routine BaseActor::_slowlyEffect(float during)
+{
+    co_await Seconds(during);
+    _slowlyCor = {};
+    _slowSpeedDamp = 1;
+    TweenRim(0, 0.15f);
+}
+
+void BaseActor::Frozen(float during)
+{
+    if (LevelEnded() || IsDead || !IsActorActived)
+        return;
+    if (_forzonCor)
+        StopCoroutine(_forzonCor);
+    else
+    {
+        if (Animator* anim = animCtr.get())
+            anim->SetEnabled(false);
+        TweenRim(6, 0.15f);
+    }
+    _forzonCor = StartCoroutine(_FrozonEffect(during));
+}
+
+Routine BaseActor::_FrozonEffect(float during)
+{
+    co_await Seconds(during);
+    _forzonCor = {};
+    if (Animator* anim = animCtr.get())
+        anim->SetEnabled(true);
+    TweenRim(0, 0.15f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture of a neutral unit
+
+void BaseActor::SeizeCheck()
+{
+    TankGameManager* m = TankGameManager::Instance();
+    Tank* hero = m ? m->leader.get() : nullptr;
+    if (!hero)
+        return;
+    float d = Vector3::Distance(hero->transform()->position(), transform()->position());
+    if (d < seizeRadius)
+    {
+        if (_seizeTime == 0)
+            CreateLifeBar();
+        _seizeTime += Time::deltaTime();
+        SetBar(seizeTime > 0 ? _seizeTime / seizeTime : 1, 1);
+        if (_seizeTime > seizeTime)
+            Captured();
+    }
+    // Outside the radius the progress stays; the tip bar bobs before capture begins (on the HUD).
+}
+
+void BaseActor::Captured()
+{
+    TankGameManager* m = TankGameManager::Instance();
+    Tank* hero = m ? m->leader.get() : nullptr;
+    int heroLayer = hero ? hero->gameObject()->layer() : gameObject()->layer();
+    if (BaseActor* other = occupationActiveActor.get())
+    {
+        gameObject()->SetActive(false);
+        if (GameObject* node = _uiNode ? _uiNode->gameObject() : nullptr)
+            Destroy(node);
+        other->gameObject()->SetLayer(heroLayer);
+        other->actorType = ActorType::HeroFollower;
+        other->gameObject()->SetActive(true);
+        if (m)
+            m->AddHero(other);
+        other->Occupied();
+    }
+    else
+    {
+        IsActorActived = true;
+        gameObject()->SetLayer(heroLayer);
+        actorType = ActorType::HeroFollower;
+        if (canMove)
+            if (Rigidbody* rb = RB.get())
+                rb->SetIsKinematic(false);
+        for (auto& g : _currGuns)
+            if (BaseGun* gun = g.get(); gun && gun->enabled())
+                gun->Active();
+        if (m)
+            m->AddHero(this);
+        if (MeshRenderer* zone = seizeZone.get())
+            zone->gameObject()->SetActive(false);
+        CreateLifeBar();
+    }
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundEffect(kOccupiedAudio);
+}
+
+void BaseActor::Occupied() { StartCoroutine(_occupiedEffect()); }
+
+Routine BaseActor::_occupiedEffect()
+{
+    co_await NextFrame();
+    ShowTankTextTip(LocalizationModel::GetInstance().GetValue(kCaptureTipKey), Color::white(), 1, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Death
+
+void BaseActor::PlayDead()
+{
+    if (IsDead)
+        return;
+    if (GameObject* tip = _posTip.get())
+        tip->SetActive(false);
+    KillTweensOf(transform());
+    StopAllCoroutines();
+
+    IsDead = true;
+    IsStopped = true;
+    LifeVal = 0;
+    if (Rigidbody* rb = RB.get())
+    {
+        rb->SetIsKinematic(true);
+        rb->SetVelocity(Vector3::zero());
+    }
+    if (Collider* col = GetComponent<Collider>())
+        col->SetEnabled(false);
+    if (Animator* anim = animCtr.get())
+    {
+        anim->SetEnabled(true);
+        anim->Play(ActorAnimType::DEAD);
+    }
+    for (auto& g : guns)
+        if (BaseGun* gun = g.get(); gun && gun->enabled())
+            gun->PlayDead();
+
+    if (deadExplodePrefab)
+        Explode();
+    if (!deadExplodePrefab || !explodeInstantDisappear)
+        Sink();
+
+    if (dieAudio)
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->PlaySoundEffect(dieAudio, 1);
+
+    TankGameManager* m = TankGameManager::Instance();
+    if (actorType == ActorType::Emeny && SkillModel::GetInstance().IsRecoverLifeWhenKillEnemy())
+        if (Tank* hero = m ? m->leader.get() : nullptr)
+            hero->HeroRecoverLife(0.02f, RecoverLifeType::InitLife, 0);
+
+    if (GameObject* bar = _lifeBar.get())
+        Destroy(bar);
+    _lifeBar = {};
+    if (m)
+    {
+        m->ShowMapDiamond(this);
+        m->ShowMapCoin(this);
+        m->ShowMapHp(this);
+        m->ShowMapBox(this);
+    }
+    if (actorType == ActorType::Emeny)
+        TaskModel::GetInstance().AddTaskCount(TaskType::Kill, 1);
+}
+
+void BaseActor::Explode()
+{
+    GameObject* prefab = deadExplodePrefab.get();
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    if (prefab && pool)
+        if (Transform* fx = pool->Get(prefab, 5))
+        {
+            fx->SetPosition(transform()->position());
+            fx->SetLocalScale(prefab->transform()->localScale());
+            fx->SetLocalRotation(prefab->transform()->localRotation());
+            if (auto* ps = fx->gameObject()->GetComponent<ParticleSystem>())
+                ps->Play();
+            Vector3 sunk = fx->localPosition();
+            sunk.y = -2;
+            TweenLocalMove(fx, sunk, 0.7f).Delay(std::max(0.0f, explodeDestroyTime - 0.8f));
+            pool->BackToPool(fx, explodeDestroyTime);
+        }
+    if (explodeInstantDisappear)
+        SwitchOffAfterDeath();
+    if (CameraFollower* cam = CameraFollower::Instance())
+        cam->Shake(0.2f);
+}
+
+void BaseActor::Sink()
+{
+    Vector3 to = transform()->position();
+    to.y = -1.5f;
+    Ref<BaseActor> self(this);
+    TweenMove(transform(), to, 1)
+        .Delay(2)
+        .OnUpdate([self] {
+            if (BaseActor* a = self.get())
+                a->UpdateShader();
+        })
+        .OnComplete([self] {
+            if (BaseActor* a = self.get())
+                a->SwitchOffAfterDeath();
+        });
+}
+
+void BaseActor::SwitchOffAfterDeath()
+{
+    gameObject()->SetActive(false);
+    // A unit that blocks the path grid frees its nodes once it is gone.
+    if (_hasGraphUpdate)
+        if (TankGameManager* m = TankGameManager::Instance())
+            m->ScanGrid();
+}
+
+void BaseActor::Hide()
+{
+    StopAllCoroutines();
+    LifeVal = 0;
+    IsDead = true;
+    IsStopped = true;
+    if (GameObject* node = _uiNode ? _uiNode->gameObject() : nullptr)
+        Destroy(node);
+    _uiNode = {};
+    gameObject()->SetActive(false);
+}
+
+void BaseActor::LeaderDead()
+{
+    for (auto& g : guns)
+        if (BaseGun* gun = g.get())
+            gun->LeaderDead();
+}
+
+void BaseActor::Stand()
+{
+    if (IsStopped)
+        return;
+    if (animCtr && !IsDead)
+        for (auto& g : guns)
+            if (BaseGun* gun = g.get(); gun && gun->enabled())
+                gun->Stand();
+    IsStopped = true;
+}
+
+void BaseActor::OnCollisionEnter(const Collision& collision)
+{
+    for (auto& g : _currGuns)
+        if (BaseGun* gun = g.get(); gun && gun->enabled())
+            gun->OnBaseActorCol(collision, this);
+    // The hero breaking destructible map obstacles comes with the map fixtures.
+}

@@ -1,0 +1,362 @@
+# Generates the battle's content: the hero tank models (6 tanks x 4 stages, battle and show models),
+# their skins for every merge level, the unit templates, the pooled explosion, the first level's
+# layouts and the battle scene.
+# Usage: python3 tools/gen_battle_content.py   (from the repository root; rewrites what it owns,
+# keeps skins that already exist)
+import json, os, struct, zlib
+
+RES = "assets/resources"
+TANKS = range(1, 7)
+STAGES = range(1, 5)
+LEVELS = range(1, 16)
+# Model size per stage: each stage a tenth bigger.
+STAGE_SIZE = {1: 1.0, 2: 1.1, 3: 1.2, 4: 1.3}
+# Base colour per tank (the skin's mid tone).
+TANK_COLOUR = {1: (84, 104, 58), 2: (154, 174, 128), 3: (176, 132, 70), 4: (70, 104, 150), 5: (120, 92, 140), 6: (96, 96, 100)}
+PLANAR_YAW = 4 | 16 | 64  # RigidbodyConstraints::PlanarYaw
+CUBE, CYLINDER, CONE, SPHERE, QUAD = 3, 2, 6, 0, 5
+
+
+def write_json(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=2, ensure_ascii=False)
+        f.write("\n")
+
+
+def png(path, w, h, pixel):
+    raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def part(name, prim, pos, scale, rot=None):
+    t = {"position": list(pos), "scale": list(scale)}
+    if rot:
+        t["rotation"] = list(rot)
+    return {"name": name, "transform": t,
+            "components": [{"type": "MeshFilter", "primitive": prim}, {"type": "MeshRenderer"}]}
+
+
+def scaled(v, k):
+    return [round(x * k, 4) for x in v]
+
+
+# The show model's parts at stage 1 (the home screen's tank); later stages scale them.
+SHOW_PARTS = [
+    ("Body", CUBE, (0, 0.25, 0), (1.0, 0.32, 1.35), None),
+    ("TrackL", CUBE, (-0.6, 0.18, 0), (0.28, 0.36, 1.5), None),
+    ("TrackR", CUBE, (0.6, 0.18, 0), (0.28, 0.36, 1.5), None),
+    ("Turret", CYLINDER, (0, 0.5, -0.05), (0.6, 0.12, 0.6), None),
+    ("Barrel", CYLINDER, (0, 0.52, 0.55), (0.13, 0.45, 0.13), (90, 0, 0)),
+]
+PART_NAMES = [p[0] for p in SHOW_PARTS]
+
+
+def tank_parts(k):
+    out = []
+    for name, prim, pos, scale, rot in SHOW_PARTS:
+        t = {"position": scaled(pos, k), "scale": scaled(scale, k)}
+        if rot:
+            t["rotation"] = list(rot)
+        if k == 1.0:  # stage 1 keeps the show model's exact numbers
+            t = {"position": list(pos), "scale": list(scale)}
+            if rot:
+                t["rotation"] = list(rot)
+        out.append({"name": name, "transform": t,
+                    "components": [{"type": "MeshFilter", "primitive": prim}, {"type": "MeshRenderer"}]})
+    return out
+
+
+def colour_state(name, colours, length=1.0):
+    curves = [{"path": path, "property": "color", "interpolation": "step",
+               "keys": [{"time": 0, "value": list(c)}]} for path, c in colours]
+    return {"name": name, "motion": {"loop": True, "length": length, "curves": curves}}
+
+
+def unit_animator(colours, dead_colours):
+    states = [colour_state(s, colours) for s in ("idle", "stand", "fire", "move")]
+    states.append(colour_state("dead", dead_colours))
+    return {"type": "Animator", "defaultState": "idle", "states": states}
+
+
+TRACK = (0.16, 0.16, 0.17, 1)
+CHARRED = (0.12, 0.1, 0.09, 1)
+
+
+def hero_tank(tid, stage):
+    k = STAGE_SIZE[stage]
+    parts = tank_parts(k)
+    renders = PART_NAMES
+    return {
+        "name": "Tank%d_%d" % (tid, stage), "tag": "Hero", "layer": "Player",
+        "components": [
+            {"type": "Rigidbody", "mass": 1, "drag": 4, "angularDrag": 8, "useGravity": False,
+             "constraints": PLANAR_YAW},
+            {"type": "BoxCollider", "center": [0, round(0.35 * k, 4), 0],
+             "size": [round(1.45 * k, 4), round(0.7 * k, 4), round(1.55 * k, 4)], "friction": 0},
+            {"type": "Tank", "actorType": 0, "canMove": True, "moveSpeed": 5, "rotateSpeed": 7,
+             "_lifeVal": 300, "center": "Center", "_mRendererList": renders, "scrollTyre": ["TrackL", "TrackR"],
+             "animCtr": "."},
+            {"type": "TankSkin", "_meshRenders": ["Body", "Turret", "Barrel"]},
+            unit_animator([("TrackL", TRACK), ("TrackR", TRACK)],
+                          [(p, CHARRED) for p in PART_NAMES]),
+        ],
+        "children": parts + [
+            {"name": "Gun", "transform": {"position": [0, round(0.52 * k, 4), round(0.3 * k, 4)]}},
+            {"name": "Center", "transform": {"position": [0, round(0.4 * k, 4), 0]}},
+        ],
+    }
+
+
+def show_tank(tid, stage):
+    k = STAGE_SIZE[stage]
+    return {
+        "name": "Tank%d_%d_Show" % (tid, stage),
+        "components": [
+            {"type": "HomeTankShow", "_transRenders": PART_NAMES},
+            {"type": "TankSkin", "_meshRenders": PART_NAMES},
+        ],
+        "children": tank_parts(k),
+    }
+
+
+def skin(tid, lv):
+    # Camouflage in five tones of the tank's colour, brighter with the level; from level 5 a
+    # light band across, from level 10 a second one.
+    base = TANK_COLOUR[tid]
+    lift = 1.0 + (lv - 1) * 0.03
+    tones = [0.72, 0.88, 1.0, 1.14, 1.3]
+    def pixel(x, y):
+        n = (x * 7 + y * 13 + (x // 4) * 5 + (y // 4) * 3) % 5
+        t = tones[n] * lift
+        c = [min(255, int(v * t)) for v in base]
+        if (lv >= 5 and y in (6, 7)) or (lv >= 10 and y in (11, 12)):
+            c = [min(255, int(v * 1.25 + 40)) for v in c]
+        return (c[0], c[1], c[2], 255)
+    return pixel
+
+
+def gun(name, pos, far=6, rate=1.5):
+    return {"name": name, "transform": {"position": list(pos)},
+            "components": [{"type": "BaseGun", "_attackFar": far, "fireRate": rate, "attackVal": 20}]}
+
+
+RED, DARK_RED = (0.82, 0.16, 0.12, 1), (0.5, 0.08, 0.06, 1)
+GREY, DARK_GREY = (0.55, 0.56, 0.6, 1), (0.32, 0.33, 0.36, 1)
+BLUE, LIGHT_BLUE = (0.2, 0.45, 0.9, 1), (0.55, 0.75, 1.0, 1)
+
+ENEMY_TANK = {
+    "name": "EnemyTank", "tag": "Enemy", "layer": "Enemy",
+    "components": [
+        {"type": "Rigidbody", "mass": 1, "drag": 4, "useGravity": False, "isKinematic": True,
+         "constraints": PLANAR_YAW},
+        {"type": "BoxCollider", "center": [0, 0.35, 0], "size": [1.3, 0.7, 1.6], "friction": 0},
+        {"type": "BaseActor", "actorType": 2, "_lifeVal": 200, "_defendVal": 5, "canMove": True, "canRotate": True,
+         "moveSpeed": 3, "searchRadius": 8, "center": "Center", "animCtr": ".",
+         "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
+         "dieAudio": "Audio/unit_die", "fallCoin": 2},
+        unit_animator([("Hull", RED), ("Nose", RED), ("Turret", DARK_RED), ("Barrel", DARK_RED),
+                       ("TrackL", TRACK), ("TrackR", TRACK)],
+                      [(p, CHARRED) for p in ("Hull", "Nose", "Turret", "Barrel")]),
+    ],
+    "children": [
+        part("Hull", CUBE, (0, 0.25, -0.15), (1.0, 0.34, 1.0)),
+        # The wedge: a flattened cone lying forward.
+        part("Nose", CONE, (0, 0.25, 0.45), (1.0, 0.6, 0.34), (90, 0, 0)),
+        part("TrackL", CUBE, (-0.58, 0.16, 0), (0.22, 0.32, 1.5)),
+        part("TrackR", CUBE, (0.58, 0.16, 0), (0.22, 0.32, 1.5)),
+        part("Turret", CYLINDER, (0, 0.5, -0.1), (0.5, 0.1, 0.5)),
+        part("Barrel", CYLINDER, (0, 0.52, 0.4), (0.11, 0.4, 0.11), (90, 0, 0)),
+        gun("Gun", (0, 0.52, 0.3)),
+        {"name": "Center", "transform": {"position": [0, 0.4, 0]}},
+    ],
+}
+
+TURRET = {
+    "name": "Turret", "tag": "Enemy", "layer": "Enemy",
+    "components": [
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.2, 1.8, 1.2]},
+        {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
+         "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel"],
+         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3},
+        unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY)],
+                      [(p, CHARRED) for p in ("Base", "Tower", "Top", "Barrel")]),
+    ],
+    "children": [
+        part("Base", CUBE, (0, 0.15, 0), (1.3, 0.3, 1.3)),
+        part("Tower", CYLINDER, (0, 0.9, 0), (0.8, 0.65, 0.8)),
+        part("Top", CUBE, (0, 1.65, 0), (0.9, 0.3, 0.9)),
+        part("Barrel", CYLINDER, (0, 1.65, 0.7), (0.14, 0.45, 0.14), (90, 0, 0)),
+        gun("Gun", (0, 1.65, 0.6), far=7, rate=2),
+        {"name": "Center", "transform": {"position": [0, 1.0, 0]}},
+    ],
+}
+
+NEUTRAL = {
+    "name": "Neutral", "layer": "Enemy",
+    "components": [
+        {"type": "Rigidbody", "mass": 1, "drag": 4, "useGravity": False, "constraints": PLANAR_YAW},
+        {"type": "BoxCollider", "center": [0, 0.35, 0], "size": [1.2, 0.7, 1.4], "friction": 0},
+        {"type": "BaseActor", "actorType": 3, "_lifeVal": 150, "canRotate": True, "center": "Center",
+         "animCtr": ".", "seizeZone": "Zone", "seizeRadius": 2, "seizeTime": 2,
+         "_mRendererList": ["Hull", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
+         "dieAudio": "Audio/unit_die"},
+        unit_animator([("Hull", BLUE), ("Turret", LIGHT_BLUE), ("Barrel", LIGHT_BLUE)],
+                      [(p, CHARRED) for p in ("Hull", "Turret", "Barrel")]),
+    ],
+    "children": [
+        part("Hull", CUBE, (0, 0.25, 0), (1.0, 0.36, 1.2)),
+        part("Turret", SPHERE, (0, 0.5, 0), (0.55, 0.35, 0.55)),
+        part("Barrel", CYLINDER, (0, 0.55, 0.45), (0.1, 0.35, 0.1), (90, 0, 0)),
+        # The seize disc, scaled to the capture radius at the first frame.
+        {"name": "Zone", "transform": {"position": [0, 0.02, 0], "rotation": [90, 0, 0]},
+         "components": [{"type": "MeshFilter", "primitive": QUAD}, {"type": "MeshRenderer"}]},
+        gun("Gun", (0, 0.55, 0.35)),
+        {"name": "Center", "transform": {"position": [0, 0.4, 0]}},
+    ],
+}
+
+EXPLODE = {
+    "name": "explode_small",
+    "components": [{
+        "type": "ParticleSystem",
+        "main": {"duration": 0.6, "loop": False, "startLifetime": {"min": 0.3, "max": 0.6},
+                 "startSpeed": {"min": 1.5, "max": 4}, "startSize": {"min": 0.25, "max": 0.6},
+                 "startColor": {"min": [1, 0.55, 0.1, 1], "max": [1, 0.9, 0.3, 1]},
+                 "playOnAwake": True, "maxParticles": 60, "simulationSpace": 1},
+        "emission": {"enabled": True, "rateOverTime": 0,
+                     "bursts": [{"time": 0, "count": 30}]},
+        "shape": {"enabled": True, "shapeType": 0, "radius": 0.3},
+        "colorOverLifetime": {"enabled": True, "color": {"keys": [
+            {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.3, 0.3, 0.3, 0]}]}},
+    }],
+}
+
+SAND, SAND_DARK = (0.78, 0.68, 0.48, 1), (0.55, 0.45, 0.3, 1)
+CRATE = (0.55, 0.38, 0.2, 1)
+DOOR = (0.3, 0.8, 0.4, 1)
+
+
+def box(name, layer, pos, scale):
+    n = part(name, CUBE, pos, scale)
+    n["layer"] = layer
+    n["components"].append({"type": "BoxCollider"})
+    return n
+
+
+def layout(name, crates, enemies, neutral):
+    # Floor 12 x 24 around the layout's origin; the hero starts near z = -5.
+    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
+                box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
+                box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
+                box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
+                box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
+    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    for i, (x, z) in enumerate(crates):
+        children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
+        colours.append(("Crate%d" % (i + 1), CRATE))
+    for i, (tpl, x, z, yaw) in enumerate(enemies):
+        children.append({"template": "Units/" + tpl, "name": "%s%d" % (tpl, i + 1),
+                         "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
+    x, z = neutral
+    children.append({"template": "Units/Neutral", "name": "Neutral1", "transform": {"position": [x, 0, z]}})
+    door = {"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
+            "children": [{"name": "Gate", "transform": {"position": [0, 0.05, 0], "scale": [2.4, 0.1, 1]},
+                          "components": [{"type": "MeshFilter", "primitive": CUBE}, {"type": "MeshRenderer"},
+                                         {"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}]}]}
+    children.append(door)
+    colours.append(("Door/Gate", DOOR))
+    return {"name": name, "components": [{"type": "Animator", "defaultState": "idle",
+                                          "states": [colour_state("idle", colours)]}],
+            "children": children}
+
+
+def scene():
+    ui = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+          "sizeDelta": [100, 100]}
+    stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+               "sizeDelta": [0, 0]}
+    scaler = {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [750, 1334], "matchWidthOrHeight": 0}
+    ui_mask = 1 << 5
+    world_mask = 0xFFFFFFFF & ~ui_mask
+    return {"roots": [
+        {"name": "GameManager", "components": [{
+            "type": "TankGameManager", "dirLight": "/Directional Light", "mainCamera": "/CameraRig/Camera",
+            "uiCamera": "/UICamera", "leader": "/StartTank", "joystick": "/Canvas/Joystick",
+            "posArrow": "/Arrow", "controlType": 1, "stopAcc": True}]},
+        {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "intensity": 1.1}]},
+        # Marks where and facing where the hero starts; replaced by the current tank.
+        {"name": "StartTank", "tag": "Hero", "layer": "Player", "active": False,
+         "transform": {"position": [0, 0, -5]}, "components": [{"type": "Tank", "actorType": 0}]},
+        {"name": "CameraRig", "transform": {"position": [0, 16.38, -16.47], "rotation": [55, 0, 0]},
+         "components": [{"type": "CameraFollower"}],
+         "children": [
+             {"name": "Camera", "tag": "MainCamera", "components": [{
+                 "type": "Camera", "orthographic": True, "orthographicSize": 7.57, "nearClipPlane": 0.3,
+                 "farClipPlane": 200, "depth": 0, "cullingMask": world_mask, "clearFlags": 2,
+                 "backgroundColor": [0.36, 0.31, 0.22, 1]}]},
+             # Fits the camera to the screen at the first frame, then goes.
+             {"name": "Canvas", "layer": "UI", "rectTransform": ui,
+              "components": [{"type": "Canvas", "renderMode": 1, "worldCamera": "Camera", "planeDistance": 10},
+                             dict(scaler)]},
+         ]},
+        {"name": "UICamera", "transform": {"position": [0, 0, -1000]}, "components": [{
+            "type": "Camera", "orthographic": True, "orthographicSize": 6.67, "nearClipPlane": 0.3,
+            "farClipPlane": 2000, "depth": 10, "cullingMask": ui_mask, "clearFlags": 3}]},
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "Canvas", "layer": "UI", "rectTransform": ui,
+         "components": [{"type": "Canvas", "renderMode": 1, "worldCamera": "/UICamera", "planeDistance": 100},
+                        dict(scaler), {"type": "GraphicRaycaster"}],
+         "children": [
+             # The floating stick: hidden until a touch places it; it takes no touches itself.
+             {"name": "Joystick", "active": False,
+              "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                "anchoredPosition": [0, -300], "sizeDelta": [260, 260]},
+              "components": [{"type": "Image", "color": [1, 1, 1, 0.25], "raycastTarget": False},
+                             {"type": "JoystickController", "handle": "Joystick/Handle", "radius": 90,
+                              "minMoveValue": 0.1}],
+              "children": [{"name": "Handle",
+                            "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                              "anchoredPosition": [0, 0], "sizeDelta": [110, 110]},
+                            "components": [{"type": "Image", "color": [1, 1, 1, 0.7], "raycastTarget": False}]}]},
+         ]},
+        {"name": "TopCanvas", "layer": "UI", "rectTransform": ui,
+         "components": [{"type": "Canvas", "renderMode": 1, "worldCamera": "/UICamera", "planeDistance": 50,
+                         "sortingOrder": 10}, dict(scaler), {"type": "GraphicRaycaster"}],
+         "children": [{"name": "Tips", "rectTransform": stretch}]},
+        # The steering arrow on the ground, faded in with "_Tint".
+        {"name": "Arrow", "active": False, "transform": {"scale": [0.6, 0.02, 0.9]},
+         "components": [{"type": "MeshFilter", "primitive": CONE}, {"type": "MeshRenderer"}]},
+        {"name": "VexelPoolManager", "components": [{"type": "VexelPoolManager"}]},
+    ]}
+
+
+def main():
+    for tid in TANKS:
+        for st in STAGES:
+            write_json("%s/HeroTank/Tank%d_%d.json" % (RES, tid, st), hero_tank(tid, st))
+            write_json("%s/HeroTank/Tank%d_%d_Show.json" % (RES, tid, st), show_tank(tid, st))
+        for lv in LEVELS:
+            path = "%s/TankSkin/Tank%d_%d.png" % (RES, tid, lv)
+            if not os.path.exists(path):
+                png(path, 16, 16, skin(tid, lv))
+    write_json(RES + "/Units/EnemyTank.json", ENEMY_TANK)
+    write_json(RES + "/Units/Turret.json", TURRET)
+    write_json(RES + "/Units/Neutral.json", NEUTRAL)
+    write_json(RES + "/Effect/explode_small.json", EXPLODE)
+    write_json(RES + "/Desert/Level1/1_0.json",
+               layout("1_0", [(-3, 0), (3, 1)], [("EnemyTank", -1.5, 3, 180), ("Turret", 2.5, 4.5, 180)], (-2.5, -4)))
+    write_json(RES + "/Desert/Level1/1_1.json",
+               layout("1_1", [(-2.5, 0), (2.5, 0), (0, 6)], [("EnemyTank", 1.5, 3, 180), ("Turret", -2.5, 4.5, 180)],
+                      (2.5, -4)))
+    write_json("assets/scenes/GameScene.json", scene())
+
+
+if __name__ == "__main__":
+    main()
