@@ -351,10 +351,10 @@ def main():
     write_json(RES + "/Units/Neutral.json", NEUTRAL)
     write_json(RES + "/Effect/explode_small.json", EXPLODE)
     write_json(RES + "/Desert/Level1/1_0.json",
-               layout("1_0", [(-3, 0), (3, 1)], [("EnemyTank", -1.5, 3, 180), ("Turret", 2.5, 4.5, 180)], (-2.5, -4)))
+               layout("1_0", [(-3, -1.5), (3, -1)], [("EnemyTank", -1.5, 0.5, 180), ("Turret", 2.5, 1.5, 180)], (-3, -6)))
     write_json(RES + "/Desert/Level1/1_1.json",
-               layout("1_1", [(-2.5, 0), (2.5, 0), (0, 6)], [("EnemyTank", 1.5, 3, 180), ("Turret", -2.5, 4.5, 180)],
-                      (2.5, -4)))
+               layout("1_1", [(-2.5, -1.5), (2.5, -1.5), (0, 4)], [("EnemyTank", 1.5, 0.5, 180), ("Turret", -2.5, 1.5, 180)],
+                      (3, -6)))
     write_json("assets/scenes/GameScene.json", scene())
 
 

@@ -226,17 +226,24 @@ void BaseActor::UpdateShader()
         projDir = Vector4(f.x, f.y, f.z, 0);
     }
     Vector4 plane = IsDead ? Vector4(0, 0, 0, 0) : Vector4(0, 1, 0, 0);
+    // Written every frame for every listed renderer: by property id, not by name.
+    static const int worldPos = Shader::PropertyToID("_WorldPos");
+    static const int shadowProjDir = Shader::PropertyToID("_ShadowProjDir");
+    static const int shadowPlane = Shader::PropertyToID("_ShadowPlane");
+    static const int shadowFadeParams = Shader::PropertyToID("_ShadowFadeParams");
+    static const int shadowFalloff = Shader::PropertyToID("_ShadowFalloff");
+    static const int shadowY = Shader::PropertyToID("_ShadowY");
     for (auto& r : _mRendererList)
         if (Renderer* renderer = r.get())
         {
             Material* mat = renderer->material();
             Vector3 p = renderer->transform()->position();
-            mat->SetVector("_WorldPos", Vector4(p.x, p.y, p.z, 1));
-            mat->SetVector("_ShadowProjDir", projDir);
-            mat->SetVector("_ShadowPlane", plane);
-            mat->SetVector("_ShadowFadeParams", Vector4(0, 1.5f, 0.7f, 0));
-            mat->SetFloat("_ShadowFalloff", 1.35f);
-            mat->SetFloat("_ShadowY", _shadowOffsetY);
+            mat->SetVector(worldPos, Vector4(p.x, p.y, p.z, 1));
+            mat->SetVector(shadowProjDir, projDir);
+            mat->SetVector(shadowPlane, plane);
+            mat->SetVector(shadowFadeParams, Vector4(0, 1.5f, 0.7f, 0));
+            mat->SetFloat(shadowFalloff, 1.35f);
+            mat->SetFloat(shadowY, _shadowOffsetY);
         }
 }
 

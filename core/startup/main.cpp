@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/startup/EngineServices.h"
+#include "core/startup/ScriptCommands.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Player.h"
 #include "engine/input/Input.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 
     // A script that does not parse stops here, before any window opens.
     engine::Script script;
+    if (!options.script.empty())
+        treadline::RegisterScriptCommands();
     if (!options.script.empty() && !engine::Script::Load(options.script, script, error))
     {
         std::fprintf(stderr, "treadline: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -94,6 +95,19 @@ const Spec kSpecs[] = {
     {"log", Kind::Log, -1, false, "log TEXT"},
     {"scene", Kind::Scene, -1, false, "scene NAME"},
 };
+
+struct AddedCommand
+{
+    std::string usage;
+    int words = -1;
+    ScriptCommandHandler run;
+};
+
+std::map<std::string, AddedCommand>& Added()
+{
+    static std::map<std::string, AddedCommand> added;
+    return added;
+}
 
 class ScriptExecution
 {
@@ -368,6 +382,16 @@ private:
         case Kind::Log:
             Debug::Log("script: " + c.text);
             return true;
+        case Kind::Added:
+        {
+            auto it = Added().find(c.added);
+            if (it == Added().end())
+                return Fail(c, c.added + ": the command is no longer there");
+            std::string failure;
+            if (!it->second.run(c.text, failure))
+                return Fail(c, c.added + ": " + (failure.empty() ? std::string("failed") : failure));
+            return true;
+        }
         case Kind::Scene:
             SceneManager::LoadScene(c.text);
             Frames(1);
@@ -411,7 +435,21 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, Scrip
             if (word == k.name)
                 spec = &k;
         if (!spec)
-            return bad("unknown command '" + word + "'");
+        {
+            auto it = Added().find(word);
+            if (it == Added().end())
+                return bad("unknown command '" + word + "'");
+            const AddedCommand& a = it->second;
+            if (rest.empty() || (a.words >= 0 && static_cast<int>(Words(rest).size()) != a.words))
+                return bad("expected: " + a.usage);
+            ScriptCommand c;
+            c.kind = Kind::Added;
+            c.line = line;
+            c.text = rest;
+            c.added = word;
+            s.commands_.push_back(std::move(c));
+            continue;
+        }
         ScriptCommand c;
         c.kind = spec->kind;
         c.line = line;
@@ -463,6 +501,19 @@ bool Script::Parse(const std::string& text, const std::string& sourceName, Scrip
     out = std::move(s);
     return true;
 }
+
+void Script::AddCommand(const std::string& name, const std::string& usage, int words, ScriptCommandHandler run)
+{
+    for (const Spec& k : kSpecs)
+        if (name == k.name)
+        {
+            Debug::LogError("script: '" + name + "' is a built-in command");
+            return;
+        }
+    Added()[name] = AddedCommand{usage, words, std::move(run)};
+}
+
+void Script::RemoveAddedCommands() { Added().clear(); }
 
 bool Script::Load(const std::filesystem::path& path, Script& out, std::string& error)
 {

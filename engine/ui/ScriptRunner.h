@@ -23,6 +23,8 @@
 //                                 not covered at its centre
 //   log TEXT                      write TEXT to the log
 //   scene NAME                    load a scene (applied at the end of a frame); fails when it did not load
+// The game adds commands of its own (Script::AddCommand) for what the engine cannot see: analytics
+// events, the log, the saved store.
 // Blank lines and lines starting with # are ignored. Screen points are pixels with the origin at the
 // top-left corner of the screen, x to the right and y down (the engine's input is bottom-up; the
 // runner converts). Touches are a finger, as on the phone; press and release take a frame each.
@@ -59,12 +61,18 @@ struct ScriptCommand
         ExpectVisible,
         Log,
         Scene,
+        Added, // a command added by the game; text holds its arguments
     };
     Kind kind = Kind::Wait;
     int line = 0;
     std::vector<double> numbers;
     std::string text;
+    std::string added; // the added command's name
 };
+
+// Runs an added command with the text after its name; false fails the script with failure as the
+// reason.
+using ScriptCommandHandler = std::function<bool(const std::string& args, std::string& failure)>;
 
 class Script
 {
@@ -73,6 +81,13 @@ public:
     static bool Parse(const std::string& text, const std::string& sourceName, Script& out,
                       std::string& error);
     static bool Load(const std::filesystem::path& path, Script& out, std::string& error);
+
+    // Adds a command (before the script is parsed): words is how many words must follow the name,
+    // or -1 for any non-empty text. A second command of one name replaces the first; the built-in
+    // names cannot be taken.
+    static void AddCommand(const std::string& name, const std::string& usage, int words,
+                           ScriptCommandHandler run);
+    static void RemoveAddedCommands();
 
     const std::vector<ScriptCommand>& commands() const { return commands_; }
     const std::string& name() const { return name_; }

@@ -1,0 +1,143 @@
+#pragma once
+// The battle on a phone-shaped screen: the shipped "GameScene" loaded from its file (project
+// settings included), a store of the test's own, a frozen wall clock, a fixed random seed, the
+// English texts and table models loaded afresh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/manager/TankGameManager.h"
+#include "battle/units/BaseActor.h"
+#include "battle/units/Tank.h"
+#include "battle/weapons/BaseGun.h"
+#include "core/data/GameData.h"
+#include "core/data/models/EquipModel.h"
+#include "core/data/models/MapModel.h"
+#include "core/data/models/TankLevelModel.h"
+#include "core/data/models/TankModel.h"
+#include "core/data/skills/SkillModel.h"
+#include "core/data/skills/TaskModel.h"
+#include "core/data/tables/LocalizationModel.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/App.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Tags.h"
+#include "engine/core/Time.h"
+#include "engine/host/Host.h"
+#include "engine/host/HostActivity.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderLoaders.h"
+#include "engine/render/Screen.h"
+#include "engine/store/Prefs.h"
+#include "tests/support/support.h"
+
+namespace battletest
+{
+using namespace engine;
+
+constexpr int64_t kNow = 1'700'000'000;
+
+inline void ResetModels()
+{
+    LocalizationModel::ResetInstance();
+    TaskModel::ResetInstance();
+    SkillModel::ResetInstance();
+    TankModel::ResetInstance();
+    EquipModel::ResetInstance();
+    TankLevelModel::ResetInstance();
+    MapModel::ResetInstance();
+}
+
+class BattleWorld : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 450;
+    static constexpr int kHeight = 800;
+
+    void SetUp() override
+    {
+        Prefs::Open(testsupport::MakeTempDir("battle"));
+        Clock::Set(kNow);
+        Random::InitState(7);
+        host::Host::Reset();
+        host::HostActivity::ClearLoggedEvents();
+        Application::SetPlatform(RuntimePlatform::Android);
+        Application::SetSystemLanguage(SystemLanguage::English);
+        ResetModels();
+        Time::SetTimeScale(1);
+        Input::Install();
+        Screen::SetResolution(kWidth, kHeight, false);
+        RegisterRenderLoaders();
+        Project::LoadDefault();
+        Templates::InstallSceneLoader();
+        TankGameManager::handOvers.clear();
+        Tank::ClearSkills();
+    }
+
+    void TearDown() override
+    {
+        Time::SetTimeScale(1);
+        host::Host::Reset();
+        Application::SetSystemLanguage(SystemLanguage::Chinese);
+        ResetModels();
+        TankGameManager::handOvers.clear();
+        Tank::ClearSkills();
+        Clock::UseReal();
+        Prefs::Close();
+    }
+
+    // Loads the battle scene and runs its first frames: the manager's set-up, then every unit's
+    // first frame.
+    TankGameManager* LoadBattle()
+    {
+        SceneManager::LoadScene("GameScene");
+        Frames(3);
+        return TankGameManager::Instance();
+    }
+
+    static bool Handed(const std::string& call)
+    {
+        for (const auto& h : TankGameManager::handOvers)
+            if (h == call)
+                return true;
+        return false;
+    }
+    static int HandedCount(const std::string& call)
+    {
+        int n = 0;
+        for (const auto& h : TankGameManager::handOvers)
+            n += h == call;
+        return n;
+    }
+
+    // A plain unit of the given side, started (its first frame has run).
+    BaseActor* MakeUnit(const std::string& name, ActorType type, float life, float defence = 0,
+                        const std::string& tag = "Enemy")
+    {
+        GameObject* go = GameObject::Create(name);
+        go->SetTag(tag);
+        go->SetActive(false);
+        auto* a = go->AddComponent<BaseActor>();
+        a->actorType = type;
+        a->_lifeVal = life;
+        a->_defendVal = defence;
+        go->SetActive(true);
+        Frame();
+        return a;
+    }
+
+    void Frame() { app.Step(1.0f / 60.0f); }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    void Run(float seconds) { app.StepSeconds(seconds); }
+
+    App app;
+};
+} // namespace battletest

@@ -1,0 +1,383 @@
+// The battle manager: the level's set-up with its fallbacks and events, the carried life, the
+// loss and win tests, the floating stick, target search and line of sight, capture of a neutral.
+#include <gtest/gtest.h>
+
+#include "core/widgets/input/JoystickController.h"
+#include "engine/path/GridGraph.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "battle_fixture.h"
+
+namespace
+{
+using namespace battletest;
+
+class ManagerWorld : public BattleWorld
+{
+protected:
+    static std::vector<std::string> EventNames()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : host::HostActivity::loggedEvents())
+            out.push_back(e.name);
+        return out;
+    }
+    static BaseActor* Find(const std::string& path)
+    {
+        GameObject* go = GameObject::Find(path);
+        return go ? go->GetComponent<BaseActor>() : nullptr;
+    }
+    static bool Lists(std::vector<Ref<BaseActor>>& list, BaseActor* a)
+    {
+        for (auto& r : list)
+            if (r.get() == a)
+                return true;
+        return false;
+    }
+    // The touch as the engine reports it, at a screen point (bottom-up).
+    void Touch(TouchPhase phase, float x, float y)
+    {
+        Input::SimulateTouch(1, phase, Vector2(x, y));
+        Frame();
+    }
+};
+
+TEST_F(ManagerWorld, TheLevelIsBuiltWithTheCurrentTankAtTheMarkerAndBothSidesListed)
+{
+    TankGameManager* m = LoadBattle();
+    ASSERT_NE(m, nullptr);
+    Tank* hero = m->leader.get();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->gameObject()->name, "Tank1_1(Clone)");
+    Vector3 p = hero->transform()->position();
+    EXPECT_NEAR(p.x, 0, 1e-3);
+    EXPECT_NEAR(p.z, -5, 1e-3) << "placed where the scene's marker stood";
+    EXPECT_EQ(GameObject::Find("/StartTank"), nullptr) << "the marker is gone";
+    EXPECT_FLOAT_EQ(hero->LifeVal, 300) << "tank 1 at level 1";
+
+    ASSERT_NE(m->Map(), nullptr);
+    EXPECT_EQ(m->Map()->name, "1_0(Clone)") << "the tutorial variant before the first battle is done";
+    ASSERT_EQ(m->Enemy().size(), 2u);
+    EXPECT_EQ(m->Enemy()[0].get(), Find("/1_0(Clone)/EnemyTank1"));
+    EXPECT_EQ(m->Enemy()[1].get(), Find("/1_0(Clone)/Turret2"));
+    EXPECT_TRUE(Lists(m->Hero(), hero));
+    EXPECT_TRUE(Lists(m->Hero(), Find("/1_0(Clone)/Neutral1"))) << "a neutral waits on the hero side";
+    ASSERT_NE(m->Door(), nullptr);
+    EXPECT_EQ(m->Door()->name, "Door");
+
+    GridGraph* grid = m->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->width, 24);
+    EXPECT_GE(grid->collision.diameter, 1.5f);
+    EXPECT_TRUE(grid->IsScanned());
+    EXPECT_TRUE(GameData::HaveFightRecord());
+    EXPECT_EQ(m->controlType, 1);
+    EXPECT_TRUE(m->stopAcc);
+}
+
+TEST_F(ManagerWorld, TheLevelIsReportedInOrderExceptOnASupplyLevelDrawnSpecial)
+{
+    struct Case
+    {
+        const char* name;
+        bool guideDone;
+        bool drawnSpecialSupply;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"first battle", false, false, {"guide_Desert_1", "play_level", "play_Desert_1"}},
+        {"after the tutorial", true, false, {"play_level", "play_Desert_1"}},
+        {"a supply level drawn special", true, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host::HostActivity::ClearLoggedEvents();
+        if (c.guideDone)
+            GameData::SetGuide_TankLevel_IsCompleted(true);
+        TankLevelModel::ResetInstance();
+        TankLevelModel& levels = TankLevelModel::GetInstance();
+        if (c.drawnSpecialSupply)
+        {
+            // Level 1 made a supply level and already drawn special: the placed layout skips the draw.
+            levels.AllLevels[0].type = LevelType::Supply;
+            levels.IsNormalLv = false;
+            GameObject* placed = GameObject::Create("1_1");
+            placed->SetTag("Level");
+            DontDestroyOnLoad(placed);
+            LoadBattle();
+            Destroy(placed);
+        }
+        else
+            LoadBattle();
+        EXPECT_EQ(EventNames(), c.events);
+        if (!c.events.empty())
+        {
+            const auto& e = host::HostActivity::loggedEvents()[c.events.size() - 2];
+            ASSERT_TRUE(e.params.has_value());
+            EXPECT_EQ(e.params->at("map_id_lv"), "Desert_1");
+            EXPECT_EQ(e.params->at("mapId"), "Desert");
+        }
+        SceneManager::LoadScene("TempScene");
+        Frames(2);
+    }
+}
+
+TEST_F(ManagerWorld, LifeIsCarriedBetweenLevelsCappedAtTheNewTanksMaximum)
+{
+    struct Case
+    {
+        const char* name;
+        int level;
+        float stored;
+        float expectLife;
+        float expectStored;
+    };
+    const Case cases[] = {
+        {"level 1 starts full", 1, 120, 300, 300},
+        {"a later level keeps what is left", 2, 120, 120, 120},
+        {"nothing stored starts full", 2, 0, 300, 300},
+        {"more than this tank holds is capped", 2, 5000, 300, 5000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameData::SetLifeValue(c.stored);
+        GameObject* placed = GameObject::Create(std::to_string(c.level) + "_1");
+        placed->SetTag("Level");
+        DontDestroyOnLoad(placed);
+        TankGameManager* m = LoadBattle();
+        ASSERT_NE(m->leader.get(), nullptr);
+        EXPECT_EQ(TankLevelModel::CurrLv(), c.level);
+        EXPECT_FLOAT_EQ(m->leader->LifeVal, c.expectLife);
+        EXPECT_FLOAT_EQ(GameData::LifeValue(), c.expectStored);
+        Destroy(placed);
+        SceneManager::LoadScene("TempScene");
+        Frames(2);
+    }
+}
+
+TEST_F(ManagerWorld, APlacedLayoutWithoutALevelNumberPlaysAsLevelOne)
+{
+    TankLevelModel::SetCurrLv(4);
+    GameObject* placed = GameObject::Create("Arena");
+    placed->SetTag("Level");
+    DontDestroyOnLoad(placed);
+    LogCapture log;
+    TankGameManager* m = LoadBattle();
+    EXPECT_EQ(m->Map(), placed);
+    EXPECT_EQ(TankLevelModel::CurrLv(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Arena' has no level number"));
+    Destroy(placed);
+}
+
+TEST_F(ManagerWorld, WithoutAnyLayoutTheGameGoesHomeInsteadOfReloadingTheBattle)
+{
+    // A chapter without any layout yet: neither the drawn variant nor the first one loads.
+    GameData::SetCurrMap("Jungle");
+    TankLevelModel::ResetInstance();
+    LogCapture log;
+    SceneManager::LoadScene("GameScene");
+    Frames(3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no layout for Jungle level 1"));
+    EXPECT_TRUE(Handed("JumpScene HomeScene 0"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
+    EXPECT_TRUE(host::HostActivity::loggedEvents().empty()) << "no level was played";
+}
+
+TEST_F(ManagerWorld, ALossAndAWinInOneFrameIsALoss)
+{
+    TankGameManager* m = LoadBattle();
+    for (auto& e : m->Enemy())
+        e->Hide();
+    m->leader->Hide();
+    Frame();
+    EXPECT_TRUE(m->IsCompleted());
+    EXPECT_EQ(HandedCount("HeroDead"), 1);
+    EXPECT_EQ(HandedCount("LevelSuccess"), 0);
+    Frames(3);
+    EXPECT_EQ(HandedCount("HeroDead"), 1) << "decided once";
+}
+
+TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
+{
+    TankGameManager* m = LoadBattle();
+    BaseActor* tank = Find("/1_0(Clone)/EnemyTank1");
+    BaseActor* turret = Find("/1_0(Clone)/Turret2");
+    turret->beAttacked = false;
+    tank->ReduceLife(nullptr, 10000, false);
+    Frame();
+    EXPECT_TRUE(m->IsCompleted()) << "a turret that cannot be attacked does not count";
+    EXPECT_TRUE(Handed("LevelSuccess"));
+    EXPECT_FALSE(Handed("HeroDead"));
+    // The enemy's death asked for its drops, in order.
+    std::vector<std::string> drops;
+    for (const auto& h : TankGameManager::handOvers)
+        if (h.rfind("ShowMap", 0) == 0)
+            drops.push_back(h);
+    EXPECT_EQ(drops, (std::vector<std::string>{"ShowMapDiamond EnemyTank1", "ShowMapCoin EnemyTank1",
+                                                "ShowMapHp EnemyTank1", "ShowMapBox EnemyTank1"}));
+}
+
+TEST_F(ManagerWorld, TheLevelIsLostWhenNoAttackableHeroSideUnitIsLeftEvenWithTheHeroAlive)
+{
+    TankGameManager* m = LoadBattle();
+    m->leader->beAttacked = false;
+    Frame();
+    EXPECT_FALSE(Handed("HeroDead")) << "the waiting neutral may still be attacked";
+    Find("/1_0(Clone)/Neutral1")->beAttacked = false;
+    Frame();
+    EXPECT_TRUE(Handed("HeroDead"));
+    EXPECT_TRUE(m->IsCompleted());
+}
+
+TEST_F(ManagerWorld, LevelTimeCountsWholeSecondsUntilTheLevelIsDecided)
+{
+    TankGameManager* m = LoadBattle();
+    GameData::SetLevelTime(0);
+    Run(2.5f);
+    EXPECT_EQ(GameData::LevelTime(), 2);
+    m->leader->Hide();
+    Frame();
+    Run(2);
+    EXPECT_EQ(GameData::LevelTime(), 2);
+}
+
+TEST_F(ManagerWorld, TheStickSteersTheHeroAndATouchStartingOnTheHudDoesNot)
+{
+    TankGameManager* m = LoadBattle();
+    JoystickController* stick = m->joystick.get();
+    ASSERT_NE(stick, nullptr);
+    Tank* hero = m->leader.get();
+    Vector3 start = hero->transform()->position();
+
+    // A drag upward from the lower half: the stick appears under the finger and the hero drives.
+    Touch(TouchPhase::Began, 225, 200);
+    EXPECT_TRUE(stick->gameObject()->activeSelf());
+    for (int i = 1; i <= 20; ++i)
+        Touch(TouchPhase::Moved, 225, 200 + i * 5.0f);
+    EXPECT_TRUE(m->posArrow->gameObject()->activeSelf()) << "the arrow shows while steering";
+    Touch(TouchPhase::Ended, 225, 300);
+    EXPECT_FALSE(stick->gameObject()->activeSelf());
+    EXPECT_FALSE(m->posArrow->gameObject()->activeSelf());
+    EXPECT_GT(hero->transform()->position().z, start.z + 1);
+    EXPECT_TRUE(hero->IsStopped) << "the release stops steering";
+
+    // A HUD element under the finger: the touch hides the stick and does not steer.
+    Run(2); // the hero has rolled to a stop
+    GameObject* button = GameObject::CreateWith<RectTransform>("Button", GameObject::Find("/Canvas")->transform());
+    auto* rt = static_cast<RectTransform*>(button->transform());
+    rt->SetSizeDelta(Vector2(400, 400));
+    button->AddComponent<Image>();
+    Frame();
+    Vector3 before = hero->transform()->position();
+    Touch(TouchPhase::Began, 225, 400);
+    EXPECT_FALSE(stick->gameObject()->activeSelf());
+    for (int i = 1; i <= 10; ++i)
+        Touch(TouchPhase::Moved, 225, 400 + i * 5.0f);
+    Touch(TouchPhase::Ended, 225, 450);
+    Frames(5);
+    EXPECT_NEAR(hero->transform()->position().z, before.z, 0.3f);
+}
+
+TEST_F(ManagerWorld, AReleaseOverTheHudHidesTheStickWithoutStoppingTheHero)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    Touch(TouchPhase::Began, 225, 100);
+    for (int i = 1; i <= 10; ++i)
+        Touch(TouchPhase::Moved, 225, 100 + i * 5.0f);
+    EXPECT_FALSE(hero->IsStopped);
+    GameObject* button = GameObject::CreateWith<RectTransform>("Button", GameObject::Find("/Canvas")->transform());
+    auto* rt = static_cast<RectTransform*>(button->transform());
+    rt->SetAnchoredPosition(Vector2(0, 300));
+    rt->SetSizeDelta(Vector2(300, 200));
+    button->AddComponent<Image>();
+    // The button's centre: 300 canvas units above the middle at 0.6 pixels a unit.
+    Touch(TouchPhase::Moved, 225, 580);
+    Touch(TouchPhase::Ended, 225, 580);
+    EXPECT_FALSE(m->joystick->gameObject()->activeSelf());
+    EXPECT_FALSE(hero->IsStopped) << "no stop call";
+}
+
+TEST_F(ManagerWorld, TargetsAreSearchedByGroundDistanceAndTheHeroNeedsAClearLine)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    BaseActor* tank = Find("/1_0(Clone)/EnemyTank1");
+    BaseActor* turret = Find("/1_0(Clone)/Turret2");
+    GameObject* gunObject = GameObject::Create("TestGun", hero->transform());
+    auto* gun = gunObject->AddComponent<BaseGun>();
+    gun->SetRealAttackFar(30);
+
+    // Both enemies in range, nothing between: the nearer one.
+    hero->transform()->SetPosition(Vector3(0, 0, -3));
+    Physics::SyncTransforms();
+    EXPECT_EQ(m->SearchNearEnemy(hero, gun), tank);
+
+    // A wall across the field in front of the hero ("Other"): no target for the hero's gun ...
+    GameObject* wall = GameObject::Create("TestWall");
+    wall->SetLayer(LayerMask::NameToLayer("Other"));
+    wall->transform()->SetPosition(Vector3(0, 0.5f, -1.5f));
+    wall->transform()->SetLocalScale(Vector3(12, 3, 0.4f));
+    wall->AddComponent<BoxCollider>();
+    Physics::SyncTransforms();
+    EXPECT_EQ(m->SearchNearEnemy(hero, gun), nullptr);
+    Vector3 eye = hero->CenterPosition();
+    EXPECT_TRUE(m->CheckBlock(eye, tank->CenterPosition()));
+    // ... unless its shots pierce.
+    gun->SetSkillThrough(true);
+    EXPECT_EQ(m->SearchNearEnemy(hero, gun), tank);
+    gun->SetSkillThrough(false);
+
+    // Above the wall the line is clear.
+    EXPECT_FALSE(m->CheckBlock(Vector3(0, 5, -3), Vector3(0, 5, 3)));
+
+    // An enemy's gun searches the hero side: out of reach, then the hero.
+    wall->SetActive(false);
+    Physics::SyncTransforms();
+    GameObject* enemyGunObject = GameObject::Create("EnemyGun", turret->transform());
+    auto* enemyGun = enemyGunObject->AddComponent<BaseGun>();
+    enemyGun->SetRealAttackFar(2);
+    EXPECT_EQ(m->SearchNearEnemy(turret, enemyGun), nullptr);
+    enemyGun->SetRealAttackFar(30);
+    EXPECT_EQ(m->SearchNearEnemy(turret, enemyGun), hero) << "the neutral is not activated";
+    enemyGun->attackNear = 20;
+    EXPECT_EQ(m->SearchNearEnemy(turret, enemyGun), nullptr) << "closer than the gun's minimum";
+}
+
+TEST_F(ManagerWorld, ANeutralIsCapturedByStayingInItsRadiusAndProgressIsNeverLost)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    BaseActor* neutral = Find("/1_0(Clone)/Neutral1");
+    ASSERT_NE(neutral, nullptr);
+    EXPECT_FALSE(neutral->IsActorActived);
+    Vector3 at = neutral->transform()->position();
+
+    hero->transform()->SetPosition(at + Vector3(0.5f, 0, 0));
+    Run(1);
+    float half = neutral->SeizeProgress();
+    EXPECT_NEAR(half, 1, 0.05f);
+    hero->transform()->SetPosition(at + Vector3(5, 0, 0));
+    Run(1);
+    EXPECT_FLOAT_EQ(neutral->SeizeProgress(), half) << "kept outside the radius";
+    EXPECT_FALSE(neutral->IsActorActived);
+
+    hero->transform()->SetPosition(at + Vector3(0.5f, 0, 0));
+    Run(0.9f);
+    EXPECT_FALSE(neutral->IsActorActived) << "resumed from half, not yet over";
+    Run(0.2f);
+    EXPECT_TRUE(neutral->IsActorActived);
+    EXPECT_EQ(neutral->actorType, ActorType::HeroFollower);
+    EXPECT_EQ(neutral->gameObject()->layer(), hero->gameObject()->layer());
+    EXPECT_TRUE(Handed("BaseGun.Active Gun")) << "its gun shows its zone";
+    EXPECT_FALSE(neutral->seizeZone->gameObject()->activeSelf());
+    int inList = 0;
+    for (auto& h : m->Hero())
+        inList += h.get() == neutral;
+    EXPECT_EQ(inList, 1) << "on the hero side once";
+}
+} // namespace

@@ -1,0 +1,163 @@
+// The unit core: damage with its text, death, slowing, freezing, capture of neutral units, guns
+// taking turns and the quiet removal.
+#include <gtest/gtest.h>
+
+#include "battle_fixture.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace
+{
+using namespace battletest;
+
+class UnitWorld : public BattleWorld
+{
+};
+
+TEST_F(UnitWorld, AHitCostsItsWholeExcessOverDefenceAndAtLeastOne)
+{
+    struct Case
+    {
+        const char* name;
+        ActorType type;
+        float hit;
+        float defence;
+        bool crit;
+        float lifeLost;
+        const char* text; // the hand-over of the floating text, or null for none
+    };
+    const Case cases[] = {
+        {"5 on defence 9", ActorType::Emeny, 5, 9, false, 1, "ShowTankTextTip -1 #FFFFFF 1"},
+        {"10.7 on no defence", ActorType::Emeny, 10.7f, 0, false, 10, "ShowTankTextTip -10 #FFFFFF 1"},
+        {"a critical 1 is still red and big", ActorType::HeroFollower, 3, 9, true, 1, "ShowTankTextTip -1 #FF0000 1.5"},
+        {"a map object shows nothing", ActorType::MapObj, 20, 5, false, 15, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TankGameManager::handOvers.clear();
+        BaseActor* unit = MakeUnit("Unit", c.type, 100, c.defence);
+        unit->ReduceLife(nullptr, c.hit, c.crit);
+        EXPECT_FLOAT_EQ(unit->LifeVal, 100 - c.lifeLost);
+        bool anyText = false;
+        for (const auto& h : TankGameManager::handOvers)
+            anyText |= h.rfind("ShowTankTextTip", 0) == 0;
+        if (c.text)
+            EXPECT_TRUE(Handed(c.text)) << ::testing::PrintToString(TankGameManager::handOvers);
+        else
+            EXPECT_FALSE(anyText);
+        Destroy(unit->gameObject());
+    }
+}
+
+TEST_F(UnitWorld, AHitToExactlyNothingKillsAndLaterHitsChangeNothing)
+{
+    BaseActor* enemy = MakeUnit("Enemy", ActorType::Emeny, 30);
+    enemy->ReduceLife(nullptr, 30, false);
+    EXPECT_TRUE(enemy->IsDead);
+    EXPECT_EQ(enemy->LifeVal, 0);
+    enemy->ReduceLife(nullptr, 50, false);
+    enemy->Slow(2);
+    enemy->Frozen(2);
+    EXPECT_EQ(enemy->LifeVal, 0);
+    EXPECT_EQ(enemy->SlowSpeedDamp(), 1);
+    EXPECT_FALSE(enemy->IsFrozen());
+}
+
+TEST_F(UnitWorld, ASecondSlowRestartsTheTimeAndTheFactorComesBack)
+{
+    BaseActor* enemy = MakeUnit("Enemy", ActorType::Emeny, 100);
+    enemy->Slow(3);
+    EXPECT_EQ(enemy->SlowSpeedDamp(), 0.5f);
+    Run(1);
+    enemy->Slow(1);
+    Run(0.9f);
+    EXPECT_EQ(enemy->SlowSpeedDamp(), 0.5f) << "the second call's second is not over";
+    Run(0.2f);
+    EXPECT_EQ(enemy->SlowSpeedDamp(), 1) << "over one second after the second call, not three after the first";
+}
+
+TEST_F(UnitWorld, AFrozenUnitTakesHitsWithoutTheFlashUntilTheFreezeEnds)
+{
+    BaseActor* enemy = MakeUnit("Enemy", ActorType::Emeny, 100);
+    GameObject* body = GameObject::Create("Body", enemy->transform());
+    body->AddComponent<MeshFilter>();
+    auto* r = body->AddComponent<MeshRenderer>();
+    enemy->_mRendererList.emplace_back(r);
+
+    enemy->Frozen(1);
+    Run(0.3f);
+    float frozenRim = r->material()->GetFloat("_RimPower");
+    EXPECT_FLOAT_EQ(frozenRim, 6);
+    enemy->ReduceLife(nullptr, 10, false);
+    EXPECT_EQ(enemy->LifeVal, 90);
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(r->material()->GetFloat("_RimPower"), 6) << "no hit flash while frozen";
+    Run(1);
+    EXPECT_FALSE(enemy->IsFrozen());
+    EXPECT_FLOAT_EQ(r->material()->GetFloat("_RimPower"), 0);
+
+    enemy->ReduceLife(nullptr, 10, false);
+    Run(0.15f);
+    EXPECT_GT(r->material()->GetFloat("_RimPower"), 2) << "the flash once thawed";
+    Run(1);
+    EXPECT_FLOAT_EQ(r->material()->GetFloat("_RimPower"), 0);
+}
+
+TEST_F(UnitWorld, HideRemovesAUnitWithoutDropsOrDeathEffects)
+{
+    BaseActor* enemy = MakeUnit("Enemy", ActorType::Emeny, 100);
+    TankGameManager::handOvers.clear();
+    enemy->Hide();
+    EXPECT_TRUE(enemy->IsDead);
+    EXPECT_FALSE(enemy->gameObject()->activeSelf());
+    EXPECT_TRUE(TankGameManager::handOvers.empty());
+}
+
+TEST_F(UnitWorld, ASingleGunTakingTurnsIsDrivenAsIfNoTurnsWereTaken)
+{
+    GameObject* go = GameObject::Create("Turret");
+    go->SetActive(false);
+    auto* unit = go->AddComponent<BaseActor>();
+    unit->fireOneByOne = true;
+    unit->hideOtherGun = true;
+    unit->_lifeVal = 50;
+    GameObject* gunObject = GameObject::Create("Gun", go->transform());
+    gunObject->AddComponent<BaseGun>();
+    go->SetActive(true);
+    Frame();
+    EXPECT_FALSE(unit->fireOneByOne) << "cleared with fewer than two guns";
+    ASSERT_EQ(unit->guns.size(), 1u) << "found on the children";
+    ASSERT_EQ(unit->CurrentGuns().size(), 1u);
+    EXPECT_TRUE(gunObject->activeSelf());
+
+    GameObject* two = GameObject::Create("Two");
+    two->SetActive(false);
+    auto* twin = two->AddComponent<BaseActor>();
+    twin->fireOneByOne = true;
+    twin->hideOtherGun = true;
+    GameObject* g1 = GameObject::Create("Gun1", two->transform());
+    g1->AddComponent<BaseGun>();
+    GameObject* g2 = GameObject::Create("Gun2", two->transform());
+    g2->AddComponent<BaseGun>();
+    two->SetActive(true);
+    Frame();
+    EXPECT_TRUE(twin->fireOneByOne);
+    ASSERT_EQ(twin->CurrentGuns().size(), 1u);
+    EXPECT_EQ(twin->CurrentGuns()[0].get()->gameObject(), g1);
+    EXPECT_FALSE(g2->activeSelf()) << "the other gun is hidden";
+}
+
+TEST_F(UnitWorld, TheBattleScaleIsAppliedOnceAtTheFirstFrame)
+{
+    GameObject* go = GameObject::Create("Unit");
+    go->SetActive(false);
+    auto* unit = go->AddComponent<BaseActor>();
+    unit->moveSpeed = 5;
+    go->transform()->SetLocalScale(Vector3(2, 2, 2));
+    go->SetActive(true);
+    Frames(3);
+    EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.6f);
+    EXPECT_EQ(unit->moveSpeed, 5 * (0.8f * 1.1f));
+}
+} // namespace
