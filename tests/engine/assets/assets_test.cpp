@@ -174,6 +174,25 @@ TEST_F(AssetsTest, SceneFileLoadsByNameAndWakesOnce)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchScene"));
 }
 
+TEST_F(AssetsTest, ASceneFieldNamesAnotherRootByALeadingSlash)
+{
+    Write(dir / "scenes/Depot.json", R"({"roots": [
+        {"name": "Manager", "components": [{"type": "Chassis", "turret": "/Hangar/Turret",
+                                            "frontWheel": "/Hangar/Wheel", "slots": [{"wheel": "/Nowhere"}]}]},
+        {"name": "Hangar", "children": [{"name": "Turret"}, {"name": "Wheel", "components": [{"type": "Wheel"}]}]}
+    ]})");
+    LogCapture log;
+    SceneManager::LoadScene("Depot");
+    app.Step(1.0f / 60);
+    GameObject* manager = GameObject::Find("/Manager");
+    ASSERT_NE(manager, nullptr);
+    auto* c = manager->GetComponent<Chassis>();
+    EXPECT_EQ(c->turret.get(), GameObject::Find("/Hangar/Turret")) << "a root made after the field's own";
+    EXPECT_EQ(c->frontWheel.get(), GameObject::Find("/Hangar/Wheel")->GetComponent<Wheel>());
+    EXPECT_EQ(c->slots[0].wheel.get(), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "/Nowhere"));
+}
+
 TEST_F(AssetsTest, PathsThatEscapeAreRefused)
 {
     for (const char* bad : {"../secret", "/etc/passwd", "Notes/../../x", "Notes//readme", "./Notes/readme",

@@ -112,6 +112,58 @@ protected:
     std::vector<std::string> shots;
 };
 
+TEST(ScriptParse, AddedCommandsAreCheckedLikeTheBuiltIns)
+{
+    Script::AddCommand("expect-thing", "expect-thing A B", 2, [](const std::string&, std::string&) { return true; });
+    Script::AddCommand("note", "note TEXT", -1, [](const std::string&, std::string&) { return true; });
+    Script::AddCommand("wait", "wait FOREVER", 1, [](const std::string&, std::string&) { return false; });
+    struct Case
+    {
+        const char* text;
+        const char* error; // null: parses
+    };
+    const Case cases[] = {
+        {"expect-thing a b\n", nullptr},
+        {"note any words at all\n", nullptr},
+        {"wait 1\n", nullptr}, // the built-in stays
+        {"frames 1\nexpect-thing a\n", "s.txt:2: expected: expect-thing A B"},
+        {"note\n", "s.txt:1: expected: note TEXT"},
+    };
+    for (const Case& c : cases)
+    {
+        Script s;
+        std::string error;
+        EXPECT_EQ(Script::Parse(c.text, "s.txt", s, error), c.error == nullptr) << c.text;
+        if (c.error)
+            EXPECT_EQ(error, c.error);
+        else if (std::string(c.text).rfind("expect-thing", 0) == 0)
+        {
+            EXPECT_EQ(s.commands()[0].kind, ScriptCommand::Kind::Added);
+            EXPECT_EQ(s.commands()[0].text, "a b");
+        }
+    }
+    Script::RemoveAddedCommands();
+    Script s;
+    std::string error;
+    EXPECT_FALSE(Script::Parse("note hi\n", "s.txt", s, error));
+}
+
+TEST_F(ScriptRun, AnAddedCommandRunsInItsPlaceAndItsFailureStopsTheRun)
+{
+    std::vector<std::string> seen;
+    Script::AddCommand("check", "check WORD", 1, [&seen](const std::string& arg, std::string& failure) {
+        seen.push_back(arg);
+        failure = "not " + arg;
+        return arg != "bad";
+    });
+    LogCapture log;
+    EXPECT_EQ(RunText("check one\nlog between\ncheck bad\ncheck never\n"), ScriptRunner::kFailed);
+    EXPECT_EQ(seen, (std::vector<std::string>{"one", "bad"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "test:3: check: not bad"));
+    EXPECT_TRUE(log.Contains("between"));
+    Script::RemoveAddedCommands();
+}
+
 TEST_F(ScriptRun, TheDemoScriptPasses)
 {
     std::ifstream in("tests/scripts/ui_demo.txt");
