@@ -250,12 +250,12 @@ TEST_F(HeroWorld, HealsStopAtTheMaximumAndStoreTheLifeForTheRun)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GameData::SetLifeValue(-1);
+        GameData::SetLifeValue(1);
         TankGameManager::handOvers.clear();
         hero->LifeVal = c.life;
         hero->HeroRecoverLife(c.change, c.base, 0);
         EXPECT_NEAR(hero->LifeVal, c.expectLife, 1e-3);
-        EXPECT_EQ(GameData::LifeValue() != -1, c.stored);
+        EXPECT_EQ(GameData::LifeValue() != 1, c.stored);
         if (c.text)
             EXPECT_TRUE(Handed(c.text)) << ::testing::PrintToString(TankGameManager::handOvers);
         else
