@@ -71,6 +71,8 @@ void GridGraph::Scan()
     diagonalCost_ = std::max<uint32_t>(
         straightCost_ + 1, static_cast<uint32_t>(std::lround(nodeSize * 1000.0 * std::sqrt(2.0))));
 
+    if (obstacleQuery_ && beforeQueries_)
+        beforeQueries_();
     float radius = std::max(0.0f, collision.diameter) * nodeSize * 0.5f;
     scanRadius_ = radius;
     scannedMask_ = collision.mask;
@@ -157,6 +159,8 @@ void GridGraph::ApplyUpdate(const GraphUpdateObject& update)
     if (!(lo.x <= hi.x) || !(lo.z <= hi.z))
         return;
     ++version_;
+    if (update.updatePhysics && obstacleQuery_ && beforeQueries_)
+        beforeQueries_();
     // Candidate cells with a margin of one; the exact test is on each centre.
     int x0 = std::max(0, ClampCell(CellX(lo.x), scannedWidth_) - 1);
     int x1 = std::min(scannedWidth_ - 1, ClampCell(CellX(hi.x), scannedWidth_) + 1);

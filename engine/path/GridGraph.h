@@ -59,6 +59,9 @@ public:
 
     void SetDimensions(int newWidth, int newDepth, float newNodeSize);
     void SetObstacleQuery(ObstacleQuery query) { obstacleQuery_ = std::move(query); }
+    // Run once before a scan's or a physics re-check's obstacle queries (the physics world brings
+    // colliders moved by game code up to date there).
+    void SetBeforeObstacleQueries(std::function<void()> fn) { beforeQueries_ = std::move(fn); }
     // Generator of RandomPointOnSurface; by default the engine's seedable Random::Range. An empty
     // function restores the default.
     void SetRandom(RandomRange random);
@@ -134,6 +137,7 @@ private:
     void StringPull(std::vector<Vector3>& points, const std::vector<int>& chain) const;
 
     ObstacleQuery obstacleQuery_;
+    std::function<void()> beforeQueries_;
     RandomRange random_;
 
     struct Area

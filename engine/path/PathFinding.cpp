@@ -66,6 +66,8 @@ void PathFinding::Build()
     // Triggers (shots, pickups, zones) never block the way.
     grid.SetObstacleQuery([](const Vector3& centre, float radius, uint32_t mask)
                           { return Physics::CheckSphere(centre, radius, mask, QueryTriggerInteraction::Ignore); });
+    // A layout placed or obstacles moved since the last physics step are seen where they are now.
+    grid.SetBeforeObstacleQueries([] { Physics::SyncTransforms(); });
 }
 
 void PathFinding::Awake()

@@ -128,6 +128,20 @@ TEST_F(PathComponentsTest, UnitFindsAWayRoundTheObstacleAndThroughItOnceItIsGone
     EXPECT_LT(Widest(through), 1.0f) << "straight through where the wall stood";
 }
 
+TEST_F(PathComponentsTest, ScanSeesTheLayoutWhereItWasPlacedNotWhereItWasMade)
+{
+    GameObject* level = Instantiate(Templates::BuildAssetFromText(kLayout, "layout"));
+    level->transform()->SetPosition({0, 0, 4}); // before any physics step
+    app.Step(1.0f / 60);
+    EXPECT_TRUE(NodeAt(0.5f, 0.5f)->Walkable());
+    EXPECT_FALSE(NodeAt(0.5f, 4.5f)->Walkable());
+
+    // Moved again, and the wall's own area re-checks physics: the nodes follow at once.
+    level->transform()->SetPosition({0, 0, -4});
+    level->transform()->Find("Wall")->GetComponent<GraphUpdateArea>()->Apply();
+    EXPECT_FALSE(NodeAt(0.5f, -3.5f)->Walkable());
+}
+
 TEST_F(PathComponentsTest, AreasGoAwayWithTheirComponentAtTheNextScan)
 {
     GameObject* level = Instantiate(Templates::BuildAssetFromText(kLayout, "layout"));
