@@ -3,16 +3,14 @@
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/models/MapModel.h"
-#include "core/data/skills/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
-#include "core/widgets/common/GameTipCtr.h"
+#include "core/services/RewardedVideo.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Serialize.h"
 #include "engine/ui/Image.h"
 #include "home/progression/MapSelectFallPopCtr.h"
 #include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeUICtr.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(MapSelectItem);
@@ -175,23 +173,16 @@ void MapSelectItem::OnClickShowFall()
 void MapSelectItem::OnClickEarlyUnlock()
 {
     Ref<MapSelectItem> self(this);
-    PluginManager::Instance()->ShowVideoOrInterstitial(this, [self](bool flag, bool) {
-        if (!flag)
-        {
-            GameTipCtr::VideoNotReadyTip();
-            return;
-        }
-        MapSelectItem* me = self.get();
-        if (!me || !me->mapVO)
-            return;
-        const std::string id = me->mapVO->id;
-        GameData::SetWatchAd(GameData::WatchAd() + 1);
-        GameData::SaveMapEarlyUnlock(id);
-        me->CreateTimer();
-        me->Init();
-        if (MapSelectPopCtr* pop = me->Parent.get())
-            pop->onPageChange();
-        TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-        InternalSDK::LogEventWithName(kEarlyUnlockEvent, {{"mapid", id}});
-    });
+    RewardedVideo::Show({.owner = this,
+                         .stillWanted = [self] { return self && self->mapVO; },
+                         .onGranted =
+                             [self] {
+                                 MapSelectItem* me = self.get();
+                                 GameData::SaveMapEarlyUnlock(me->mapVO->id);
+                                 me->CreateTimer();
+                                 me->Init();
+                                 if (MapSelectPopCtr* pop = me->Parent.get())
+                                     pop->onPageChange();
+                                 InternalSDK::LogEventWithName(kEarlyUnlockEvent, {{"mapid", me->mapVO->id}});
+                             }});
 }

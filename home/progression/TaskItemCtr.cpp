@@ -6,13 +6,12 @@
 #include "core/data/models/PlayerModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/ButtonEffect.h"
-#include "core/widgets/common/GameTipCtr.h"
+#include "core/services/RewardedVideo.h"
 #include "engine/core/Serialize.h"
 #include "engine/ui/RectTransform.h"
 #include "home/progression/TaskPopCtr.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(TaskItemCtr);
@@ -159,23 +158,18 @@ void TaskItemCtr::OnClickCollect()
 void TaskItemCtr::OnClickWatchVideo()
 {
     Ref<TaskItemCtr> self(this);
-    PluginManager::Instance()->ShowVideoOrInterstitial(this, [self](bool flag, bool) {
-        if (!flag)
-        {
-            GameTipCtr::VideoNotReadyTip();
-            return;
-        }
-        TaskItemCtr* me = self.get();
-        if (!me)
-            return;
-        GameData::SetWatchAd(GameData::WatchAd() + 1);
-        TaskModel& tasks = TaskModel::GetInstance();
-        tasks.AddTaskCount(TaskType::WatchVideo, 1);
-        if (TaskModel::MyTaskVO* data = me->_data; data && !data->received && data->currCount >= RowOf(*data).count)
-            me->OnClickCollect();
-        tasks.AddTaskCount(TaskType::VideoTimes, 1);
-        if (TaskPopCtr* pop = me->parentCtr.get())
-            pop->RefreshList();
-        InternalSDK::LogEventWithName(kVideoEvent);
-    });
+    RewardedVideo::Show({.owner = this,
+                         .onGranted =
+                             [self] {
+                                 TaskItemCtr* me = self.get();
+                                 TaskModel::GetInstance().AddTaskCount(TaskType::WatchVideo, 1);
+                                 // The last video pays at once, without a further tap.
+                                 if (TaskModel::MyTaskVO* data = me->_data;
+                                     data && !data->received && data->currCount >= RowOf(*data).count)
+                                     me->OnClickCollect();
+                                 // Redrawn once this video is counted among the day's videos too.
+                                 if (TaskPopCtr* pop = me->parentCtr.get())
+                                     pop->Invoke("RefreshList", [pop] { pop->RefreshList(); }, 0);
+                             },
+                         .successEvent = kVideoEvent});
 }

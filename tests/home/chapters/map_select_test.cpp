@@ -25,6 +25,10 @@ TEST_F(ChapterWorld, OpensOnTheSavedChapterAndCompletesTheGoStep)
     EXPECT_EQ(CountEvents(MapSelectPopCtr::kShowEvent), 1);
     EXPECT_EQ(pop->pages()[1]->icon->url(), "Map/Snowfield.png");
     EXPECT_EQ(pop->pages()[0]->txtTitle->text(), "Chapter 1: Desert");
+    Run(0.5f);
+    for (const auto& page : pop->pages())
+        EXPECT_NE(page->icon->GetComponent<Image>()->sprite(), DynamicAsset::transparentSprite())
+            << "every chapter of the table has its picture: " << page->mapVO->id;
 }
 
 TEST_F(ChapterWorld, ASavedChapterTheTableLacksOpensOnTheFirstWithAWarning)

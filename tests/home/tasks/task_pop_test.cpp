@@ -213,6 +213,10 @@ TEST_F(TaskWorld, TheVideoTaskCollectsTheMomentItsLastVideoEnds)
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(Shows(row->btnReceived));
     EXPECT_EQ(Rows(pop).back(), row) << "received rows go to the end when the list is redrawn";
+    for (TaskItemCtr* r : Rows(pop))
+        if (r->Data()->TaskVO()->type == TaskType::VideoTimes)
+            EXPECT_EQ(r->progressBar->text->text(), "1/" + std::to_string(r->Data()->TaskVO()->count))
+                << "the day's video count is in the redrawn row";
 }
 
 TEST_F(TaskWorld, EveryTaskReceivedShowsTheAllDoneView)
