@@ -333,6 +333,64 @@ TEST_F(PrefsTest, SavedValueSurvivesSigkill)
     EXPECT_FALSE(Prefs::HasKey("unsaved")); // never saved, and the process did not exit cleanly
 }
 
+TEST_F(PrefsTest, KilledAtRandomMomentsWhileSavingTheStoreStaysWholeAndKeepsEverySave)
+{
+    // A session that saves all the time, killed at a random moment of its work, again and again:
+    // each reopening finds a sound file holding at least every value the session had saved.
+    std::srand(12345);
+    int lastSeen = 0;
+    for (int round = 0; round < 12; ++round)
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            Prefs::Open(dir_);
+            for (int n = Prefs::GetInt("count", 0) + 1;; ++n)
+            {
+                Prefs::SetInt("count", n);
+                Prefs::SetString("Coin", std::to_string(int64_t{n} * 1000000007));
+                Prefs::SetString("note" + std::to_string(n % 17), std::string(static_cast<size_t>(n % 300), 'x'));
+                if (!Prefs::Save())
+                    _exit(3);
+                if (write(fds[1], &n, sizeof n) != sizeof n)
+                    _exit(4);
+            }
+        }
+        close(fds[1]);
+        usleep(static_cast<useconds_t>(10000 + std::rand() % 40000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+        int n = 0;
+        while (read(fds[0], &n, sizeof n) == sizeof n)
+            lastSeen = std::max(lastSeen, n);
+        close(fds[0]);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") << "round " << round;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+
+        Prefs::Open(dir_);
+        const int stored = Prefs::GetInt("count", 0);
+        EXPECT_GE(stored, lastSeen) << "a reported save was lost in round " << round;
+        EXPECT_EQ(Prefs::GetString("Coin", "0"), std::to_string(int64_t{stored} * 1000000007))
+            << "values saved together are read together";
+        Prefs::Close();
+        lastSeen = stored;
+    }
+    EXPECT_GT(lastSeen, 12) << "the sessions saved between the kills";
+}
+
 TEST_F(PrefsTest, UnsavedValueIsCommittedAtACleanExit)
 {
     int status = InChild(
