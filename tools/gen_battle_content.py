@@ -14,6 +14,7 @@ STAGE_SIZE = {1: 1.0, 2: 1.1, 3: 1.2, 4: 1.3}
 # Base colour per tank (the skin's mid tone).
 TANK_COLOUR = {1: (84, 104, 58), 2: (154, 174, 128), 3: (176, 132, 70), 4: (70, 104, 150), 5: (120, 92, 140), 6: (96, 96, 100)}
 PLANAR_YAW = 4 | 16 | 64  # RigidbodyConstraints::PlanarYaw
+OBS, OTHER = 8, 9  # layer indices (assets/project.json)
 CUBE, CYLINDER, CONE, SPHERE, QUAD = 3, 2, 6, 0, 5
 
 
@@ -160,6 +161,7 @@ ENEMY_TANK = {
          "moveSpeed": 3, "searchRadius": 8, "center": "Center", "animCtr": ".",
          "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
          "dieAudio": "Audio/unit_die", "fallCoin": 2},
+        {"type": "Seeker"},
         unit_animator([("Hull", RED), ("Nose", RED), ("Turret", DARK_RED), ("Barrel", DARK_RED),
                        ("TrackL", TRACK), ("TrackR", TRACK)],
                       [(p, CHARRED) for p in ("Hull", "Nose", "Turret", "Barrel")]),
@@ -184,6 +186,8 @@ TURRET = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
          "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel"],
          "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3},
+        # A standing tower: its nodes are closed to the walkers until it falls.
+        {"type": "GraphUpdateArea", "modifyWalkability": True, "setWalkability": False},
         unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY)],
                       [(p, CHARRED) for p in ("Base", "Tower", "Top", "Barrel")]),
     ],
@@ -206,6 +210,7 @@ NEUTRAL = {
          "animCtr": ".", "seizeZone": "Zone", "seizeRadius": 2, "seizeTime": 2,
          "_mRendererList": ["Hull", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
          "dieAudio": "Audio/unit_die"},
+        {"type": "Seeker"},
         unit_animator([("Hull", BLUE), ("Turret", LIGHT_BLUE), ("Barrel", LIGHT_BLUE)],
                       [(p, CHARRED) for p in ("Hull", "Turret", "Barrel")]),
     ],
@@ -271,8 +276,12 @@ def layout(name, crates, enemies, neutral):
                                          {"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}]}]}
     children.append(door)
     colours.append(("Door/Gate", DOOR))
-    return {"name": name, "components": [{"type": "Animator", "defaultState": "idle",
-                                          "states": [colour_state("idle", colours)]}],
+    # The path grid comes first; the battle fits its width and collision diameter before scanning.
+    grid = {"type": "PathFinding", "scanOnStartup": False,
+            "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
+                        "collision": {"diameter": 1.5, "mask": (1 << OBS) | (1 << OTHER)}}]}
+    return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
+                                                "states": [colour_state("idle", colours)]}],
             "children": children}
 
 

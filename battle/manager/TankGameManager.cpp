@@ -26,7 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/path/GridGraph.h"
-#include "engine/path/PathFinder.h"
+#include "engine/path/PathFinding.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -45,11 +45,6 @@ namespace
 {
 uint32_t BlockMask() { return LayerMask::GetMask({"Obs", "Other"}); }
 
-// Until layouts carry a path-finding component: the grid the manager lays over the level, centred
-// on the layout, depth and node size as the level layouts are built.
-constexpr int kDefaultGridDepth = 48;
-constexpr float kDefaultGridNodeSize = 0.5f;
-
 float HorizontalDistance(const Vector3& a, const Vector3& b)
 {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -63,7 +58,17 @@ void TankGameManager::HandOver(const std::string& call)
     Debug::Log("battle hand-over: " + call);
 }
 
-GridGraph* TankGameManager::Grid() const { return _pathFinder ? _pathFinder->gridGraph() : nullptr; }
+PathFinding* TankGameManager::PathFinder() const
+{
+    GameObject* map = _map.get();
+    return map ? map->GetComponent<PathFinding>() : nullptr;
+}
+
+GridGraph* TankGameManager::Grid() const
+{
+    PathFinding* finding = PathFinder();
+    return finding ? finding->gridGraph() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scene start
@@ -237,16 +242,12 @@ bool TankGameManager::Init()
 
     // Boss levels and enemy waves come with the layout's map controller.
 
-    if (!_pathFinder)
+    // The grid is fitted to the level's units before its only scan.
+    if (PathFinding* finding = PathFinder())
     {
-        _pathFinder = std::make_unique<PathFinder>();
-        GridGraph& grid = _pathFinder->AddGridGraph();
-        grid.SetDimensions(kGridWidth, kDefaultGridDepth, kDefaultGridNodeSize);
-        grid.center = _map->transform()->position();
-        grid.collision.mask = BlockMask();
-        grid.SetObstacleQuery([](const Vector3& c, float r, uint32_t mask) { return Physics::CheckSphere(c, r, mask); });
+        finding->scanOnStartup = false;
+        finding->finder().scanOnStartup = false;
     }
-    _pathFinder->scanOnStartup = false;
     ScanGrid();
 
     SendLevelEvents();
@@ -297,7 +298,8 @@ void TankGameManager::CreateEnemy()
 
 void TankGameManager::ScanGrid()
 {
-    GridGraph* grid = Grid();
+    PathFinding* finding = PathFinder();
+    GridGraph* grid = finding ? finding->gridGraph() : nullptr;
     if (!grid)
         return;
     float d = kMinGridDiameter;
@@ -306,9 +308,9 @@ void TankGameManager::ScanGrid()
             if (Collider* c = a->GetComponent<Collider>())
                 d = std::max(d, 4 * c->bounds().extents.x * 2);
     grid->collision.diameter = d * 0.5f;
-    grid->SetDimensions(kGridWidth, grid->depth, grid->nodeSize);
+    grid->width = kGridWidth;
     Physics::SyncTransforms();
-    grid->Scan();
+    finding->Scan();
 }
 
 // ---------------------------------------------------------------------------------------------

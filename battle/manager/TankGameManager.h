@@ -29,7 +29,7 @@
 namespace engine
 {
 class GridGraph;
-class PathFinder;
+class PathFinding;
 } // namespace engine
 class BaseGun;
 struct MapVO;
@@ -88,11 +88,12 @@ public:
     bool IsBossLevel = false;
     MapVO* CurrMapVO() const { return _mapVO; }
     engine::GameObject* Map() const { return _map.get(); }
-    // The level's path grid (the layout's), or none.
+    // The level's path grid: the first graph of the layout's path-finding component, or none.
     engine::GridGraph* Grid() const;
 
     // --- Queries and calls of the other battle parts ---
-    // Fits the grid to the largest movable enemy and rescans it.
+    // Fits the grid to the largest movable enemy and rescans it; nothing when the layout's first
+    // graph is not a grid.
     void ScanGrid();
     // The nearest live, activated, searchable unit of the other side within the gun's reach, on
     // the ground plane; the leader and units that stand still need a clear line when the gun does.
@@ -170,6 +171,5 @@ private:
     MapVO* _mapVO = nullptr;
     float _levelTime = 0;
     uint64_t _joystickToken = 0;
-    // The level's path finder while layouts carry no path-finding component of their own.
-    std::unique_ptr<engine::PathFinder> _pathFinder;
+    engine::PathFinding* PathFinder() const;
 };

@@ -17,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Serialize.h"
 #include "engine/core/Time.h"
+#include "engine/path/PathFinding.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -83,6 +84,10 @@ void BaseActor::Awake()
 
     CanBeSearch = beAttacked;
     RB = Ref<Rigidbody>(GetComponent<Rigidbody>());
+    _seeker = Ref<Seeker>(GetComponent<Seeker>());
+    _graphUpdate = Ref<GraphUpdateArea>(GetComponent<GraphUpdateArea>());
+    if (GraphUpdateArea* blocker = _graphUpdate.get())
+        blocker->applyOnScan = true;
 
     if (guns.empty())
         for (BaseGun* g : GetComponentsInChildren<BaseGun>(true))
@@ -118,7 +123,7 @@ void BaseActor::Start()
             m->SetColor(Color(1, 1, 1, c.a));
             m->SetFloat("_FadePower", 15);
         }
-    if (!_hasPathAgent)
+    if (!_seeker)
         searchRadius = 0;
     _searchRoadTick = searchRoadRate;
     if (GameObject* fx = deadExplodePrefab.get())
@@ -517,10 +522,10 @@ void BaseActor::Sink()
 void BaseActor::SwitchOffAfterDeath()
 {
     gameObject()->SetActive(false);
-    // A unit that blocks the path grid frees its nodes once it is gone.
-    if (_hasGraphUpdate)
-        if (TankGameManager* m = TankGameManager::Instance())
-            m->ScanGrid();
+    // A unit that blocks the path grid frees its nodes once it is gone (its blocker went off with it).
+    if (_graphUpdate)
+        if (PathFinding* finding = PathFinding::active())
+            finding->Scan();
 }
 
 void BaseActor::Hide()

@@ -24,6 +24,8 @@
 #include "engine/math/Vector3.h"
 #include "core/services/utils/PathCollect.h"
 #include "engine/anim/Animator.h"
+#include "engine/path/GraphUpdateArea.h"
+#include "engine/path/Seeker.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -97,6 +99,7 @@ public:
     bool CanBeSearch = true;
     bool IsActorActived = true;
     engine::Ref<engine::Rigidbody> RB;
+    engine::Seeker* PathAgent() const { return _seeker.get(); }
     // The burn attached to the unit, or none; the burn clears it itself.
     engine::Ref<engine::Behaviour> ContinueFire;
     int FireGunIdex = 0;
@@ -204,8 +207,9 @@ protected:
     float _slowSpeedDamp = 1;
     engine::Coroutine _slowlyCor;
     engine::Coroutine _forzonCor;
-    bool _hasPathAgent = false;
-    bool _hasGraphUpdate = false;
+    // The unit's path-finding agent and path-grid blocker, when its template has them.
+    engine::Ref<engine::Seeker> _seeker;
+    engine::Ref<engine::GraphUpdateArea> _graphUpdate;
 
 private:
     engine::Routine _slowlyEffect(float during);

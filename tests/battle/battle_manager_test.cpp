@@ -5,6 +5,7 @@
 #include "core/widgets/input/JoystickController.h"
 #include "engine/path/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -67,13 +68,32 @@ TEST_F(ManagerWorld, TheLevelIsBuiltWithTheCurrentTankAtTheMarkerAndBothSidesLis
     ASSERT_NE(m->Door(), nullptr);
     EXPECT_EQ(m->Door()->name, "Door");
 
+    // The layout's grid, fitted to its one movable enemy: 4 x its collider's width, halved (measured
+    // at set-up, before the unit took the battle scale at its first frame).
     GridGraph* grid = m->Grid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->width, 24);
+    float tankWidth = Find("/1_0(Clone)/EnemyTank1")->GetComponent<Collider>()->bounds().extents.x * 2 /
+                      BaseActor::kUnitScale;
+    EXPECT_NEAR(grid->collision.diameter, std::max(3.0f, 4 * tankWidth) * 0.5f, 1e-4);
     EXPECT_GE(grid->collision.diameter, 1.5f);
-    EXPECT_TRUE(grid->IsScanned());
+    EXPECT_EQ(grid->scanCount(), 1) << "scanned once, after the fit";
+    auto walkable = [grid](float x, float z) { return grid->GetNearest(Vector3(x, 0, z)).node->Walkable(); };
+    EXPECT_FALSE(walkable(-3, -1.5f)) << "a crate";
+    EXPECT_TRUE(walkable(0, -8));
+    // The turret closes its nodes while it stands and frees them once it has fallen.
+    BaseActor* turret = Find("/1_0(Clone)/Turret2");
+    Vector3 t = turret->transform()->position();
+    EXPECT_FALSE(walkable(t.x, t.z));
+    turret->ReduceLife(nullptr, 1e6f, false);
+    Frame();
+    EXPECT_FALSE(turret->gameObject()->activeSelf()) << "it explodes and goes at once";
+    EXPECT_TRUE(walkable(t.x, t.z));
     EXPECT_TRUE(GameData::HaveFightRecord());
     EXPECT_EQ(m->controlType, 1);
+    EXPECT_NE(Find("/1_0(Clone)/EnemyTank1")->PathAgent(), nullptr);
+    EXPECT_EQ(Find("/1_0(Clone)/EnemyTank1")->searchRadius, 8) << "kept: it has a path agent";
+    EXPECT_EQ(turret->searchRadius, 0);
     EXPECT_TRUE(m->stopAcc);
 }
 
