@@ -65,6 +65,20 @@ struct WallSweep : btCollisionWorld::ClosestConvexResultCallback
     btVector3 motion;
 };
 
+// The walls whose boxes meet the box a move sweeps: most moves have none, and skip the sweep.
+struct WallCandidates : btBroadphaseAabbCallback
+{
+    WallCandidates(const WallSweep& filter, std::vector<btCollisionObject*>& out) : filter(filter), out(out) {}
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    const WallSweep& filter;
+    std::vector<btCollisionObject*>& out;
+};
+
 // The step moved the body by its velocity plus the solver's position correction; the correction's
 // speed is capped at kMaxPushOutSpeed.
 void CapPushOut(btRigidBody* body, const btVector3& from)
@@ -308,7 +322,18 @@ btVector3 PhysicsWorld::SweptMove(const BodyImpl* bi, const btTransform& from, c
             btTransform end = start;
             end.setOrigin(start.getOrigin() + left);
             WallSweep sweep(bi, ci->layer, start.getOrigin(), end.getOrigin());
-            world_->convexSweepTest(static_cast<const btConvexShape*>(shape), start, end, sweep);
+            btVector3 lo, hi, lo2, hi2;
+            shape->getAabb(start, lo, hi);
+            shape->getAabb(end, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            static std::vector<btCollisionObject*> walls; // one world, one thread
+            walls.clear();
+            WallCandidates near(sweep, walls);
+            broadphase_->aabbTest(lo, hi, near);
+            for (btCollisionObject* wall : walls)
+                btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(shape), start, end, wall,
+                                                    wall->getCollisionShape(), wall->getWorldTransform(), sweep, 0);
             if (sweep.hasHit() && sweep.m_closestHitFraction < nearest)
             {
                 nearest = sweep.m_closestHitFraction;
