@@ -56,6 +56,7 @@ SHOW_PARTS = [
     ("Barrel", CYLINDER, (0, 0.52, 0.55), (0.13, 0.45, 0.13), (90, 0, 0)),
 ]
 PART_NAMES = [p[0] for p in SHOW_PARTS]
+TOP_PATH = "Gun/TurretTop/"
 
 
 def tank_parts(k):
@@ -91,8 +92,18 @@ CHARRED = (0.12, 0.1, 0.09, 1)
 
 def hero_tank(tid, stage):
     k = STAGE_SIZE[stage]
-    parts = tank_parts(k)
-    renders = PART_NAMES
+    # The turret and barrel sit on the gun's turret top, so they turn with the gun.
+    gun_pos = (0, round(0.52 * k, 4), round(0.3 * k, 4))
+    parts = []
+    top = []
+    for p in tank_parts(k):
+        if p["name"] in ("Turret", "Barrel"):
+            t = p["transform"]
+            t["position"] = [round(t["position"][i] - gun_pos[i], 4) for i in range(3)]
+            top.append(p)
+        else:
+            parts.append(p)
+    renders = [TOP_PATH + n if n in ("Turret", "Barrel") else n for n in PART_NAMES]
     return {
         "name": "Tank%d_%d" % (tid, stage), "tag": "Hero", "layer": "Player",
         "components": [
@@ -103,12 +114,18 @@ def hero_tank(tid, stage):
             {"type": "Tank", "actorType": 0, "canMove": True, "moveSpeed": 5, "rotateSpeed": 7,
              "_lifeVal": 300, "center": "Center", "_mRendererList": renders, "scrollTyre": ["TrackL", "TrackR"],
              "animCtr": "."},
-            {"type": "TankSkin", "_meshRenders": ["Body", "Turret", "Barrel"]},
+            {"type": "TankSkin", "_meshRenders": ["Body", TOP_PATH + "Turret", TOP_PATH + "Barrel"]},
             unit_animator([("TrackL", TRACK), ("TrackR", TRACK)],
-                          [(p, CHARRED) for p in PART_NAMES]),
+                          [(p, CHARRED) for p in renders]),
         ],
         "children": parts + [
-            {"name": "Gun", "transform": {"position": [0, round(0.52 * k, 4), round(0.3 * k, 4)]}},
+            {"name": "Gun", "transform": {"position": list(gun_pos)},
+             "components": [
+                 {"type": "AudioSource", "clip": "Audio/gun_hero", "playOnAwake": False, "volume": 0.6},
+                 {"type": "BaseGun", "gunType": 100, "followGunRotate": "Gun/TurretTop", "firePos": "Gun/Muzzle",
+                  "bulletPrefab": {"res": "Bullet/HeroShell"}, "bulletSpeed": 22, "criticalChance": 0}],
+             "children": [{"name": "TurretTop", "children": top},
+                          {"name": "Muzzle", "transform": {"position": [0, 0, round(0.75 * k, 4)]}}]},
             {"name": "Center", "transform": {"position": [0, round(0.4 * k, 4), 0]}},
         ],
     }
@@ -142,9 +159,25 @@ def skin(tid, lv):
     return pixel
 
 
-def gun(name, pos, far=6, rate=1.5):
+def gun(name, pos, far=6, rate=1.5, attack=20, gun_type=0, extra=None):
+    g = {"type": "BaseGun", "gunType": gun_type, "_attackFar": far, "fireRate": rate, "attackVal": attack,
+         "bulletPrefab": {"res": "Bullet/Shell"}, "bulletSpeed": 14, "bulletRandOffset": 0.05, "criticalChance": 0.1}
+    g.update(extra or {})
     return {"name": name, "transform": {"position": list(pos)},
-            "components": [{"type": "BaseGun", "_attackFar": far, "fireRate": rate, "attackVal": 20}]}
+            "components": [{"type": "AudioSource", "clip": "Audio/gun_enemy", "playOnAwake": False, "volume": 0.5}, g]}
+
+
+def projectile(name, size, colour, shake, trigger_radius=0.5):
+    # A kinematic body with a trigger sphere on the shots' layer; the explosion shakes the camera.
+    return {"name": name, "layer": "Bullet", "transform": {"scale": [size, size, size * 1.6]},
+            "components": [
+                {"type": "MeshFilter", "primitive": SPHERE}, {"type": "MeshRenderer"},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "SphereCollider", "isTrigger": True, "radius": trigger_radius},
+                {"type": "BaseBullet", "followSmokeTarget": "Tail", "explodeEffectPrefab": {"res": "Effect/explode_small"},
+                 "explodeCameraShake": shake, "explodeDestroyDelay": 1.5},
+                {"type": "Animator", "defaultState": "idle", "states": [colour_state("idle", [(".", colour)])]}],
+            "children": [{"name": "Tail", "transform": {"position": [0, 0, -0.5]}}]}
 
 
 RED, DARK_RED = (0.82, 0.16, 0.12, 1), (0.5, 0.08, 0.06, 1)
@@ -359,6 +392,8 @@ def main():
     write_json(RES + "/Units/Turret.json", TURRET)
     write_json(RES + "/Units/Neutral.json", NEUTRAL)
     write_json(RES + "/Effect/explode_small.json", EXPLODE)
+    write_json(RES + "/Bullet/Shell.json", projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2))
+    write_json(RES + "/Bullet/HeroShell.json", projectile("HeroShell", 0.26, (1, 0.9, 0.35, 1), 0.4))
     write_json(RES + "/Desert/Level1/1_0.json",
                layout("1_0", [(-3, -1.5), (3, -1)], [("EnemyTank", -1.5, 0.5, 180), ("Turret", 2.5, 1.5, 180)], (-3, -6)))
     write_json(RES + "/Desert/Level1/1_1.json",

@@ -103,3 +103,7 @@ save("warning", concat(tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02), [0.0]
 save("rank_up", mix(notes([G4, C5, E5, G4 * 2, 0, E5, G4 * 2], 0.12, square, 0.22),
                     tone(lambda t: C4, 0.84, tri, 0.25, 0.02, 0.3), tone(lambda t: G4, 0.84, tri, 0.18, 0.02, 0.3)))
 save("unit_die", mix(lowpass(noise(0.7, 0.8, 5), 0.25), tone(sweep(160, 50, 0.5), 0.5, square, 0.2, 0.005, 0.2)))
+# Battle shots: the hero's heavy gun, the enemies' lighter crack, the shell's explosion.
+save("gun_hero", mix(lowpass(noise(0.3, 0.8, 14), 0.3), tone(sweep(140, 60, 0.25), 0.25, square, 0.25, 0.002, 0.1)))
+save("gun_enemy", mix(lowpass(noise(0.18, 0.6, 22), 0.5), tone(sweep(420, 180, 0.12), 0.12, square, 0.15, 0.002, 0.05)))
+save("explode", mix(lowpass(noise(0.6, 0.9, 6), 0.2), tone(sweep(90, 35, 0.5), 0.5, math.sin, 0.35, 0.005, 0.2)))

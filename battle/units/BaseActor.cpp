@@ -153,7 +153,22 @@ void BaseActor::Start()
 
 void BaseActor::CreatePosTip() { TankGameManager::HandOver("CreatePosTip " + gameObject()->name); }
 
-void BaseActor::NextGun() {}
+void BaseActor::NextGun()
+{
+    if (!fireOneByOne || guns.empty())
+        return;
+    FireGunIdex = (FireGunIdex + 1) % static_cast<int>(guns.size());
+    if (!fireOnPointByTime)
+        _searchRoadTick = 0;
+    for (size_t i = 0; i < guns.size(); ++i)
+        if (BaseGun* g = guns[i].get())
+        {
+            if (hideOtherGun)
+                g->gameObject()->SetActive(static_cast<int>(i) == FireGunIdex);
+            g->Reset();
+        }
+    _currGuns.assign(1, guns[FireGunIdex]);
+}
 
 void BaseActor::CreateLifeBar()
 {
@@ -195,19 +210,144 @@ void BaseActor::UpdateGuns()
 {
     if (IsFrozen())
         return;
-    // Movement decisions and turning come with the unit movement; the guns are stepped as the
-    // unit's current guns.
-    if (!_updateGunsRecorded)
+    bool warning = IsWarning();
+    bool warnFire = false;
+    bool decided = false;
+    bool keepFacing = false;
+    bool ranToEnd = true;
+    bool decides = actorType == ActorType::HeroFollower || actorType == ActorType::Emeny;
+    // A copy: a gun's shot may move the unit on to its next gun.
+    std::vector<Ref<BaseGun>> current = _currGuns;
+    for (auto& g : current)
     {
-        _updateGunsRecorded = true;
-        TankGameManager::HandOver("UpdateGuns " + gameObject()->name);
+        BaseGun* gun = g.get();
+        if (!gun || !gun->enabled())
+            continue;
+        gun->OnUpdate(this);
+        if (gun->IsFire())
+        {
+            keepFacing = true;
+            ranToEnd = false;
+            break;
+        }
+        if (gun->IsWarningFire())
+            warnFire = true;
+        if (!decides || warnFire || (warning && !gun->warningCanMoveOrRotate))
+            continue;
+        BaseActor* target = gun->FightTarget();
+        if (!fireOnPointByTime && canMove && !decided && target && !target->IsDead)
+        {
+            // Chase: out of range or out of sight asks for a path every searchRoadRate seconds.
+            float d = Vector3::Distance(CenterPosition(), target->CenterPosition());
+            TankGameManager* m = TankGameManager::Instance();
+            bool blocked = gun->SearchBlock() && m && m->CheckBlock(CenterPosition(), target->CenterPosition());
+            if (blocked || d > gun->RealAttackFar())
+            {
+                if (!pathCollect || IsStopped)
+                    _searchRoadTick += Time::deltaTime();
+                if (_searchRoadTick > searchRoadRate)
+                {
+                    MoveToPosition(target->transform()->position());
+                    _searchRoadTick = 0;
+                    keepFacing = false;
+                    ranToEnd = false;
+                    break;
+                }
+            }
+            decided = true;
+        }
+        else if (pathCollect && canMove && !decided)
+        {
+            // Patrol: the next point after standing still searchRoadRate seconds.
+            if (IsStopped)
+                _searchRoadTick += Time::deltaTime();
+            if (_searchRoadTick >= searchRoadRate)
+            {
+                MoveToPosition(transform()->position());
+                _searchRoadTick = 0;
+                keepFacing = false;
+                ranToEnd = false;
+                break;
+            }
+            decided = true;
+        }
     }
-    for (auto& g : _currGuns)
-        if (BaseGun* gun = g.get(); gun && gun->enabled())
-            gun->OnUpdate(this);
+    if (ranToEnd)
+        keepFacing = warnFire;
+    if (!IsDead && canRotate && actorType != ActorType::Hero && IsStopped && !keepFacing)
+        RotateToTarget();
 }
 
-void BaseActor::RotateToTarget() {}
+bool BaseActor::IsWarning() const
+{
+    for (const auto& g : _currGuns)
+        if (const BaseGun* gun = g.get(); gun && gun->enabled() && gun->IsWarning())
+            return true;
+    return false;
+}
+
+bool BaseActor::HasEnemyInAttackVal()
+{
+    for (auto& g : _currGuns)
+    {
+        BaseGun* gun = g.get();
+        if (!gun || !gun->enabled())
+            continue;
+        BaseActor* target = gun->FightTarget();
+        if (!target || target->IsDead ||
+            Vector3::Distance(CenterPosition(), target->CenterPosition()) > gun->RealAttackFar())
+            continue;
+        TankGameManager* m = TankGameManager::Instance();
+        if (gun->SearchBlock() && m && m->CheckBlock(gun->transform()->position(), target->CenterPosition()))
+        {
+            if (pathCollect && fireInAttackVal)
+                gun->SetFightTarget(nullptr);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+BaseGun* BaseActor::FacingGun() const
+{
+    for (const auto& g : _currGuns)
+        if (BaseGun* gun = g.get(); gun && gun->enabled() && gun->FightTarget() && !gun->FightTarget()->IsDead &&
+                                    !gun->IsWarning())
+            return gun;
+    return nullptr;
+}
+
+void BaseActor::TurnTowards(const Vector3& targetPos)
+{
+    Vector3 dir = targetPos - transform()->position();
+    dir.y = 0;
+    if (dir.sqrMagnitude() <= 0)
+        return;
+    Quaternion to = Quaternion::LookRotation(dir.normalized());
+    Quaternion q = Quaternion::Lerp(transform()->rotation(), to, rotateSpeed * Time::deltaTime());
+    if (Rigidbody* rb = RB.get())
+        rb->MoveRotation(q);
+    else
+        transform()->SetRotation(q);
+}
+
+void BaseActor::RotateToTarget()
+{
+    if (BaseGun* gun = FacingGun())
+        TurnTowards(gun->FightTarget()->transform()->position());
+}
+
+void BaseActor::MoveToPosition(const Vector3& p)
+{
+    if (IsDead)
+        return;
+    if (_moveCor)
+        StopCoroutine(_moveCor);
+    _moveCor = {};
+    _endPos = Vector3(p.x, 0, p.z);
+    FindPath(_endPos);
+}
 
 void BaseActor::FindPath(const Vector3& /*toPos*/) {}
 

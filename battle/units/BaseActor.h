@@ -8,9 +8,9 @@
 // first-frame, late and contact steps. A unit multiplies its template's scale by 0.8 and its move
 // speed by 0.88 at its first frame (the battle's scale).
 //
-// Movement, path requests, patrols and turning are not in the game yet (NextGun, UpdateGuns,
-// RotateToTarget, FindPath do nothing but record their hand-over); neither are the HUD's life bars,
-// floating texts and off-screen tips, which are recorded too (TankGameManager::handOvers).
+// Each frame the unit drives its current guns and decides whether to ask for a path: toward a
+// target out of range or sight (chase), or to its next patrol point. The HUD's life bars, floating
+// texts and off-screen tips are not in the game yet and are recorded (TankGameManager::handOvers).
 #include <string>
 #include <vector>
 
@@ -129,6 +129,12 @@ public:
     virtual void Stand();
     void OnCollisionEnter(const engine::Collision& collision) override;
     virtual void FindPath(const engine::Vector3& toPos);
+    // The patrol point when the unit patrols, else p; then a path request toward it.
+    void MoveToPosition(const engine::Vector3& p);
+    // Whether a current gun has its live target in range and in sight.
+    bool HasEnemyInAttackVal();
+    // Whether any enabled current gun shows its warning.
+    bool IsWarning() const;
 
     void LateUpdate() override;
 
@@ -210,6 +216,12 @@ protected:
     // The unit's path-finding agent and path-grid blocker, when its template has them.
     engine::Ref<engine::Seeker> _seeker;
     engine::Ref<engine::GraphUpdateArea> _graphUpdate;
+    engine::Vector3 _endPos;
+    engine::Coroutine _moveCor;
+    // The first enabled current gun with a live target that is not warning: it decides the turn.
+    BaseGun* FacingGun() const;
+    // One turning step toward the point, through the body when there is one.
+    void TurnTowards(const engine::Vector3& targetPos);
 
 private:
     engine::Routine _slowlyEffect(float during);
@@ -220,5 +232,4 @@ private:
     void Explode();
     void Sink();
     void SwitchOffAfterDeath();
-    bool _updateGunsRecorded = false;
 };

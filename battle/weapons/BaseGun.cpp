@@ -1,15 +1,127 @@
 #include "battle/weapons/BaseGun.h"
 
+#include <cmath>
+
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
+#include "battle/weapons/BaseBullet.h"
+#include "core/data/skills/SkillModel.h"
+#include "core/services/pool/VexelPoolManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
 
 REGISTER_COMPONENT(BaseGun);
 
 using namespace engine;
 
-void BaseGun::Awake() { _realAttackFar = _attackFar; }
+namespace
+{
+constexpr int kBulletCreateCount = 5;
+
+TankGameManager* Manager() { return TankGameManager::Instance(); }
+
+bool IsHero(const BaseActor* owner)
+{
+    TankGameManager* m = Manager();
+    return m && owner && m->leader.get() == owner;
+}
+
+bool Alive(const BaseActor* a) { return a && !a->IsDead; }
+
+float GroundDistance(const Vector3& a, const Vector3& b)
+{
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+void SetShown(MeshRenderer* zone, bool shown)
+{
+    if (zone)
+        zone->gameObject()->SetActive(shown);
+}
+
+bool Shown(const MeshRenderer* zone) { return zone && zone->gameObject()->activeSelf(); }
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and first frame
+
+void BaseGun::Awake()
+{
+    _realAttackFar = _attackFar;
+    if (auto* audio = GetComponent<AudioSource>())
+    {
+        audio->SetLoop(false);
+        audio->SetPlayOnAwake(false);
+        _fireAudio = Ref<AudioSource>(audio);
+    }
+    if (!firePos)
+        firePos = Ref<Transform>(transform());
+    _defaultRotate = transform()->localRotation();
+    _prevRotation = transform()->rotation();
+}
+
+void BaseGun::Start()
+{
+    hurtRadius *= 0.8f;
+    bulletSpeed *= 0.8f;
+    impulse *= 0.8f;
+    attackNear *= 0.8f;
+    _attackFar *= 0.8f;
+    if (isAimlessShot)
+        canRotate = false;
+    // The first shot comes firstDelayLaunch seconds after the gun starts counting.
+    _fireTickTime += fireRate + groupDelayLaunch - firstDelayLaunch;
+    for (auto& c : childGuns)
+        if (BaseGun* child = c.get())
+        {
+            child->SetIsChildGun(true);
+            child->SetSkillThrough(_skillThrough);
+        }
+    if (ParticleSystem* ps = fireParticle.get())
+    {
+        ps->Stop();
+        if (auto* audio = ps->gameObject()->GetComponent<AudioSource>())
+        {
+            audio->SetPlayOnAwake(false);
+            audio->Stop();
+        }
+    }
+    _searchTick = Random::Range(3, 6);
+    if (gunType == GunType::Laser && bulletPrefab)
+        TankGameManager::HandOver("Laser.Create " + gameObject()->name);
+    else if (GameObject* prefab = bulletPrefab.get(); prefab && !prefab->transform()->parent())
+        if (VexelPoolManager* pool = VexelPoolManager::Instance())
+            pool->Init(prefab, kBulletCreateCount);
+    _realAttackFar = _attackFar;
+
+    if (MeshRenderer* zone = warningZone.get())
+    {
+        Vector3 s = zone->transform()->localScale();
+        // The zone's height stays at least 0.05, so the ring never flattens away.
+        if (s.y < 0.05f)
+            zone->transform()->SetLocalScale(Vector3(s.x, 0.05f, s.z));
+        if (warningAutoHide)
+            SetShown(zone, false);
+        if (gunType == GunType::Shotgun)
+        {
+            Transform* parent = zone->transform()->parent();
+            for (int i = 0; i < bulletCount; ++i)
+            {
+                GameObject* copy = Instantiate(zone->gameObject(), parent, false);
+                copy->transform()->SetLocalPosition(zone->transform()->localPosition());
+                copy->transform()->SetLocalRotation(zone->transform()->localRotation());
+                copy->transform()->SetLocalScale(zone->transform()->localScale());
+                copy->SetActive(!warningAutoHide);
+                _shotGunWarnZones.emplace_back(copy->GetComponent<MeshRenderer>());
+            }
+            UpdateShotGunWarningRotate(-1);
+            zone->SetEnabled(false);
+        }
+    }
+}
 
 void BaseGun::SetFightTarget(BaseActor* target) { _fightTarget = Ref<BaseActor>(target); }
 
@@ -26,22 +138,592 @@ bool BaseGun::SearchBlock() const
     return true;
 }
 
-// Not in the game yet: searching, turning, the fire period and the shots. Recorded once per gun
-// (it runs every frame).
+bool BaseGun::HasWarningFire(const BaseActor* owner) const
+{
+    return owner && owner->actorType == ActorType::Emeny && warningAutoHide && warningZone;
+}
+
+float BaseGun::Yaw() const { return transform()->eulerAngles().y; }
+
+// ---------------------------------------------------------------------------------------------
+// Frame step
+
 void BaseGun::OnUpdate(BaseActor* owner)
 {
-    if (_updateRecorded)
+    _ownerActor = Ref<BaseActor>(owner);
+    if (!owner || !owner->IsActorActived || owner->IsDead)
         return;
-    _updateRecorded = true;
-    TankGameManager::HandOver("BaseGun.OnUpdate " + (owner ? owner->gameObject()->name : std::string("none")));
+    if (Transform* top = followGunRotate.get())
+    {
+        // The turret top rides on the gun: placed under it every frame, its own height kept.
+        if (top->parent() != transform())
+            top->SetParent(transform(), false);
+        Vector3 lp = top->localPosition();
+        top->SetLocalPosition(Vector3(0, lp.y, 0));
+        top->SetLocalRotation(Quaternion::identity());
+    }
+    if (_isLaserShoting && UpdateLaserShoting())
+        return;
+    if (IsHero(owner))
+        _realAttackFar = _attackFar * SkillModel::GetInstance().FireRangeAdd();
+    UpdateWarningSize(owner);
+    if (_isWarningFire)
+        return;
+    SearchTarget(owner);
+
+    float dt = Time::deltaTime();
+    BaseActor* target = _fightTarget.get();
+    if (!Alive(target))
+    {
+        _isWarning = false;
+        if (HasWarningFire(owner))
+            ShowWarning(false);
+        if (canRotate)
+        {
+            _recoverDirAfterFireTime += dt;
+            if (_recoverDirAfterFireTime > 0.3f)
+                transform()->SetLocalRotation(
+                    Quaternion::Lerp(transform()->localRotation(), _defaultRotate, dt * 5));
+            else
+                transform()->SetRotation(_prevRotation);
+        }
+    }
+    else
+    {
+        _fireTickTime += dt;
+        if (_isWarning)
+        {
+            if (_fireTickTime > warningTime)
+            {
+                _isWarning = false;
+                _isWarningFire = true;
+                for (auto& c : childGuns)
+                    if (BaseGun* child = c.get())
+                    {
+                        child->SetFightTarget(target);
+                        child->Fire(owner, false);
+                    }
+                Fire(owner, false);
+                if (HasWarningFire(owner))
+                    ShowWarning(false);
+            }
+            else if (HasWarningFire(owner))
+                ShowWarning(true);
+        }
+        else
+        {
+            UpdateRotate(target);
+            float period = fireRate;
+            if (IsHero(owner))
+                period /= SkillModel::GetInstance().FireSpeedAdd();
+            if (_fireTickTime > period + groupDelayLaunch)
+            {
+                _fireTickTime = 0;
+                if (HasWarningFire(owner) && warningTime > 0)
+                {
+                    _isWarning = true;
+                    ShowWarning(true);
+                }
+                // A due shot of a gun that may not fire while moving is dropped: the period
+                // starts again.
+                else if (canMoveAttack || owner->IsStopped)
+                    Fire(owner, true);
+            }
+        }
+    }
+    WarningBling();
 }
+
+void BaseGun::SearchTarget(BaseActor* owner)
+{
+    TankGameManager* m = Manager();
+    if (isAimlessShot && (owner->actorType == ActorType::Emeny || owner->actorType == ActorType::MapObj))
+    {
+        SetFightTarget(m ? m->leader.get() : nullptr);
+        return;
+    }
+    BaseActor* target = _fightTarget.get();
+    if (Time::frameCount() % _searchTick == 0)
+    {
+        _searchTick = Random::Range(3, 6);
+        if (attackNearAlways || !Alive(target))
+            SetFightTarget(m ? m->SearchNearEnemy(owner, this) : nullptr);
+    }
+    else if (target)
+    {
+        if (target->IsDead)
+            SetFightTarget(nullptr);
+        else
+        {
+            float d = GroundDistance(transform()->position(), target->CenterPosition());
+            // A chasing enemy keeps its quarry within its search radius.
+            bool chasing = owner->canMove && owner->actorType == ActorType::Emeny && d <= owner->searchRadius;
+            if ((d < attackNear || d > _realAttackFar) && !chasing)
+                SetFightTarget(nullptr);
+        }
+    }
+    if (!_fightTarget)
+    {
+        if (Animator* anim = gunFireAnimator.get())
+        {
+            AnimatorStateInfo info = anim->GetCurrentAnimatorStateInfo(0);
+            if (!info.IsName("idle") && !info.IsName("stand") && owner->IsStopped)
+                anim->Play("idle");
+        }
+        if (ParticleSystem* ps = fireParticle.get())
+            ps->Stop();
+    }
+}
+
+void BaseGun::UpdateRotate(BaseActor* target)
+{
+    if (!canRotate || !target->CanBeSearch)
+        return;
+    Vector3 v = target->CenterPosition() - transform()->position();
+    if (!can360Rotate)
+        v.y = 0;
+    if (v.sqrMagnitude() <= 0)
+        return;
+    _prevRotation = Quaternion::LookRotation(v.normalized());
+    transform()->SetRotation(Quaternion::Lerp(transform()->rotation(), _prevRotation, Time::deltaTime() * rotateSpeed));
+}
+
+bool BaseGun::IsRotateToTarget()
+{
+    BaseActor* target = _fightTarget.get();
+    if (!Alive(target))
+        return false;
+    if (canRotate)
+        return true;
+    Vector3 v = target->CenterPosition() - transform()->position();
+    if (v.sqrMagnitude() <= 0)
+        return true;
+    return Vector3::Dot(transform()->forward(), v.normalized()) > 0.9f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deciding and scheduling shots
+
+void BaseGun::Fire(BaseActor* owner, bool checkRotate)
+{
+    TankGameManager* m = Manager();
+    if (!m || !m->IsPlaying || m->IsCompleted() || !owner || owner->IsDead)
+        return;
+    if (!isAimlessShot && checkRotate && !IsRotateToTarget())
+    {
+        _isWarningFire = false;
+        return;
+    }
+    _fireRotation = transform()->rotation();
+    _firePosition = firePos ? firePos->position() : transform()->position();
+    if (BaseActor* target = _fightTarget.get(); !isAimlessShot && target)
+    {
+        float d = Vector3::Distance(target->CenterPosition(), owner->CenterPosition());
+        if (d < attackNear || d > _realAttackFar)
+            return;
+    }
+    if (Animator* anim = gunFireAnimator.get())
+        anim->Play(fireAnimName);
+    if (Animator* anim = owner->animCtr.get(); anim && anim != gunFireAnimator.get())
+        anim->Play("fire");
+
+    bool hero = IsHero(owner);
+    if (hero && SkillModel::GetInstance().IsFireTwice())
+    {
+        StartCoroutine(DelayFire(owner, delayLaunch, false));
+        StartCoroutine(DelayFire(owner, delayLaunch + continuousTime, true));
+    }
+    else if (hero || continuousFire < 2)
+        StartCoroutine(DelayFire(owner, delayLaunch, true));
+    else
+        for (int k = 0; k < continuousFire; ++k)
+            StartCoroutine(DelayFire(owner, delayLaunch + continuousTime * k, k == continuousFire - 1));
+}
+
+Routine BaseGun::DelayFire(BaseActor* ownerPtr, float delay, bool isLast)
+{
+    Ref<BaseActor> owner(ownerPtr);
+    _recoverDirAfterFireTime = 0;
+    if (IsHero(ownerPtr))
+        delay /= SkillModel::GetInstance().FireSpeedAdd();
+    co_await Seconds(delay);
+    _recoverDirAfterFireTime = 0;
+    BaseActor* o = owner.get();
+    if (!o || o->IsDead)
+        co_return;
+    if (BaseActor* target = _fightTarget.get())
+    {
+        for (auto& c : childGuns)
+            if (BaseGun* child = c.get())
+            {
+                child->SetFightTarget(target);
+                child->InstantFire(o);
+            }
+        if (AudioSource* audio = _fireAudio.get(); audio && audio->clip())
+            audio->Play();
+        if (ParticleSystem* ps = fireParticle.get())
+        {
+            ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+            ps->Play();
+        }
+    }
+    InstantFire(o);
+    _isWarningFire = false;
+    if (isLast && _fightTarget && SearchBlock())
+        if (TankGameManager* m = Manager(); m && m->CheckBlock(o->CenterPosition(), _fightTarget->CenterPosition()))
+            SetFightTarget(nullptr);
+    if (!_isChildGun && isLast && !_isLaserShoting)
+        o->NextGun();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shots
+
+void BaseGun::InstantFire(BaseActor* owner)
+{
+    if (!_fightTarget || !bulletPrefab || !owner)
+        return;
+    if (gunType == GunType::Shotgun)
+        ShotGunFire(owner);
+    else if (gunType == GunType::MachineGun && IsHero(owner) && SkillModel::GetInstance().IsHasBulletFocusSkill())
+        MachineGunSkill(owner);
+    else if (gunType == GunType::Laser)
+        LightingGunFire(owner);
+    else
+        BaseGunFire(owner);
+}
+
+BaseBullet* BaseGun::CreateBullet(BaseActor* owner, const Quaternion& rotation)
+{
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    GameObject* prefab = bulletPrefab.get();
+    if (!pool || !prefab)
+        return nullptr;
+    Transform* t = pool->Get(prefab, kBulletCreateCount);
+    BaseBullet* b = t ? t->gameObject()->GetComponent<BaseBullet>() : nullptr;
+    if (!b)
+    {
+        if (t)
+            pool->BackToPool(t);
+        return nullptr;
+    }
+    t->SetParent(nullptr);
+    t->SetLocalScale(prefab->transform()->localScale());
+    // A warned shot leaves from where the muzzle was when it was decided.
+    Vector3 muzzle = firePos ? firePos->position() : transform()->position();
+    t->SetPosition(HasWarningFire(owner) ? _firePosition : muzzle);
+    t->SetRotation(rotation);
+    CopyValueToBullet(owner, b);
+    return b;
+}
+
+void BaseGun::CopyValueToBullet(BaseActor* owner, BaseBullet* b)
+{
+    if (!b || !owner)
+        return;
+    SkillModel& skills = SkillModel::GetInstance();
+    bool hero = IsHero(owner);
+    b->HurtValue = attackVal;
+    if (hero && skills.IsFireTwice())
+        b->HurtValue *= 0.7f;
+    b->MaxDistance = _realAttackFar;
+    b->CriticalChance = criticalChance;
+    b->Impulse = impulse;
+    if (hero)
+    {
+        b->HurtValue *= skills.AttackAdd();
+        b->CriticalChance += skills.CritAdd();
+        b->Impulse *= skills.BulletImplusAdd();
+    }
+    b->HurtRaidus = hurtRadius;
+    b->MoveSpeed = bulletSpeed;
+    b->ExcludeTag = owner->gameObject()->tag();
+    b->OwnerActor = Ref<GameObject>(owner->gameObject());
+    b->OwnerGun = Ref<BaseGun>(this);
+}
+
+Vector3 BaseGun::BulletRandOffset(BaseBullet* b, float damp)
+{
+    Vector3 v = Random::insideUnitSphere() * (bulletRandOffset * damp);
+    b->transform()->SetForward((b->transform()->forward() * 2 + v).normalized());
+    return v * 5;
+}
+
+bool BaseGun::SpreadRuleHolds(const BaseActor* owner) const
+{
+    return bulletRandOffset > 0 &&
+           (owner->actorType == ActorType::HeroFollower || owner->actorType == ActorType::Emeny || !owner->IsStopped);
+}
+
+void BaseGun::BaseGunFire(BaseActor* owner)
+{
+    Quaternion rotation = HasWarningFire(owner) ? _fireRotation : transform()->rotation();
+    BaseBullet* b = CreateBullet(owner, rotation);
+    if (!b)
+        return;
+    // Split bombs and rocket arcs come with their projectile kinds.
+    Vector3 offset = Vector3::zero();
+    bool machineGun = gunType == GunType::MachineGun;
+    if (bulletRandOffset > 0 && (machineGun || SpreadRuleHolds(owner)))
+    {
+        // Machine guns spread even when their unit stands, a little less then.
+        float damp = (owner->actorType != ActorType::Emeny && machineGun && owner->IsStopped) ? 0.75f : 1.0f;
+        offset = BulletRandOffset(b, damp);
+    }
+    b->HasContinueFire = IsHero(owner) && SkillModel::GetInstance().IsHasBulletFire();
+    b->Send(_fightTarget.get(), offset);
+}
+
+void BaseGun::MachineGunSkill(BaseActor* owner)
+{
+    static const Vector3 kSquare[4] = {{-0.15f, 0.15f, 0}, {0.15f, 0.15f, 0}, {-0.15f, -0.15f, 0}, {0.15f, -0.15f, 0}};
+    SkillModel& skills = SkillModel::GetInstance();
+    bool hero = IsHero(owner);
+    Quaternion r = transform()->rotation();
+    Vector3 f = transform()->forward();
+    Vector3 offset = Vector3::zero();
+    for (int i = 0; i < 4; ++i)
+    {
+        BaseBullet* b = CreateBullet(owner, r);
+        if (!b)
+            return;
+        if (i == 0 && bulletRandOffset > 0 && !owner->IsStopped)
+        {
+            offset = BulletRandOffset(b, 1);
+            f = b->transform()->forward();
+        }
+        else
+            b->transform()->SetForward(f);
+        b->transform()->SetPosition(b->transform()->position() + kSquare[i]);
+        b->HasContinueFire = false;
+        if (hero)
+        {
+            b->HurtValue *= skills.BulletFocusSkill().hurtChange;
+            b->HasContinueFire = skills.IsHasBulletFire();
+        }
+        b->Send(_fightTarget.get(), offset);
+    }
+}
+
+void BaseGun::LightingGunFire(BaseActor* owner)
+{
+    // The beam is not in the game yet.
+    TankGameManager::HandOver("LightingGunFire " + (owner ? owner->gameObject()->name : std::string("none")));
+}
+
+bool BaseGun::UpdateLaserShoting()
+{
+    _isLaserShoting = false;
+    return false;
+}
+
+void BaseGun::ShotGunFire(BaseActor* owner)
+{
+    if (bulletCount < 1)
+        return;
+    float yaw0 = HasWarningFire(owner) ? _fireRotation.eulerAngles().y : Yaw();
+    // A fan of one has no step: its single shot leaves at the fan's left edge.
+    float stepAngle = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
+    Vector3 up = firePos ? firePos->up() : transform()->up();
+    bool hero = IsHero(owner);
+    for (int i = 0; i < bulletCount; ++i)
+    {
+        float angle = yaw0 - sendAngle / 2 + i * stepAngle;
+        Quaternion q = Quaternion::AngleAxis(angle, up);
+        if (sendDelay > 0)
+        {
+            StartCoroutine(BulletDelaySend(owner, q, sendDelay * i));
+            continue;
+        }
+        BaseBullet* b = CreateBullet(owner, q);
+        if (!b)
+            return;
+        b->HasContinueFire = hero && SkillModel::GetInstance().IsHasBulletFire();
+        if (SpreadRuleHolds(owner))
+            BulletRandOffset(b, 1);
+        // Rocket shells to a ground point come with their projectile kind.
+        b->Send(_fightTarget.get(), Vector3::zero());
+    }
+}
+
+Routine BaseGun::BulletDelaySend(BaseActor* ownerPtr, Quaternion rotation, float delay)
+{
+    Ref<BaseActor> owner(ownerPtr);
+    co_await Seconds(delay);
+    BaseActor* o = owner.get();
+    BaseActor* target = _fightTarget.get();
+    // A delayed pellet whose target or owner died meanwhile is not fired.
+    if (!Alive(o) || !Alive(target))
+        co_return;
+    BaseBullet* b = CreateBullet(o, rotation);
+    if (!b)
+        co_return;
+    b->HasContinueFire = IsHero(o) && SkillModel::GetInstance().IsHasBulletFire();
+    b->Send(target, Vector3::zero());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Warning zones
+
+void BaseGun::SizeZone(MeshRenderer* w, BaseActor* owner)
+{
+    Transform* t = w->transform();
+    float ownerScale = owner->transform()->localScale().x;
+    Vector3 s = Vector3::one() * (_realAttackFar * 2 / (ownerScale != 0 ? ownerScale : 1));
+    Material* m = w->material();
+    // A strip ("Rect...") keeps its width (at least 1.8) and its height; a disc takes the range.
+    if (m && m->name.rfind("Rect", 0) == 0)
+    {
+        s.x = std::max(1.8f, t->localScale().x);
+        s.y = t->localScale().y;
+    }
+    t->SetLocalScale(s);
+    _warningScale = s;
+    if (m)
+        m->SetFloat("_RadiusIn", std::max(0.03f, (attackNear + 0.01f) / t->localScale().x));
+}
+
+void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw)
+{
+    Vector3 e = zone->transform()->eulerAngles();
+    zone->transform()->SetRotation(Quaternion::Euler(e.x, yaw, e.z));
+}
+
+void BaseGun::UpdateWarningSize(BaseActor* owner)
+{
+    MeshRenderer* zone = warningZone.get();
+    if (!zone || !owner)
+        return;
+    if (gunType == GunType::Shotgun)
+    {
+        for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
+            if (MeshRenderer* w = _shotGunWarnZones[i].get())
+            {
+                SizeZone(w, owner);
+                if (!owner->IsStopped && warningAutoHide)
+                {
+                    _isWarning = false;
+                    SetShown(w, false);
+                }
+                if (Shown(w))
+                    UpdateShotGunWarningRotate(static_cast<int>(i));
+            }
+        return;
+    }
+    SizeZone(zone, owner);
+    // A unit that starts moving cancels the warning.
+    if (!owner->IsStopped && warningAutoHide)
+    {
+        _isWarning = false;
+        SetShown(zone, false);
+    }
+    if (Shown(zone))
+        TurnZoneToYaw(zone, Yaw());
+}
+
+void BaseGun::UpdateShotGunWarningRotate(int index)
+{
+    float yaw = Yaw();
+    // One zone has no step: it lies where the single pellet flies.
+    float stepAngle = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
+    for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
+        if (MeshRenderer* w = _shotGunWarnZones[i].get(); w && (index < 0 || static_cast<int>(i) == index))
+            TurnZoneToYaw(w, yaw - sendAngle / 2 + static_cast<float>(i) * stepAngle);
+}
+
+void BaseGun::ShowWarning(bool show)
+{
+    if (gunType == GunType::Shotgun)
+    {
+        for (auto& z : _shotGunWarnZones)
+            SetShown(z.get(), show);
+        if (show)
+            UpdateShotGunWarningRotate(-1);
+        return;
+    }
+    MeshRenderer* zone = warningZone.get();
+    SetShown(zone, show);
+    if (show && zone)
+        TurnZoneToYaw(zone, Yaw());
+}
+
+void BaseGun::WarningBling()
+{
+    if (!warningZone || warngBlingTime <= 0)
+        return;
+    // Blinks through the last warngBlingTime seconds of a warning.
+    bool blink = warningAutoHide && _isWarning && warngBlingTime > warningTime - _fireTickTime;
+    float alpha = blink ? std::sin(static_cast<float>(Time::frameCount())) : 1.0f;
+    auto apply = [alpha](MeshRenderer* z) {
+        if (!z)
+            return;
+        Material* m = z->material();
+        Color c = m->color();
+        c.a = alpha;
+        m->SetColor(c);
+    };
+    if (gunType == GunType::Shotgun)
+        for (auto& z : _shotGunWarnZones)
+            apply(z.get());
+    else
+        apply(warningZone.get());
+}
+
+void BaseGun::Active()
+{
+    if (warningAutoHide || !warningZone)
+        return;
+    if (gunType == GunType::Shotgun)
+    {
+        for (auto& z : _shotGunWarnZones)
+            SetShown(z.get(), true);
+        UpdateShotGunWarningRotate(-1);
+    }
+    else
+    {
+        SetShown(warningZone.get(), true);
+        TurnZoneToYaw(warningZone.get(), Yaw());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// End and rest
 
 void BaseGun::OnBaseActorCol(const Collision& /*collision*/, BaseActor* /*owner*/) {}
 
-void BaseGun::PlayDead() { TankGameManager::HandOver("BaseGun.PlayDead " + gameObject()->name); }
+void BaseGun::PlayDead()
+{
+    StopAllCoroutines();
+    if (Animator* anim = gunFireAnimator.get())
+        anim->Play("dead");
+    if (gunType == GunType::Shotgun)
+        for (auto& z : _shotGunWarnZones)
+            SetShown(z.get(), false);
+    else
+        SetShown(warningZone.get(), false);
+    if (gunType == GunType::Laser && _isLaserShoting)
+        TankGameManager::HandOver("Laser.Hide " + gameObject()->name);
+}
 
-void BaseGun::Stand() {}
+void BaseGun::Stand()
+{
+    if (Animator* anim = gunFireAnimator.get())
+        anim->Play("idle");
+}
 
-void BaseGun::Active() { TankGameManager::HandOver("BaseGun.Active " + gameObject()->name); }
+void BaseGun::LeaderDead()
+{
+    if (_laserBullet)
+        TankGameManager::HandOver("Laser.Hide " + gameObject()->name);
+}
 
-void BaseGun::LeaderDead() {}
+void BaseGun::Reset()
+{
+    _fireTickTime = 0;
+    _isWarning = false;
+    _isWarningFire = false;
+    _isLaserShoting = false;
+    _laserSendTime = 0;
+}
+
+void BaseGun::SetFireTickMax() { _fireTickTime = fireRate + groupDelayLaunch; }

@@ -3,14 +3,19 @@
 // unit drives its current guns once per frame; the hero tank writes its fighting values into them
 // from the tables before their first frame.
 //
-// This holds the gun's data and the calls units make into it. Searching, aiming and firing are not
-// in the game yet: the unit steps below only record that they were reached (TankGameManager's
-// hand-overs), so the battle runs with guns that never shoot.
+// A gun finds its own target, turns toward it when it can, counts down its fire period, shows an
+// enemy's warning zone before the shot and schedules its shots as routines of its own (so the pause,
+// time scale 0, holds them and the unit's death drops them). Child guns fire with their parent.
+// Lasers are recorded hand-overs until the beam exists.
+#include <string>
 #include <vector>
 
 #include "core/data/Types.h"
 #include "engine/core/Component.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,6 +26,7 @@ namespace engine
 struct Collision;
 } // namespace engine
 class BaseActor;
+class BaseBullet;
 
 class BaseGun : public engine::Behaviour
 {
@@ -84,20 +90,55 @@ public:
     bool IsWarning() const { return _isWarning; }
     bool IsWarningFire() const { return _isWarningFire; }
     void SetIsWarningFire(bool v) { _isWarningFire = v; }
+    bool IsFire() const { return _isLaserShoting; }
+    // Time counted toward the next shot.
+    float FireTickTime() const { return _fireTickTime; }
+    // Only enemies warn: with a zone that shows just for the warning.
+    bool HasWarningFire(const BaseActor* owner) const;
 
     // Whether the gun needs a clear line of sight: not when its shots pierce, never for homing
     // missiles and mortars; a main gun only when every existing child gun does.
     bool SearchBlock() const;
 
-    // --- What units call (recorded hand-overs until the guns' own steps exist) ---
+    // --- Overridable steps ---
+    void Awake() override;
+    void Start() override;
+    virtual void UpdateWarningSize(BaseActor* owner);
     virtual void OnUpdate(BaseActor* owner);
     virtual void OnBaseActorCol(const engine::Collision& collision, BaseActor* owner);
+    // The gun points at its live target well enough to fire.
+    virtual bool IsRotateToTarget();
+    // Decides a shot now and schedules it (also a parent gun's call for its children).
+    virtual void Fire(BaseActor* owner, bool checkRotate);
+    virtual engine::Routine DelayFire(BaseActor* owner, float delay, bool isLast);
+    virtual void BaseGunFire(BaseActor* owner);
+    virtual void LightingGunFire(BaseActor* owner);
+    virtual void ShotGunFire(BaseActor* owner);
     virtual void PlayDead();
     virtual void Stand();
+
+    // --- Shots ---
+    // Fires one shot of the gun's pattern now; nothing without a target or a projectile template.
+    void InstantFire(BaseActor* owner);
+    // The hero's focused volley: four parallel bullets in a 0.3 x 0.3 square.
+    void MachineGunSkill(BaseActor* owner);
+    // A projectile from the pool at the muzzle, turned to rotation, loaded with the launch values.
+    BaseBullet* CreateBullet(BaseActor* owner, const engine::Quaternion& rotation);
+    void CopyValueToBullet(BaseActor* owner, BaseBullet* bullet);
+    // Spreads the projectile's facing; returns the aim offset for Send.
+    engine::Vector3 BulletRandOffset(BaseBullet* bullet, float damp);
+    // The running laser's frame step; true while it still occupies the gun.
+    bool UpdateLaserShoting();
+    engine::Routine BulletDelaySend(BaseActor* owner, engine::Quaternion rotation, float delay);
+
     void Active();
     void LeaderDead();
-
-    void Awake() override;
+    // Clears the fire timer, the warning and the laser state.
+    void Reset();
+    // Makes the gun fire at its next update.
+    void SetFireTickMax();
+    // The shotgun's zones, one per pellet (empty for other guns).
+    const std::vector<engine::Ref<engine::MeshRenderer>>& ShotGunWarnZones() const { return _shotGunWarnZones; }
 
     template <class A> void Fields(A& a)
     {
@@ -145,12 +186,37 @@ public:
     }
 
 private:
+    void SearchTarget(BaseActor* owner);
+    void UpdateRotate(BaseActor* target);
+    void ShowWarning(bool show);
+    void SizeZone(engine::MeshRenderer* zone, BaseActor* owner);
+    void TurnZoneToYaw(engine::MeshRenderer* zone, float yaw);
+    void UpdateShotGunWarningRotate(int index);
+    void WarningBling();
+    // The spread rule: enemies and followers always, the hero only while it drives.
+    bool SpreadRuleHolds(const BaseActor* owner) const;
+    float Yaw() const;
+
     engine::Ref<BaseActor> _fightTarget;
+    engine::Ref<BaseActor> _ownerActor;
+    int _searchTick = 3;
+    float _fireTickTime = 0;
+    engine::Quaternion _defaultRotate = engine::Quaternion::identity();
+    engine::Vector3 _warningScale;
+    engine::Quaternion _fireRotation = engine::Quaternion::identity();
+    engine::Vector3 _firePosition;
+    engine::Ref<engine::AudioSource> _fireAudio;
+    engine::Ref<BaseBullet> _laserBullet;
+    float _recoverDirAfterFireTime = 0;
+    bool _isLaserShoting = false;
+    float _laserSendTime = 0;
+    engine::Vector3 _lasertShotingEndForward;
+    engine::Quaternion _prevRotation = engine::Quaternion::identity();
+    std::vector<engine::Ref<engine::MeshRenderer>> _shotGunWarnZones;
     float _realAttackFar = 8;
     bool _skillThrough = false;
     bool _skillSonMother = false;
     bool _isChildGun = false;
     bool _isWarning = false;
     bool _isWarningFire = false;
-    bool _updateRecorded = false;
 };

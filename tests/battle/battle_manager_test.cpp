@@ -393,7 +393,6 @@ TEST_F(ManagerWorld, ANeutralIsCapturedByStayingInItsRadiusAndProgressIsNeverLos
     EXPECT_TRUE(neutral->IsActorActived);
     EXPECT_EQ(neutral->actorType, ActorType::HeroFollower);
     EXPECT_EQ(neutral->gameObject()->layer(), hero->gameObject()->layer());
-    EXPECT_TRUE(Handed("BaseGun.Active Gun")) << "its gun shows its zone";
     EXPECT_FALSE(neutral->seizeZone->gameObject()->activeSelf());
     int inList = 0;
     for (auto& h : m->Hero())

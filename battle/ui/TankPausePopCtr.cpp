@@ -1,0 +1,5 @@
+#include "battle/ui/TankPausePopCtr.h"
+
+#include "engine/core/Serialize.h"
+
+REGISTER_COMPONENT(TankPausePopCtr);
