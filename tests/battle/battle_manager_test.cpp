@@ -2,7 +2,11 @@
 // loss and win tests, the floating stick, target search and line of sight, capture of a neutral.
 #include <gtest/gtest.h>
 
+#include "battle/camera/CameraFollower.h"
 #include "core/widgets/input/JoystickController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/path/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -279,6 +283,16 @@ TEST_F(ManagerWorld, TheStickSteersTheHeroAndATouchStartingOnTheHudDoesNot)
     for (int i = 1; i <= 20; ++i)
         Touch(TouchPhase::Moved, 225, 200 + i * 5.0f);
     EXPECT_TRUE(m->posArrow->gameObject()->activeSelf()) << "the arrow shows while steering";
+    // It fades in over 0.7 s and lies ahead of the hero along the stick, scaled by the camera's size.
+    float alpha = m->posArrow->GetComponent<MeshRenderer>()->material()->GetColor("_Tint").a;
+    EXPECT_GT(alpha, 0.3f);
+    EXPECT_LT(alpha, 1) << "still fading in";
+    float o = CameraFollower::Instance()->WorldCamera()->orthographicSize();
+    float scale = std::min(o / 7.57f * 0.18f, 0.25f);
+    Vector2 c = stick->Coordinates();
+    Vector3 h = hero->transform()->position();
+    Vector3 expected = Vector3(h.x, 0.02f, h.z) + Vector3(10 * c.x, 0, 10 * c.y) * scale;
+    EXPECT_NEAR((m->posArrow->position() - expected).magnitude(), 0, 0.2f);
     Touch(TouchPhase::Ended, 225, 300);
     EXPECT_FALSE(stick->gameObject()->activeSelf());
     EXPECT_FALSE(m->posArrow->gameObject()->activeSelf());

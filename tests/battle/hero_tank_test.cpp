@@ -6,6 +6,7 @@
 
 #include "battle/weapons/BaseBullet.h"
 #include "core/widgets/input/JoystickController.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "battle_fixture.h"
 
@@ -291,5 +292,62 @@ TEST_F(HeroWorld, SkillTimersOutliveALevelAndARunResetsThem)
     m->leader->UpdateHeroSkillVal();
     EXPECT_EQ(Tank::_missileTickTime, 0);
     EXPECT_EQ(Tank::_grenadeTickTime, 3);
+}
+} // namespace
+
+namespace
+{
+using namespace battletest;
+
+class HeroContactWorld : public BattleWorld
+{
+};
+
+TEST_F(HeroContactWorld, ASkillTakenInBattleHealsTheLeaderThroughTheHook)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    hero->LifeVal = 100;
+    // Position 6 heals 0.3 of the initial life, its tip after 0.75 s.
+    SkillModel::GetInstance().AddTimeAndValue(6);
+    EXPECT_FLOAT_EQ(hero->LifeVal, 190);
+    EXPECT_TRUE(Handed("ShowTankTextTip +90 #00FF00 1.3 after 0.75"));
+}
+
+TEST_F(HeroContactWorld, AHealthPickupTouchedByTheLeaderHealsAndGoes)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    hero->LifeVal = 100;
+    Vector3 at = hero->transform()->position();
+    GameObject* pickup = GameObject::Create("Hp");
+    pickup->SetLayer(LayerMask::NameToLayer("Hp"));
+    pickup->transform()->SetPosition(at + Vector3(0, 0.5f, 1.4f));
+    pickup->AddComponent<BoxCollider>();
+    Frame();
+    // Driven into it.
+    for (int i = 0; i < 30 && GameObject::Find("/Hp"); ++i)
+    {
+        hero->RB->SetVelocity(Vector3(0, 0, 4));
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(hero->LifeVal, 130) << "a tenth of the maximum";
+    EXPECT_EQ(GameObject::Find("/Hp"), nullptr);
+}
+
+TEST_F(HeroContactWorld, TheOpenDoorIsEnteredOnlyOnceTheLevelIsWon)
+{
+    TankGameManager* m = LoadBattle();
+    Tank* hero = m->leader.get();
+    Vector3 door = m->Door()->transform()->position();
+    hero->transform()->SetPosition(door);
+    Frames(3);
+    EXPECT_FALSE(Handed("NextLv")) << "not before the level is decided";
+    for (auto& e : m->Enemy())
+        e->ReduceLife(nullptr, 1e6f, false);
+    Frames(3);
+    ASSERT_TRUE(m->IsCompleted());
+    EXPECT_EQ(HandedCount("NextLv"), 1) << "once, however long the tank stays";
+    EXPECT_TRUE(m->IsColliderDoor());
 }
 } // namespace
