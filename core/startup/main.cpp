@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/data/models/SavedChoices.h"
 #include "core/startup/EngineServices.h"
 #include "core/startup/ScriptCommands.h"
 #include "engine/app/CommandLine.h"
@@ -59,7 +60,11 @@ int main(int argc, char** argv)
     };
     services.startInput = [] { engine::Input::Install(); };
     services.screenshot = [](const std::string& path) { return engine::Graphics::Screenshot(path); };
-    services.startGame = [](const engine::LaunchOptions& o) { treadline::StartEngineServices(o); };
+    services.startGame = [](const engine::LaunchOptions& o)
+    {
+        treadline::StartEngineServices(o);
+        RepairSavedChoices();
+    };
     services.shutdown = []
     {
         treadline::StopEngineServices();

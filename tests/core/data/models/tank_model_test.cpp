@@ -145,3 +145,44 @@ TEST_F(TankModelTest, ShowcaseIsRecordedUntilAHookIsInstalledAndThenOpensThrough
     EXPECT_EQ(TankModel::RecordedShowcases.size(), 2u);
 }
 } // namespace
+
+#include "core/data/GameData.h"
+#include "core/data/models/SavedChoices.h"
+
+namespace
+{
+TEST_F(ModelTest, SavedChoicesThatNameNoRowAreSetBackAndSaved)
+{
+    Write("tank", R"([{"id": 3, "attack": [1], "life": [1]}, {"id": 5, "attack": [1], "life": [1]}])");
+    Write("drone", R"([{"id": 2}])");
+    Write("map", R"([{"id": "Snowfield", "prev_id": ""}, {"id": "Jungle", "prev_id": "Snowfield"}])");
+    struct Case
+    {
+        int tank;
+        int drone;
+        const char* map;
+        int tankAfter;
+        int droneAfter;
+        const char* mapAfter;
+        int warnings;
+    };
+    const Case cases[] = {
+        {5, 2, "Jungle", 5, 2, "Jungle", 0},
+        {5, 0, "Jungle", 5, 0, "Jungle", 0},
+        {99, 7, "../../etc", 3, 0, "Snowfield", 3},
+        {1, 2, "Desert", 3, 2, "Snowfield", 2},
+    };
+    for (const Case& c : cases)
+    {
+        GameData::SetCurrTank(c.tank);
+        GameData::SetCurrDrone(c.drone);
+        GameData::SetCurrMap(c.map);
+        engine::LogCapture log;
+        RepairSavedChoices();
+        EXPECT_EQ(engine::Prefs::GetInt("CurrTank", 0), c.tankAfter) << c.tank;
+        EXPECT_EQ(engine::Prefs::GetInt("CurrDrone", -1), c.droneAfter) << c.drone;
+        EXPECT_EQ(engine::Prefs::GetString("CurrMap", ""), c.mapAfter) << c.map;
+        EXPECT_EQ(log.Count("names no row"), c.warnings) << c.tank << " " << c.drone << " " << c.map;
+    }
+}
+} // namespace
