@@ -27,6 +27,9 @@ GREEN = [0.3, 0.95, 0.4, 1]
 MERGE_ATLAS = "UI/Atlas/Merge"
 COMMON_ATLAS = "UI/Atlas/Common"
 SKILL_ATLAS = "UI/Game/SkillIcons"
+# Popups draw as canvases of their own above the home screen; the part upgrade opens above the garage.
+FULL_POP_ORDER = 20
+SMALL_POP_ORDER = 30
 
 
 class Node:
@@ -245,7 +248,7 @@ def part_level_pop():
     block = image(stretch("Block", active=False), [0.05, 0.06, 0.08, 1], True).comp("CanvasGroup")
     root.add(mask, container, block)
 
-    root.comp("Canvas").comp("GraphicRaycaster")
+    root.comp("Canvas", overrideSorting=True, sortingOrder=FULL_POP_ORDER).comp("GraphicRaycaster")
     root.comp("PartLevelPopCtr", mergeAtlas=MERGE_ATLAS, skillAtlas=SKILL_ATLAS, container=container,
               btnBack=back, block=block, tankParts=parts, unlockByLogin=by_login, unlockByDiamond=by_diamond,
               unlockByVideo=by_video, txtSelectName=title, infoPanel=info, tankAttackPro=attack,
@@ -296,7 +299,7 @@ def equip_levelup_pop():
     container.add(title, close, equip, level, *rows.values(), frags, upgrade)
     block = image(stretch("Block", active=False), [0, 0, 0, 0], True)
     root.add(mask, container, block)
-    root.comp("Canvas").comp("GraphicRaycaster")
+    root.comp("Canvas", overrideSorting=True, sortingOrder=SMALL_POP_ORDER).comp("GraphicRaycaster")
     root.comp("EquipLevelupPopCtr", commAtlas=COMMON_ATLAS, fragAtlas=COMMON_ATLAS, mask=mask, container=container,
               txtTitle=title, btnClose=close, btnLevelup=upgrade, equipImg=equip, levelPro=level,
               lifePro=rows["LifePro"], attackValPro=rows["AttackValPro"], defendPro=rows["DefendPro"],
@@ -363,7 +366,7 @@ def drone_store_pop():
     container.add(floor, zone, bar_, info, use, upgrade, by_diamond, by_login, templates, pv, prev, nxt)
     block = image(stretch("Block", active=False), [0.05, 0.06, 0.08, 1], True).comp("CanvasGroup")
     root.add(mask, container, block)
-    root.comp("Canvas").comp("GraphicRaycaster")
+    root.comp("Canvas", overrideSorting=True, sortingOrder=FULL_POP_ORDER).comp("GraphicRaycaster")
     root.comp("DroneStorePopCtr", droneIconAtlas=MERGE_ATLAS, commAtlas=COMMON_ATLAS, skillIcons=SKILL_ATLAS,
               container=container, btnBack=back, block=block, btnUse=use, unlockByLogin=by_login,
               unlockByDiamond=by_diamond, txtSelectName=title, txtInfo=desc, infoPanel=info,
