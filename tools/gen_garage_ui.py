@@ -102,8 +102,13 @@ def text(name, pos, size, font=24, key=None, content="", align=4, color=WHITE, e
     return n
 
 
+def effect(node):
+    """A ButtonEffect on a tinted button: grey through the material, so its colour survives."""
+    return node.comp("ButtonEffect", qrixGray=True)
+
+
 def button(name, pos, size, color, key=None, font=28, label_name="Label", en_font=0, label_pos=(0, 0)):
-    n = image(Node(name, pos, size), color, True).comp("ButtonEffect")
+    n = effect(image(Node(name, pos, size), color, True))
     if key is not None:
         n.add(text(label_name, label_pos, size, font, key, en_font=en_font))
     return n
@@ -152,8 +157,8 @@ def card(name, size=(210, 160)):
 
 def top_bar(title_ref):
     bar_ = image(Node("TopBar", (0, 0), (0, 120), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1)), [0, 0, 0, 0.25])
-    back = image(Node("BtnBack", (80, -60), (120, 70), amin=(0, 1)), [0.3, 0.35, 0.45, 1], True)
-    back.comp("ButtonEffect").add(text("Label", (0, 0), (120, 70), 26, "comm_back"))
+    back = effect(image(Node("BtnBack", (80, -60), (120, 70), amin=(0, 1)), [0.3, 0.35, 0.45, 1], True))
+    back.add(text("Label", (0, 0), (120, 70), 26, "comm_back"))
     bar_.add(back, title_ref)
     return bar_, back
 
@@ -188,13 +193,13 @@ def part_level_pop():
                    [0.9, 0.75, 0.3, 1]]
     for i, name in enumerate(["炮弹", "瞄准镜", "炮台", "装甲", "引擎"]):
         slot = Node(name, (-280 + 140 * i, 0), (130, 140)).comp("CanvasGroup")
-        slot.add(image(Node("Icon", (0, 14), (92, 92)), part_colors[i], True).comp("ButtonEffect"))
+        slot.add(effect(image(Node("Icon", (0, 14), (92, 92)), part_colors[i], True)))
         slot.add(image(Node("Flag", (40, 52), (24, 24), active=False), [0.95, 0.25, 0.2, 1]))
         slot.add(text("Label", (0, -52), (136, 30), 20))
         parts.add(slot)
 
     by_diamond = image(Node("UnlockByDiamond", (0, 175), (420, 120), active=False), PANEL)
-    buy = image(Node("BtnBuy", (0, 0), (300, 90)), [0.25, 0.6, 0.9, 1], True).comp("ButtonEffect")
+    buy = effect(image(Node("BtnBuy", (0, 0), (300, 90)), [0.25, 0.6, 0.9, 1], True))
     buy.add(text("Label", (-60, 0), (150, 60), 30, "comm_unlock"))
     buy.add(image(Node("Image", (30, 0), (40, 40)), [0.4, 0.85, 1, 1]))
     by_diamond.add(buy, text("TextVal", (95, 0), (110, 50), 30, align=3))
@@ -213,7 +218,7 @@ def part_level_pop():
     for i, key in enumerate(STAT_KEYS):
         col, row = i % 3, i // 3
         x, y = -230 + 230 * col, 10 - 44 * row
-        icon = image(Node("Stat_%d" % i, (x - 80, y), (36, 36)), [0.55, 0.65, 0.8, 1], True).comp("ButtonEffect")
+        icon = effect(image(Node("Stat_%d" % i, (x - 80, y), (36, 36)), [0.55, 0.65, 0.8, 1], True))
         icon.add(Node("Anchor", (0, 10), (10, 10)))
         icon.add(text("Key", (0, 0), (36, 36), 18, content="?"))
         value = text("Value_%d" % i, (x + 20, y), (150, 36), 22, align=3)
@@ -279,20 +284,23 @@ def equip_levelup_pop():
     frags = Node("Frags", (0, -175), (600, 200))
     panels = []
     for i, name in enumerate(["Frag", "Frag2"]):
-        p = image(Node(name, (-148 + 296 * i, 0), (280, 190)), [0.3, 0.35, 0.45, 1])
+        p = image(Node(name, (-148 + 296 * i, 0), (280, 190)), [0.1, 0.12, 0.16, 1])
         p.add(text("TextTitle", (0, 70), (260, 34), 24))
-        p.add(image(Node("Icon", (-88, 8), (80, 80)), WHITE))
+        # The fragment's quality colour goes on the icon's parent.
+        icon_bg = image(Node("IconBg", (-88, 8), (84, 84)), [0.3, 0.35, 0.45, 1])
+        icon_bg.add(image(Node("Icon", (0, 0), (76, 76)), WHITE))
+        p.add(icon_bg)
         p.add(text("TextDes", (42, 8), (170, 80), 16, align=3))
         p.add(text("TextLv", (-88, -44), (90, 24), 18))
         pro = bar("Probar", (0, -72), 240, 24, preview=False, fill=GREEN, value_font=18)
         p.add(pro)
         frags.add(p)
         panels.append(p)
-    upgrade = image(Node("BtnLevelup", (0, -380), (300, 110)), [0.25, 0.7, 0.35, 1], True).comp("ButtonEffect")
-    upgrade.add(image(Node("Image", (-45, -18), (40, 40)), [0.4, 0.85, 1, 1]))
+    upgrade = effect(image(Node("BtnLevelup", (0, -380), (300, 110)), [0.25, 0.7, 0.35, 1], True))
+    upgrade.add(image(Node("Image", (-50, -18), (36, 36)), [0.4, 0.85, 1, 1]))
     upgrade.add(text("Label", (0, 24), (280, 44), 30, "comm_upgrade"))
-    price = text("TextVal", (20, -18), (120, 40), 28, align=3)
-    coin = text("TextCoin", (20, -44), (120, 30), 22, align=3)
+    price = text("TextVal", (33, -18), (120, 40), 28, align=3)
+    coin = text("TextCoin", (33, -44), (120, 30), 22, align=3)
     coin.active = False
     coin.add(image(Node("Image", (-85, 0), (26, 26)), [1, 0.85, 0.2, 1]))
     upgrade.add(price, coin)
@@ -318,7 +326,7 @@ def drone_store_pop():
     title = text("TxtSelectName", (0, -60), (440, 60), 34)
     bar_, back = top_bar(title)
     title.rect.update({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1]})
-    floor = image(Node("Floor", (0, 300), (460, 90)), [0.2, 0.25, 0.33, 1])
+    floor = image(Node("Floor", (0, 290), (360, 24)), [0.2, 0.25, 0.33, 1])
     zone = image(Node("RotateZone", (0, 420), (620, 300)), [0, 0, 0, 0], True).comp("QrixRotateByTouch")
 
     info = image(Node("InfoPanel", (0, 45), (720, 370)), [0, 0, 0, 0.25])
@@ -334,9 +342,9 @@ def drone_store_pop():
     skill.add(text("TextInfo", (45, 0), (580, 90), 20, align=3))
     info.add(desc, *bars.values(), skill)
 
-    use = image(Node("BtnUse", (-150, -215), (260, 90)), [0.95, 0.75, 0.2, 1], True).comp("ButtonEffect")
+    use = effect(image(Node("BtnUse", (-150, -215), (260, 90)), [0.95, 0.75, 0.2, 1], True))
     use.add(text("Text", (0, 0), (250, 80), 32))
-    upgrade = image(Node("BtnUpgrade", (150, -215), (260, 90)), [0.25, 0.7, 0.35, 1], True).comp("ButtonEffect")
+    upgrade = effect(image(Node("BtnUpgrade", (150, -215), (260, 90)), [0.25, 0.7, 0.35, 1], True))
     upgrade.add(text("Text", (0, 22), (250, 40), 28))
     upgrade.add(text("TextVal", (22, -20), (120, 34), 24, align=3))
     upgrade.add(image(Node("Image", (-20, -20), (34, 34)), [1, 0.85, 0.2, 1]))
@@ -345,7 +353,7 @@ def drone_store_pop():
     upgrade.children[-2].active = False
     upgrade.children[-1].active = False
     by_diamond = image(Node("UnlockByDiamond", (0, -215), (400, 100), active=False), PANEL)
-    buy = image(Node("BtnBuy", (0, 0), (320, 90)), [0.25, 0.6, 0.9, 1], True).comp("ButtonEffect")
+    buy = effect(image(Node("BtnBuy", (0, 0), (320, 90)), [0.25, 0.6, 0.9, 1], True))
     buy.add(text("Label", (-70, 0), (150, 60), 30, "comm_unlock"))
     buy.add(image(Node("Image", (25, 0), (40, 40)), [1, 0.85, 0.2, 1]))
     by_diamond.add(buy, text("TextVal", (100, 0), (120, 50), 30, align=3))

@@ -87,6 +87,8 @@ float HomeWidth()
 }
 
 std::string G(float v) { return GeneralNumberText(v); }
+// A difference of two level rows: six digits, so 0.2 does not read 0.1999998.
+std::string D(float v) { return NumberText(v, "G6"); }
 
 void SetLabelY(Transform* label, float y)
 {
@@ -490,15 +492,15 @@ void DroneStorePopCtr::UpdateDroneProperty()
     };
     const BarRow bars[] = {
         {attackPro.get(), G(cur->attack), cur->attack / GameConst::max_attack, next->attack / GameConst::max_attack,
-         next->attack - cur->attack > 0, "+" + G(next->attack - cur->attack)},
+         next->attack - cur->attack > 0, "+" + D(next->attack - cur->attack)},
         {attackSpeedPro.get(), NumberText(cur->fireRate * 100, "N0"), 1 - cur->fireRate, 1 - next->fireRate,
          cur->fireRate - next->fireRate > 0, "+" + NumberText(cur->fireRate * 100 - next->fireRate * 100, "N0")},
         {farPro.get(), G(cur->attackFar), cur->attackFar / GameConst::max_attack_far,
          next->attackFar / GameConst::max_attack_far, next->attackFar - cur->attackFar > 0,
-         "+" + G(next->attackFar - cur->attackFar)},
+         "+" + D(next->attackFar - cur->attackFar)},
         {critPro.get(), G(cur->criticalChance * 100) + "%", cur->criticalChance / GameConst::max_crit,
          next->criticalChance / GameConst::max_crit, next->criticalChance - cur->criticalChance > 0,
-         "+" + G((next->criticalChance - cur->criticalChance) * 100) + "%"},
+         "+" + D((next->criticalChance - cur->criticalChance) * 100) + "%"},
     };
     const bool top = IsTopLevel(drone->id, L);
     for (const BarRow& r : bars)

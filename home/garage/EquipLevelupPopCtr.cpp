@@ -67,6 +67,8 @@ void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std:
 bool IsRed(const Text* t) { return t && t->color().r > 0.99f && t->color().g < 0.01f && t->color().b < 0.01f; }
 
 std::string G(float v) { return GeneralNumberText(v); }
+// A difference of two float totals: six digits, so 0.2 does not read 0.1999998.
+std::string D(float v) { return NumberText(v, "G6"); }
 
 int FragmentsHeld(int fragmentId) { return Prefs::GetInt(SaveKeys::Frag(fragmentId), 0); }
 
@@ -262,12 +264,12 @@ void EquipLevelupPopCtr::InitStatRows()
     const float nS = next ? next->attack_speed : 0, nR = next ? next->accuracy : 0;
 
     row(lifePro, max.life > 0, t.life / GameConst::max_life, (t.life - cur.life + nL) / GameConst::max_life,
-        G(t.life) + kGain + G(nL - cur.life) + kGainEnd, G(t.life) + kMax);
+        G(t.life) + kGain + D(nL - cur.life) + kGainEnd, G(t.life) + kMax);
     row(attackValPro, max.attack > 0, t.attack / GameConst::max_attack,
-        (t.attack - cur.attack + nA) / GameConst::max_attack, G(t.attack) + kGain + G(nA - cur.attack) + kGainEnd,
+        (t.attack - cur.attack + nA) / GameConst::max_attack, G(t.attack) + kGain + D(nA - cur.attack) + kGainEnd,
         G(t.attack) + kMax);
     row(defendPro, max.defend > 0, t.defend / GameConst::max_defend,
-        (t.defend - cur.defend + nD) / GameConst::max_defend, G(t.defend) + kGain + G(nD - cur.defend) + kGainEnd,
+        (t.defend - cur.defend + nD) / GameConst::max_defend, G(t.defend) + kGain + D(nD - cur.defend) + kGainEnd,
         G(t.defend) + kMax);
     row(critPro, max.crit > 0, t.crit / GameConst::max_crit, (t.crit - cur.crit + nC) / GameConst::max_crit,
         G(t.crit * 100) + "%<color=#FFE300>(+" + NumberText(nC * 100 - cur.crit * 100, "N1") + "%)</color>",
@@ -277,7 +279,7 @@ void EquipLevelupPopCtr::InitStatRows()
         G(t.range) + kGain + NumberText(nF - cur.far, "N1") + kGainEnd, G(t.range) + kMax);
     row(moveSpeedPro, max.move_speed > 0, t.moveSpeed / GameConst::max_move_speed,
         (t.moveSpeed - cur.move_speed + nM) / GameConst::max_move_speed,
-        G(t.moveSpeed) + kGain + G(nM - cur.move_speed) + kGainEnd, G(t.moveSpeed) + kMax);
+        G(t.moveSpeed) + kGain + D(nM - cur.move_speed) + kGainEnd, G(t.moveSpeed) + kMax);
     row(attSpeedPro, max.attack_speed > 0, 1 - t.fireRate, 1 - (t.fireRate + cur.attack_speed - nS),
         NumberText((1 - t.fireRate) * 100, "N0") + kGain + NumberText(nS * 100 - cur.attack_speed * 100, "N0") +
             kGainEnd,
@@ -378,7 +380,10 @@ bool EquipLevelupPopCtr::InitFragPanel(RectTransform* panel, int fragmentId, int
             SetText(pro->text ? pro->text->transform() : nullptr, std::to_string(shown) + "/" + std::to_string(cost),
                     enough ? &white : &kRed);
         }
-    if (Transform* icon = panel->Find("Icon"))
+    Transform* icon = panel->Find("Icon");
+    if (!icon)
+        icon = panel->Find("IconBg/Icon");
+    if (icon)
     {
         if (Image* bg = ImageOf(icon->parent()))
             bg->SetColor(Color{f->_color.r / 255.0f, f->_color.g / 255.0f, f->_color.b / 255.0f, f->_color.a / 255.0f});

@@ -160,9 +160,13 @@ TEST_F(DroneStorePopTest, UpgradesByCoinsAndByVideoUpToTheTop)
     GameData::SaveDroneUsedLevel(1, 2);
     const DroneLevelVO* lv3 = DroneModel::GetInstance().GetDroneLevelVO(1, 3);
     ASSERT_NE(lv3, nullptr);
+    ASSERT_EQ(DroneModel::GetInstance().GetDroneLevelVO(1, 2)->SkillType, DroneSkillType::None);
+    ASSERT_NE(lv3->SkillType, DroneSkillType::None);
     GameData::SetCoin(lv3->costCoin - 1);
     DroneStorePopCtr* pop = Open();
     ASSERT_NE(pop, nullptr);
+    Image* skillIcon = pop->skillBar->Find("Icon")->gameObject()->GetComponent<Image>();
+    EXPECT_EQ(skillIcon->material(), ButtonEffect::GrayMaterial()) << "no skill at this level yet: grey";
     EXPECT_EQ(UpgradeLabel(pop), "Upgrade");
     EXPECT_EQ(TextOf(pop->btnUpgrade->transform()->Find("TextVal")), GameUtil::ToShort(lv3->costCoin));
     EXPECT_NE(Gain(pop->attackPro), "") << "owned: the next level's gain shows";
@@ -175,6 +179,7 @@ TEST_F(DroneStorePopTest, UpgradesByCoinsAndByVideoUpToTheTop)
     EXPECT_EQ(GameData::GetDroneUsedLevel(1), 3);
     EXPECT_EQ(GameData::Coin(), 0);
     EXPECT_NE(Event("upgrade_drone"), nullptr);
+    EXPECT_EQ(skillIcon->material(), nullptr) << "the skill came with this level";
 
     // Level 4 is a free upgrade by video: no price, and no cost.
     EXPECT_EQ(UpgradeLabel(pop), "Free Upgrade");
