@@ -225,8 +225,8 @@ def part_level_pop():
         info.add(icon, value)
         icons.append(icon)
         stat_texts.append(value)
-    skills_title = text("SkillsTitle", (-250, -92), (200, 30), 20, "garage_special_skill", align=3)
-    skills = Node("Skills", (-335, -135), (670, 90), pivot=(0, 0.5))
+    skills_title = text("SkillsTitle", (-230, -84), (220, 28), 20, "garage_special_skill", align=3)
+    skills = Node("Skills", (-335, -142), (670, 90), pivot=(0, 0.5))
     info.add(skills_title, skills)
     tip = image(Node("Tip", (0, 0), (240, 50)), [0, 0, 0, 0.85])
     tip.add(text("Text", (0, 0), (230, 46), 22))
@@ -346,10 +346,12 @@ def drone_store_pop():
     use.add(text("Text", (0, 0), (250, 80), 32))
     upgrade = effect(image(Node("BtnUpgrade", (150, -215), (260, 90)), [0.25, 0.7, 0.35, 1], True))
     upgrade.add(text("Text", (0, 22), (250, 40), 28))
-    upgrade.add(text("TextVal", (22, -20), (120, 34), 24, align=3))
-    upgrade.add(image(Node("Image", (-20, -20), (34, 34)), [1, 0.85, 0.2, 1]))
-    upgrade.add(text("TextVal2", (105, -20), (80, 34), 22, align=3, content=""))
-    upgrade.add(image(Node("Image2", (90, -20), (28, 28)), [0.4, 0.85, 1, 1]))
+    # One price (icon, then amount) centred under the label; a second price (diamonds of a row that
+    # asks both) to its right.
+    upgrade.add(text("TextVal", (10, -20), (90, 34), 24, align=3))
+    upgrade.add(image(Node("Image", (-60, -20), (30, 30)), [1, 0.85, 0.2, 1]))
+    upgrade.add(text("TextVal2", (95, -20), (60, 34), 22, align=3, content=""))
+    upgrade.add(image(Node("Image2", (70, -20), (26, 26)), [0.4, 0.85, 1, 1]))
     upgrade.children[-2].active = False
     upgrade.children[-1].active = False
     by_diamond = image(Node("UnlockByDiamond", (0, -215), (400, 100), active=False), PANEL)

@@ -10,6 +10,7 @@
 #include "core/data/skills/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
+#include "core/services/RewardedVideo.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "core/widgets/input/QrixRotateByTouch.h"
@@ -26,7 +27,6 @@
 #include "home/garage/TankTotals.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(DroneStorePopCtr);
@@ -99,6 +99,21 @@ void SetLabelY(Transform* label, float y)
 InternalSDK::EventValues DroneLevelParams(const DroneBasicVO& drone, int level)
 {
     return {{"drone", drone.name}, {"drone_level", drone.name + "_" + std::to_string(level)}};
+}
+
+// A card icon at its native size times scale, shrunk to fit its card when the picture is larger
+// than the card leaves room for.
+void ScaleIcon(Image* icon, RectTransform* card, float scale)
+{
+    auto* rt = dynamic_cast<RectTransform*>(icon->transform());
+    if (rt && card)
+    {
+        const Vector2 size = rt->sizeDelta();
+        const Vector2 room = card->sizeDelta() * 0.9f;
+        if (size.x > 0 && size.y > 0)
+            scale = std::min({scale, room.x / size.x, room.y / size.y});
+    }
+    icon->transform()->SetLocalScale({scale, scale, scale});
 }
 } // namespace
 
@@ -296,7 +311,7 @@ void DroneStorePopCtr::InitDroneList()
             if (icon)
             {
                 SetSprite(icon, droneIconAtlas, "Drone1");
-                icon->transform()->SetLocalScale(Vector3::one());
+                ScaleIcon(icon, card, 1);
                 icon->SetColor(Color::black());
             }
             SetActive(lock, true);
@@ -307,7 +322,7 @@ void DroneStorePopCtr::InitDroneList()
         if (icon)
         {
             SetSprite(icon, droneIconAtlas, "Drone" + std::to_string(row.id));
-            icon->transform()->SetLocalScale(Vector3::one());
+            ScaleIcon(icon, card, 1);
         }
         if (IsOwned(row))
         {
@@ -674,31 +689,23 @@ void DroneStorePopCtr::OnClickUpgrade()
     if (next->watchad)
     {
         // The answer comes later: it pays the drone and row of this click, whatever is on view by
-        // then, and only once (the level must still be below the row's).
+        // then (or after the garage closed), and only once: the level must still be below the row's.
         Ref<DroneStorePopCtr> self(this);
         const DroneLevelVO row = *next;
         const DroneBasicVO droneRow = *drone;
-        PluginManager::Instance()->ShowVideoOrInterstitial([self, row, droneRow](bool flag, bool) {
-            if (!flag)
-            {
-                GameTipCtr::VideoNotReadyTip();
-                return;
-            }
-            if (GameData::GetDroneUsedLevel(droneRow.id) >= row.level)
-                return;
-            GameData::SetWatchAd(GameData::WatchAd() + 1);
-            if (DroneStorePopCtr* me = self.get())
-                me->ApplyUpgrade(droneRow.id, row);
-            else
-            {
-                GameData::SaveDroneUsedLevel(droneRow.id, row.level);
-                AudioManager::Instance()->PlaySoundEffect(kUpgradeSound, 1, 0, true);
-            }
-            TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-            TaskModel::GetInstance().AddTaskCount(TaskType::UpgradeDrone, 1);
-            InternalSDK::LogEventWithName("upgrade_drone", DroneLevelParams(droneRow, row.level));
-            InternalSDK::LogEventWithName("video_droneupgrade_success", DroneLevelParams(droneRow, row.level));
-        });
+        RewardedVideo::Show(
+            {.owner = nullptr,
+             .stillWanted = [row, droneRow] { return GameData::GetDroneUsedLevel(droneRow.id) < row.level; },
+             .onGranted =
+                 [self, row, droneRow] {
+                     if (DroneStorePopCtr* me = self.get())
+                         me->ApplyUpgrade(droneRow.id, row);
+                     else
+                         GameData::SaveDroneUsedLevel(droneRow.id, row.level);
+                     TaskModel::GetInstance().AddTaskCount(TaskType::UpgradeDrone, 1);
+                     InternalSDK::LogEventWithName("upgrade_drone", DroneLevelParams(droneRow, row.level));
+                     InternalSDK::LogEventWithName("video_droneupgrade_success", DroneLevelParams(droneRow, row.level));
+                 }});
         return;
     }
     if (next->costDiamond <= 0 && next->costCoin <= 0)

@@ -95,6 +95,21 @@ void SetCardColor(RectTransform* card, const Color& c)
 }
 
 std::string LevelTag(int lv) { return " <color=#FFE300>Lv" + std::to_string(lv) + "</color>"; }
+
+// A card icon at its native size times scale, shrunk to fit its card when the picture is larger
+// than the card leaves room for.
+void ScaleIcon(Image* icon, RectTransform* card, float scale)
+{
+    auto* rt = dynamic_cast<RectTransform*>(icon->transform());
+    if (rt && card)
+    {
+        const Vector2 size = rt->sizeDelta();
+        const Vector2 room = card->sizeDelta() * 0.9f;
+        if (size.x > 0 && size.y > 0)
+            scale = std::min({scale, room.x / size.x, room.y / size.y});
+    }
+    icon->transform()->SetLocalScale({scale, scale, scale});
+}
 } // namespace
 
 bool PartLevelPopCtr::IsUnlocked(const TankBasicVO& tank)
@@ -289,7 +304,7 @@ void PartLevelPopCtr::InitTankList()
                         icon->SetSprite(s);
                         icon->SetNativeSize();
                     }
-                icon->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+                ScaleIcon(icon, card, 1.5f);
                 icon->SetColor(Color::black());
             }
             SetActive(lock, true);
@@ -307,7 +322,7 @@ void PartLevelPopCtr::InitTankList()
                     icon->SetSprite(s);
                     icon->SetNativeSize();
                 }
-            icon->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+            ScaleIcon(icon, card, 1.5f);
         }
         if (IsUnlocked(row))
         {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/services/RewardedVideo.h"
 #include "core/widgets/page/PageView.h"
 #include "home/garage/EquipLevelupPopCtr.h"
 #include "home/garage/PartLevelPopCtr.h"
@@ -177,12 +178,12 @@ TEST_F(PartLevelPopTest, AVideoTankCountsDownAndUnlocksOnTheEvent)
     EXPECT_EQ(TextOf(pop->unlockByVideo), "2 more videos to unlock");
 
     // Videos watched elsewhere count down on the next physics step.
-    GameData::SetWatchAd(4);
+    RewardedVideo::CountWatched();
     Run(0.1f);
     EXPECT_EQ(TextOf(card->Find("Lock/Text")), "1 more videos to unlock");
     EXPECT_EQ(TextOf(pop->unlockByVideo), "1 more videos to unlock");
 
-    GameData::SetWatchAd(5); // reaches the count: the table model unlocks it and sends the event
+    RewardedVideo::CountWatched(); // reaches the count: the tank unlocks and the event is sent
     Run(0.1f);
     EXPECT_TRUE(GameData::IsTankUnlocked(3));
     EXPECT_FALSE(Locked(card));
