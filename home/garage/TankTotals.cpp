@@ -109,6 +109,8 @@ float TankTotals::LifeFill() const { return Fill(life, GameConst::max_life); }
 // Seven significant digits: the float noise of sums like 0.3f * 100 must not show.
 std::string GeneralNumberText(float value) { return Formatted(value, "G7"); }
 
+std::string NumberText(float value, const char* format) { return Formatted(value, format); }
+
 TankStatTexts TankStatTexts::From(const TankTotals& t)
 {
     TankStatTexts s;

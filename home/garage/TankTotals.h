@@ -63,3 +63,5 @@ struct TankStatTexts
 
 // A float in its general form ("12.5", "3000", "0.3").
 std::string GeneralNumberText(float value);
+// A float in a numeric format ("N0", "N1": rounded, with group separators).
+std::string NumberText(float value, const char* format);

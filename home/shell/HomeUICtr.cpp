@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
+#include "home/garage/EquipLevelupPopCtr.h"
 #include "home/garage/TankInfoViewCtr.h"
 #include "home/progression/DailyRewardsPopCtr.h"
 #include "home/progression/RankUpPop.h"
@@ -551,6 +552,22 @@ void HomeUICtr::HideGuideLayer(float /*delay*/)
     // Not in the game yet: the tutorial overlay's Hide(delay, no callback).
 }
 
+void HomeUICtr::GuidePointAt(Transform* target, const std::string& dialogKey)
+{
+    std::string entry = "GuidePointAt " + (target ? target->gameObject()->name : std::string("none"));
+    if (!dialogKey.empty())
+        entry += " " + dialogKey;
+    handOvers.push_back(entry);
+    // Not in the game yet: the overlay's MoveToTransform(target, no offset, no expansion),
+    // ShowClickEffect() and, with a key, ShowDialog(below, text, no action, background alpha 0).
+}
+
+bool HomeUICtr::IsGuideLayerActive() const
+{
+    GameObject* guide = guideLayerCtr.get();
+    return guide && guide->activeSelf();
+}
+
 
 bool HomeUICtr::IsDailyRewardsPopOpen() { return DailyRewardsPopCtr::Instance() != nullptr; }
 
@@ -581,11 +598,17 @@ void HomeUICtr::SetOpenBox(GameObject& /*pop*/, MapVO* /*mapVO*/, MapBoxVO* /*bo
     // Not in the game yet: the box popup's mapVO, boxVO, OpenBoxType, EventBoxType, OnCollected.
 }
 
-void HomeUICtr::SetEquipUpgrade(GameObject& /*pop*/, int /*tankId*/, std::shared_ptr<Sprite> /*icon*/,
-                                EquipVO* /*max*/, std::function<void()> /*callback*/)
+void HomeUICtr::SetEquipUpgrade(GameObject& pop, int tankId, std::shared_ptr<Sprite> icon, EquipVO* max,
+                                std::function<void()> callback)
 {
     handOvers.push_back("SetEquipUpgrade");
-    // Not in the game yet: the part-upgrade popup's TankId, equipSprite, MaxEquip, OnUpgraded.
+    if (auto* c = pop.GetComponent<EquipLevelupPopCtr>())
+    {
+        c->TankId = tankId;
+        c->equipSprite = std::move(icon);
+        c->MaxEquip = max;
+        c->OnUpgraded = std::move(callback);
+    }
 }
 
 void HomeUICtr::SetMilitaryLevelup(GameObject& pop, PlayerVO* player)

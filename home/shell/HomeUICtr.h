@@ -114,6 +114,11 @@ public:
     void GuideDrone();
     // Hides the tutorial overlay after delay seconds.
     void HideGuideLayer(float delay);
+    // The tutorial overlay's hand on target with its click effect and, for a non-empty dialogKey,
+    // the localised dialog below it (no close action, clear background).
+    void GuidePointAt(engine::Transform* target, const std::string& dialogKey);
+    // Whether the tutorial overlay is showing.
+    bool IsGuideLayerActive() const;
 
     // Whether a daily rewards popup is open.
     static bool IsDailyRewardsPopOpen();

@@ -339,7 +339,8 @@ private:
                 Fail(w, "equip_name_en must be an English name");
             if (e.diamond < 0 || e.coin < 0 || e.cost < 0 || e.cost2 < 0)
                 Fail(w, "a price is negative");
-            if (e.cost > 0 && !fragmentIds_.count(e.fragment_id))
+            // The upgrade popup always shows and charges the first fragment, so it must exist.
+            if (!fragmentIds_.count(e.fragment_id))
                 Fail(w, "fragment_id " + std::to_string(e.fragment_id) + " is not a fragment");
             if (e.fragment_id2 > 0 && !fragmentIds_.count(e.fragment_id2))
                 Fail(w, "fragment_id2 " + std::to_string(e.fragment_id2) + " is not a fragment");

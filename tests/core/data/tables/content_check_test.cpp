@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
              "tank 2 has no rows for the part 引擎"},
         Rule{"equip_part_name", [](GameTables& t) { t.equips[0].equip_name = "Shells"; }, "equip_name \"Shells\" is not one of"},
         Rule{"equip_fragment", [](GameTables& t) { t.equips[4].fragment_id = 99; }, "fragment_id 99 is not a fragment"},
+        // The upgrade popup shows and charges the first fragment even when it costs none.
+        Rule{"equip_free_fragment", [](GameTables& t) { t.equips[4].fragment_id = 0; t.equips[4].cost = 0; },
+             "fragment_id 0 is not a fragment"},
         Rule{"equip_second_fragment", [](GameTables& t) { t.equips[8].cost2 = 0; }, "fragment_id2 and cost2 go together"},
         Rule{"equip_levels_improve", [](GameTables& t) { t.equips[3].attack = 1; }, "equip[3] (id 1 炮弹): level 5 gives less than level 4"},
         Rule{"equip_accuracy_sign", [](GameTables& t) { Find(t.equips, [](const EquipVO& e) { return e.equip_name == "瞄准镜"; }).accuracy = 0.05f; },
