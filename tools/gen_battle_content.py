@@ -191,7 +191,7 @@ ENEMY_TANK = {
          "constraints": PLANAR_YAW},
         {"type": "BoxCollider", "center": [0, 0.35, 0], "size": [1.3, 0.7, 1.6], "friction": 0},
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 200, "_defendVal": 5, "canMove": True, "canRotate": True,
-         "moveSpeed": 3, "searchRadius": 8, "center": "Center", "animCtr": ".",
+         "moveSpeed": 15, "searchRadius": 8, "center": "Center", "animCtr": ".",
          "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
          "dieAudio": "Audio/unit_die", "fallCoin": 2},
         {"type": "Seeker"},

@@ -17,6 +17,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Serialize.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/path/GridGraph.h"
+#include "engine/path/GridNode.h"
 #include "engine/path/PathFinding.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -346,10 +349,271 @@ void BaseActor::MoveToPosition(const Vector3& p)
         StopCoroutine(_moveCor);
     _moveCor = {};
     _endPos = Vector3(p.x, 0, p.z);
+    if (PathCollect* patrol = pathCollect.get())
+    {
+        if (_pathRoads.empty())
+            _pathRoads = patrol->worldPath();
+        int n = static_cast<int>(_pathRoads.size());
+        if (n > 0)
+        {
+            if (isRandomPoint && n > 1)
+            {
+                // A random patrol never stays on its current point.
+                int next = _pathRoadsIndex;
+                while (next == _pathRoadsIndex)
+                    next = Random::Range(0, n);
+                _pathRoadsIndex = next;
+            }
+            else
+            {
+                Vector3 at = _pathRoads[std::clamp(_pathRoadsIndex, 0, n - 1)];
+                Vector3 here = transform()->position();
+                if (Vector3::Distance(Vector3(here.x, 0, here.z), Vector3(at.x, 0, at.z)) < 1)
+                    _pathRoadsIndex = (_pathRoadsIndex + 1) % n;
+            }
+            Vector3 point = _pathRoads[_pathRoadsIndex];
+            _endPos = Vector3(point.x, 0, point.z);
+            FindPath(_endPos);
+            return;
+        }
+    }
     FindPath(_endPos);
 }
 
-void BaseActor::FindPath(const Vector3& /*toPos*/) {}
+void BaseActor::FindPath(const Vector3& toPos)
+{
+    // Units in the air ask for no path.
+    if (transform()->position().y >= 0.2f)
+        return;
+    std::vector<Vector3> candidates;
+    if (!pathCollect)
+        SearchCirclePoints(candidates, toPos);
+    else
+        candidates.push_back(toPos);
+    if (candidates.empty())
+        return;
+    Vector3 to = candidates[Random::Range(0, static_cast<int>(candidates.size()))];
+    Seeker* seeker = _seeker.get();
+    if (!seeker)
+        return;
+    seeker->CancelCurrentPathRequest();
+    Ref<BaseActor> self(this);
+    seeker->StartPath(transform()->position(), to, [self](const Path& path) {
+        if (BaseActor* a = self.get())
+            a->OnPathComplete(path);
+    });
+}
+
+void BaseActor::SearchCirclePoints(std::vector<Vector3>& roads, const Vector3& centerPos)
+{
+    TankGameManager* m = TankGameManager::Instance();
+    GridGraph* grid = m ? m->Grid() : nullptr;
+    if (!grid)
+        return;
+    float r = 0.5f;
+    if (!_currGuns.empty())
+        if (BaseGun* g = _currGuns.front().get())
+            r = g->RealAttackFar() / 2;
+    float radius = Random::Range(1.0f, r);
+    // Twelve samples over eleven directions: the angle steps in single precision, so the twelfth
+    // lands on the first one's direction.
+    float angle = -6;
+    const float step = 360.0f / 11.0f;
+    for (int k = 0; k < 12; ++k)
+    {
+        float a = angle * Mathf::Deg2Rad;
+        Vector3 p = centerPos + Vector3(std::sin(a), 0, std::cos(a)) * radius;
+        NNInfo info = grid->GetNearest(p);
+        if (info.node && info.node->Walkable())
+            roads.push_back(info.node->RandomPointOnSurface());
+        angle += step;
+    }
+}
+
+void BaseActor::OnPathComplete(const Path& path)
+{
+    if (path.error)
+    {
+        if (_moveCor)
+            StopCoroutine(_moveCor);
+        _moveCor = {};
+        return;
+    }
+    if (path.vectorPath.empty())
+        return;
+    if (_moveCor)
+        StopCoroutine(_moveCor);
+    _moveCor = StartCoroutine(MoveByPath(path.vectorPath));
+}
+
+Routine BaseActor::MoveByPath(std::vector<Vector3> path)
+{
+    if (IsDead)
+        co_return;
+    if (!path.empty())
+    {
+        IsStopped = false;
+        if (Animator* anim = animCtr.get())
+            anim->Play(ActorAnimType::MOVE);
+        for (Vector3 point : path)
+        {
+            if (IsStopped || IsDead)
+                co_return;
+            while (IsFrozen())
+                co_await NextFrame();
+            co_await MoveToPoint(point);
+        }
+        if (Animator* anim = animCtr.get())
+            anim->Play(ActorAnimType::IDLE);
+    }
+    if (fireOnPointByTime)
+    {
+        co_await _RotateToTarget();
+        for (auto& g : guns)
+            if (BaseGun* gun = g.get())
+                gun->SetFireTickMax();
+    }
+    IsStopped = true;
+}
+
+float BaseActor::StopDistance() const
+{
+    float s = 0;
+    for (const auto& g : _currGuns)
+        if (const BaseGun* gun = g.get(); gun && gun->enabled())
+            s = std::max(s, gun->RealAttackFar() * 0.85f);
+    if (pathCollect)
+        s = 0.2f;
+    TankGameManager* m = TankGameManager::Instance();
+    bool needSight = false;
+    for (const auto& g : _currGuns)
+        if (const BaseGun* gun = g.get(); gun && gun->SearchBlock())
+            needSight = true;
+    if (needSight && m)
+    {
+        Vector3 here = transform()->position();
+        // A blocked destination is walked up to, not stopped short of at range.
+        if (m->CheckBlock(Vector3(here.x, 0.2f, here.z), _endPos + Vector3(0, 0.2f, 0)))
+            s = 0.2f;
+    }
+    return s;
+}
+
+void BaseActor::MoveStep(const Vector3& point, float t)
+{
+    Vector3 pos = transform()->position();
+    Vector3 d = point - pos;
+    d.y = 0;
+    Vector3 dir = d.sqrMagnitude() > 0 ? d.normalized() : Vector3::zero();
+    // Keep as tuned: the body goes t x 8 of the way to one step's reach, so speeds follow the
+    // physics step (pinned at 0.02 s).
+    Vector3 reach = pos + dir * (t * moveSpeed * _slowSpeedDamp);
+    Vector3 next = Vector3::Lerp(pos, reach, t * 8);
+    if (Rigidbody* rb = RB.get())
+        rb->MovePosition(next);
+    else
+        transform()->SetPosition(next);
+    if (dir.sqrMagnitude() > 0)
+    {
+        Quaternion q = Quaternion::Lerp(transform()->localRotation(), Quaternion::LookRotation(dir), rotateSpeed * 3 * t);
+        transform()->SetLocalRotation(Quaternion::Euler(0, q.eulerAngles().y, 0));
+    }
+}
+
+static Vector3 Ground(const Vector3& p) { return Vector3(p.x, 0, p.z); }
+
+Routine BaseActor::MoveToPoint(Vector3 point)
+{
+    float s = StopDistance();
+    if (Vector3::Distance(Ground(transform()->position()), _endPos) < s)
+        co_return;
+    float moveTime = 0;
+    if (Vector3::Distance(Ground(point), Ground(transform()->position())) <= 0.1f || IsStopped || IsDead)
+        co_return;
+    while (true)
+    {
+        while (IsFrozen())
+            co_await NextFrame();
+        float t = Time::fixedDeltaTime();
+        moveTime += t;
+        MoveStep(point, t);
+        co_await NextFixedStep();
+        Vector3 g = Ground(transform()->position());
+        if (fireInAttackVal && pathCollect && HasEnemyInAttackVal())
+            co_return;
+        if (!pathCollect && moveTime > 2 && HasEnemyInAttackVal())
+            co_return;
+        if (Vector3::Distance(g, _endPos) < s || IsStopped || IsDead ||
+            Vector3::Distance(g, Ground(point)) < 0.1f)
+            co_return;
+    }
+}
+
+void BaseActor::SimpleMoveToPoint(const Vector3& point)
+{
+    if (_moveCor)
+        StopCoroutine(_moveCor);
+    _moveCor = StartCoroutine(_SimpleMoveToPoint(point));
+}
+
+Routine BaseActor::_SimpleMoveToPoint(Vector3 point)
+{
+    const float s = 0.12f;
+    _endPos = point;
+    if (Vector3::Distance(Ground(transform()->position()), Ground(point)) <= s)
+        co_return;
+    IsStopped = false;
+    if (Animator* anim = animCtr.get())
+        anim->CrossFade(ActorAnimType::MOVE, 0.2f);
+    while (true)
+    {
+        while (IsFrozen())
+            co_await NextFrame();
+        MoveStep(point, Time::fixedDeltaTime());
+        co_await NextFixedStep();
+        Vector3 g = Ground(transform()->position());
+        if (Vector3::Distance(g, Ground(_endPos)) < s || IsStopped || IsDead || Vector3::Distance(g, Ground(point)) < 0.1f)
+        {
+            if (Animator* anim = animCtr.get())
+                anim->CrossFade(ActorAnimType::IDLE, 0.2f);
+            IsStopped = true;
+            co_return;
+        }
+    }
+}
+
+void BaseActor::StopMove()
+{
+    if (_moveCor)
+        StopCoroutine(_moveCor);
+    _moveCor = {};
+    if (Animator* anim = animCtr.get())
+        anim->Play(ActorAnimType::IDLE);
+    IsStopped = true;
+}
+
+Routine BaseActor::_RotateToTarget()
+{
+    Ref<BaseGun> gun(FacingGun());
+    if (!gun)
+        co_return;
+    while (true)
+    {
+        while (IsFrozen())
+            co_await NextFrame();
+        BaseGun* g = gun.get();
+        BaseActor* target = g ? g->FightTarget() : nullptr;
+        if (!target)
+            co_return;
+        TurnTowards(target->transform()->position());
+        Vector3 dir = target->transform()->position() - transform()->position();
+        dir.y = 0;
+        if (dir.sqrMagnitude() <= 0 || Vector3::Dot(dir.normalized(), transform()->forward()) > 0.97f)
+            co_return;
+        co_await NextFrame();
+    }
+}
+
 
 void BaseActor::LateUpdate() { UpdateUINode(); }
 

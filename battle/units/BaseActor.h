@@ -22,6 +22,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/path/Path.h"
 #include "core/services/utils/PathCollect.h"
 #include "engine/anim/Animator.h"
 #include "engine/path/GraphUpdateArea.h"
@@ -131,6 +132,17 @@ public:
     virtual void FindPath(const engine::Vector3& toPos);
     // The patrol point when the unit patrols, else p; then a path request toward it.
     void MoveToPosition(const engine::Vector3& p);
+    // Adds the walkable points of a ring around centerPos (twelve samples) to roads.
+    void SearchCirclePoints(std::vector<engine::Vector3>& roads, const engine::Vector3& centerPos);
+    void OnPathComplete(const engine::Path& path);
+    // Follows the way-points on the physics steps.
+    virtual engine::Routine MoveByPath(std::vector<engine::Vector3> path);
+    engine::Routine MoveToPoint(engine::Vector3 point);
+    // A straight move without path finding (freshly spawned soldiers).
+    void SimpleMoveToPoint(const engine::Vector3& point);
+    void StopMove();
+    // Index of the current patrol point.
+    int PatrolIndex() const { return _pathRoadsIndex; }
     // Whether a current gun has its live target in range and in sight.
     bool HasEnemyInAttackVal();
     // Whether any enabled current gun shows its warning.
@@ -217,7 +229,16 @@ protected:
     engine::Ref<engine::Seeker> _seeker;
     engine::Ref<engine::GraphUpdateArea> _graphUpdate;
     engine::Vector3 _endPos;
+    std::vector<engine::Vector3> _pathRoads;
+    int _pathRoadsIndex = 0;
+    // The running path-following routine.
     engine::Coroutine _moveCor;
+    engine::Routine _RotateToTarget();
+    engine::Routine _SimpleMoveToPoint(engine::Vector3 point);
+    // Where a way-point step ends short of the destination.
+    float StopDistance() const;
+    // One movement step of t seconds toward point.
+    void MoveStep(const engine::Vector3& point, float t);
     // The first enabled current gun with a live target that is not warning: it decides the turn.
     BaseGun* FacingGun() const;
     // One turning step toward the point, through the body when there is one.

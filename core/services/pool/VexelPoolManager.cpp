@@ -54,6 +54,7 @@ Transform* VexelPoolManager::TakeFirst(List& list)
         filedUnder_.erase(e.id);
         if (Transform* t = e.tran.get(); t && !t->gameObject()->isDestroying())
         {
+            ++useToken_[e.id];
             t->gameObject()->SetActive(true);
             return t;
         }
@@ -129,6 +130,7 @@ void VexelPoolManager::File(const std::string& key, Transform* tran)
     go->name = key;
 
     const int id = go->GetInstanceID();
+    ++useToken_[id];
     auto filed = filedUnder_.find(id);
     if (filed != filedUnder_.end())
     {
@@ -151,13 +153,14 @@ void VexelPoolManager::BackToPool(Transform* tran, float delay)
 {
     if (!tran)
         return;
-    StartCoroutine(BackLater(Ref<Transform>(tran), delay));
+    StartCoroutine(BackLater(Ref<Transform>(tran), delay, useToken_[tran->gameObject()->GetInstanceID()]));
 }
 
-engine::Routine VexelPoolManager::BackLater(Ref<Transform> tran, float delay)
+engine::Routine VexelPoolManager::BackLater(Ref<Transform> tran, float delay, uint64_t token)
 {
     co_await engine::Seconds(delay);
-    if (Transform* t = tran.get())
+    // Taken or returned meanwhile: this return belonged to an earlier use.
+    if (Transform* t = tran.get(); t && useToken_[t->gameObject()->GetInstanceID()] == token)
         BackToPool(t);
 }
 

@@ -10,6 +10,7 @@
 //
 // One pool per scene that uses it; the first becomes Instance(), a later one removes its own object
 // at once (MonoSingleton). Instance() reads null once the pool's object is gone.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -41,7 +42,8 @@ public:
     // Files the object under its current name: under the pool's object, inactive, appended once.
     // Missing or destroyed objects are ignored.
     void BackToPool(engine::Transform* tran);
-    // The same after delay seconds of scaled time, when the object still exists then.
+    // The same after delay seconds of scaled time, when the object still exists then and has been
+    // neither taken nor returned meanwhile (a later use of the copy is never cut short).
     void BackToPool(engine::Transform* tran, float delay);
     // Files it under name, which it takes as its own.
     void BackToPool(const std::string& name, engine::Transform* tran);
@@ -72,10 +74,13 @@ private:
     void Fill(const std::string& key, int size, const engine::GameObject* prefab);
     engine::Transform* TakeFirst(List& list);
     void File(const std::string& key, engine::Transform* tran);
-    engine::Routine BackLater(engine::Ref<engine::Transform> tran, float delay);
+    engine::Routine BackLater(engine::Ref<engine::Transform> tran, float delay, uint64_t token);
 
     std::unordered_map<std::string, List> _pool;
     // Which list each waiting object is in, so one object never waits in two lists (it may have
     // been renamed while waiting) nor twice in one.
     std::unordered_map<int, std::string> filedUnder_;
+    // Bumped on every take and every return of an object: a delayed return runs only for the use
+    // it was scheduled in.
+    std::unordered_map<int, uint64_t> useToken_;
 };

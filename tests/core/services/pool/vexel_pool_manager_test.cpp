@@ -248,6 +248,24 @@ TEST_F(PoolTest, DelayedReturnWaitsOnScaledTimeAndSkipsDestroyedObjects)
     ExpectWaiting(*pool, kept, "Fx");
 }
 
+TEST_F(PoolTest, ADelayedReturnNeverCutsShortALaterUseOfTheCopy)
+{
+    pool->Init(shot, 1);
+    Transform* t = pool->Get(shot, 1);
+    pool->BackToPool(t, 1);
+    app.StepSeconds(0.3f);
+    pool->BackToPool(t);
+    ASSERT_EQ(pool->Get(shot, 1), t) << "returned early and taken again";
+    app.StepSeconds(1.0f);
+    EXPECT_TRUE(t->gameObject()->activeSelf()) << "the first use's return was dropped";
+
+    // Returned early, waiting: the stale return does not file it twice, a fresh one still runs.
+    pool->BackToPool(t, 0.5f);
+    app.StepSeconds(0.6f);
+    ExpectWaiting(*pool, t, shot->name);
+    EXPECT_EQ(pool->WaitingCount(shot->name), 1);
+}
+
 TEST_F(PoolTest, BackToPoolFromParentReturnsTheSubtreeDepthFirst)
 {
     Transform* root = Loose("List");
