@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -66,6 +69,31 @@ void BM_PrefsSetSaveTwentyKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_PrefsSetSaveTwentyKeys)->Unit(benchmark::kMicrosecond);
+
+// The longest single set+Save over a long session: the stall a player would feel in one frame.
+// Reported time is that maximum (manual time), so the goal is read straight off the table.
+void BM_PrefsLongestSaveOf20000(benchmark::State& state)
+{
+    StoreFolder folder;
+    int value = 0;
+    int64_t overOneMs = 0; // on a loaded machine the scheduler alone makes a few; stalls make many
+    for (auto _ : state)
+    {
+        double longest = 0;
+        for (int i = 0; i < 20000; ++i)
+        {
+            auto start = std::chrono::steady_clock::now();
+            engine::Prefs::SetInt("Diamond", ++value);
+            benchmark::DoNotOptimize(engine::Prefs::Save());
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            longest = std::max(longest, took);
+            overOneMs += took > 0.001 ? 1 : 0;
+        }
+        state.SetIterationTime(longest);
+    }
+    state.counters["saves_over_1ms"] = benchmark::Counter(static_cast<double>(overOneMs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PrefsLongestSaveOf20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_PrefsGetInt(benchmark::State& state)
 {

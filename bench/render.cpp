@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -105,7 +106,15 @@ void BM_FrameNullRenderer(benchmark::State& state)
 {
     Frame(state, GraphicsMode::Null, 0);
 }
+
+// Loading the default font (a 5 MB collection) is part of the first frame at start-up.
+void BM_FontLoadDefault(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Font::Load(Font::kDefaultPath, 0));
+}
 } // namespace
 
 BENCHMARK(BM_RenderFrame)->ArgName("msaa")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrameNullRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FontLoadDefault)->Unit(benchmark::kMillisecond);

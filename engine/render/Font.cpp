@@ -7,6 +7,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "engine/core/Debug.h"
+#include "engine/render/FileBytes.h"
 
 namespace engine
 {
@@ -63,14 +64,12 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, int faceInde
 {
     if (!EnsureTtf())
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::shared_ptr<Font> f(new Font());
+    if (!ReadFileBytes(path, f->fileData_))
     {
         Debug::LogError("Font: cannot open " + path.string());
         return nullptr;
     }
-    std::shared_ptr<Font> f(new Font());
-    f->fileData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     f->faceIndex_ = faceIndex;
     f->name = path.stem().string();
     // Probe one size so a file that is no font fails here.

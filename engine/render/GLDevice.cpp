@@ -291,7 +291,20 @@ struct GLDevice::Impl
     int drawCalls = 0;
     int triangles = 0;
     bool hasFrame = false;
+    // The multisampled frame is resolved into fbo only when something shows or reads it: an
+    // offscreen run that never takes a screenshot skips a full-frame blit every frame.
+    bool resolvePending = false;
     GLuint boundProgram = 0;
+
+    void Resolve()
+    {
+        if (!resolvePending)
+            return;
+        resolvePending = false;
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
 
     GLuint drawFbo() const { return samples > 0 ? msFbo : fbo; }
 
@@ -310,6 +323,7 @@ struct GLDevice::Impl
         if (depth)
             gl::DeleteRenderbuffers(1, &depth);
         msFbo = msColor = msDepth = fbo = color = depth = 0;
+        resolvePending = false;
     }
 
     bool CreateTargets(int w, int h, int s)
@@ -612,6 +626,11 @@ void GLDevice::BeginFrame(int width, int height, int samples)
 {
     Impl& d = *impl_;
     d.ReleaseDead();
+    // The last frame, never resolved, is about to be drawn over: until this one ends there is no
+    // finished frame to read.
+    if (d.resolvePending)
+        d.hasFrame = false;
+    d.resolvePending = false;
     if (width != d.width || height != d.height || std::min(samples, d.maxSamples) != d.samples || !d.fbo)
         d.CreateTargets(width, height, samples);
     gl::BindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
@@ -840,16 +859,11 @@ void GLDevice::EndFrame(bool present, int drawableWidth, int drawableHeight)
 {
     Impl& d = *impl_;
     d.BindVao(0);
-    if (d.samples > 0)
-    {
-        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, d.msFbo);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
-        gl::BlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                            GL_NEAREST);
-    }
+    d.resolvePending = d.samples > 0;
     d.hasFrame = true;
     if (present)
     {
+        d.Resolve();
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         gl::BlitFramebuffer(0, 0, d.width, d.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
@@ -863,6 +877,7 @@ bool GLDevice::ReadPixels(int& width, int& height, std::vector<Color32>& pixels)
     Impl& d = *impl_;
     if (!d.hasFrame || !d.fbo)
         return false;
+    d.Resolve();
     width = d.width;
     height = d.height;
     pixels.resize(static_cast<size_t>(width) * height);

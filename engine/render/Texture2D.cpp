@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Debug.h"
+#include "engine/render/FileBytes.h"
 #include "engine/render/RenderResources.h"
 
 namespace engine
@@ -73,16 +74,12 @@ void Texture2D::Reinitialize(int width, int height, Color32 fill)
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path)
 {
     // A folder opens like a file and throws on the first read: only regular files are images.
-    std::error_code ec;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open())
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes))
     {
         Debug::LogError("Texture2D: cannot open " + path.string());
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto tex = std::make_shared<Texture2D>(1, 1);
     if (!tex->LoadImage(bytes.data(), bytes.size()))
     {
@@ -260,12 +257,30 @@ bool WritePNG(const std::filesystem::path& path, int width, int height, const st
     return true;
 }
 
-bool ReadImageFile(const std::filesystem::path& path, int& width, int& height, std::vector<Color32>& bottomUp)
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 {
+    bytes.clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return in.gcount() == size;
+}
+
+bool ReadImageFile(const std::filesystem::path& path, int& width, int& height, std::vector<Color32>& bottomUp)
+{
+    std::vector<uint8_t> bytes;
+    ReadFileBytes(path, bytes);
     return !bytes.empty() && Decode(bytes.data(), bytes.size(), width, height, bottomUp);
 }
 } // namespace engine

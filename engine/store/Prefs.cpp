@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -25,6 +28,87 @@ using Value = std::variant<int, float, std::string>;
 using ValueMap = std::unordered_map<std::string, Value>;
 
 constexpr int kBusyTimeoutMs = 1000;
+// WAL pages after which the checkpointer copies the log back into the file (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+// Copies the write-ahead log back into the database file on a thread of its own, over a second
+// connection. SQLite would otherwise run that checkpoint, with its disk syncs, inside the commit
+// that crosses the threshold: one save in a thousand stalling the main thread for milliseconds.
+// A passive checkpoint never blocks the writer, and WAL keeps every commit safe until it is
+// copied, so a kill at any moment loses nothing. Started on the first request, not at Open.
+struct Checkpointer
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool requested = false;
+    bool stopping = false;
+    std::thread* thread = nullptr; // heap-held: a forked child leaks it instead of joining a ghost
+    pid_t owner = 0;
+    std::filesystem::path path;
+
+    void Request(const std::filesystem::path& file)
+    {
+        std::lock_guard lock(mutex);
+        if (thread != nullptr && owner != getpid())
+            thread = nullptr; // inherited through fork: that thread does not run here
+        if (thread == nullptr)
+        {
+            path = file;
+            stopping = false;
+            owner = getpid();
+            thread = new std::thread([this] { Run(); });
+        }
+        requested = true;
+        wake.notify_one();
+    }
+
+    // Waits for a running checkpoint to end; the connection closing after this does the last one.
+    void Stop()
+    {
+        std::thread* running = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (thread != nullptr && owner == getpid())
+                running = thread;
+            thread = nullptr;
+            stopping = true;
+            requested = false;
+            wake.notify_one();
+        }
+        if (running != nullptr)
+        {
+            running->join();
+            delete running;
+        }
+    }
+
+    void Run()
+    {
+        sqlite3* db = nullptr;
+        std::filesystem::path file;
+        {
+            std::lock_guard lock(mutex);
+            file = path;
+        }
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        std::unique_lock lock(mutex);
+        for (;;)
+        {
+            wake.wait(lock, [this] { return requested || stopping; });
+            if (stopping)
+                break;
+            requested = false;
+            lock.unlock();
+            int logPages = 0;
+            int copied = 0;
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+};
 
 enum Statement
 {
@@ -58,6 +142,8 @@ struct Store
     std::filesystem::path path;
     bool warnedClosed = false;
     bool exitHookInstalled = false;
+    bool checkpointDue = false; // set by the WAL hook during a commit, acted on after it
+    Checkpointer checkpointer;
 };
 
 // Never destroyed: the exit hook runs after static destructors may have started.
@@ -99,6 +185,10 @@ void FinalizeAll(Store& s)
 
 void CloseDb(Store& s)
 {
+    // The checkpointer goes first: closing the last connection checkpoints the whole log into the
+    // file and removes it.
+    s.checkpointer.Stop();
+    s.checkpointDue = false;
     FinalizeAll(s);
     if (s.db != nullptr)
         sqlite3_close(s.db);
@@ -273,6 +363,18 @@ OpenResult OpenDb(Store& s, const std::filesystem::path& path, ValueMap& loaded,
     }
     if (!LoadAllRows(db, loaded, rc))
         return fail(rc);
+    // The store checkpoints on its own thread (see Checkpointer); this hook replaces SQLite's
+    // automatic checkpoint and only notes that one is due.
+    sqlite3_wal_autocheckpoint(db, 0);
+    sqlite3_wal_hook(
+        db,
+        [](void* arg, sqlite3*, const char*, int pages)
+        {
+            if (pages >= kCheckpointPages)
+                static_cast<Store*>(arg)->checkpointDue = true;
+            return SQLITE_OK;
+        },
+        &s);
     s.db = db;
     return OpenResult::Ok;
 }
@@ -621,7 +723,14 @@ bool Prefs::Save()
     }
     std::string why;
     if (Commit(s, why))
+    {
+        if (s.checkpointDue)
+        {
+            s.checkpointDue = false;
+            s.checkpointer.Request(s.path);
+        }
         return true;
+    }
     Debug::LogError("Prefs: could not save " + s.path.string() + ": " + why);
     return false;
 }
