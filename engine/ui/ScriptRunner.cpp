@@ -21,6 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 
@@ -226,9 +227,41 @@ private:
         return false;
     }
 
+    // Whether the target's own graphic is drawn after (over) the other one.
+    static bool DrawnOver(GameObject* target, GameObject* other)
+    {
+        auto* mine = target->GetComponent<Graphic>();
+        auto* theirs = other->GetComponent<Graphic>();
+        if (!mine || !theirs || !mine->isActiveAndEnabled() || mine->depth() < 0)
+            return false;
+        Canvas* a = mine->canvas();
+        Canvas* b = theirs->canvas();
+        if (!a || !b)
+            return false;
+        if (a->effectiveSortingLayer() != b->effectiveSortingLayer())
+            return a->effectiveSortingLayer() > b->effectiveSortingLayer();
+        if (a->effectiveSortingOrder() != b->effectiveSortingOrder())
+            return a->effectiveSortingOrder() > b->effectiveSortingOrder();
+        if (a->layerPlaneDistance() != b->layerPlaneDistance())
+            return a->layerPlaneDistance() < b->layerPlaneDistance();
+        return LayerOf(a) == LayerOf(b) && mine->depth() > theirs->depth();
+    }
+
+    static const Canvas* LayerOf(const Canvas* c)
+    {
+        while (c && !c->drawsOwnLayer())
+        {
+            Transform* up = c->transform()->parent();
+            c = up ? up->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+        }
+        return c;
+    }
+
     // Why a person could not see or touch the object at its centre; empty when they can. p is the
     // centre in screen pixels (bottom-up).
-    static std::string WhyNotReachable(const std::string& path, GameObject*& go, Vector2& p)
+    // forTouch: the touch must land on the target; otherwise being drawn over a graphic that takes
+    // touches is enough to be seen.
+    static std::string WhyNotReachable(const std::string& path, GameObject*& go, Vector2& p, bool forTouch)
     {
         go = FindAny(path);
         if (!go)
@@ -267,8 +300,9 @@ private:
         events->RaycastAll(data, hits);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
         // A touch on a label lands on the button around it: only a graphic outside the target's
-        // own line of objects covers it.
-        if (top && !Within(top, go) && !Within(go, top))
+        // own line of objects covers it, and only when it is drawn over the target (a tip that
+        // takes no touches still shows above the icon under it).
+        if (top && !Within(top, go) && !Within(go, top) && (forTouch || !DrawnOver(go, top)))
             return path + " is covered at its centre by " + PathOf(top);
         return "";
     }
@@ -290,7 +324,7 @@ private:
             // graphic that would take the touch, or switched off fails instead of tapping nothing.
             GameObject* go = nullptr;
             Vector2 p;
-            std::string why = WhyNotReachable(c.text, go, p);
+            std::string why = WhyNotReachable(c.text, go, p, true);
             if (!why.empty())
                 return Fail(c, "click: " + why);
             Debug::Log("script: " + Where(c) + "click " + c.text);
@@ -374,7 +408,7 @@ private:
         {
             GameObject* go = nullptr;
             Vector2 p;
-            std::string why = WhyNotReachable(c.text, go, p);
+            std::string why = WhyNotReachable(c.text, go, p, false);
             if (!why.empty())
                 return Fail(c, "expected " + c.text + " to be visible: " + why);
             return true;

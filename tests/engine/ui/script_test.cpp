@@ -263,6 +263,20 @@ TEST_F(ScriptRun, ClickAndExpectVisibleFailWhenAPersonCouldNotTapTheTarget)
     }
 }
 
+// A tip that takes no touches shows over the button under it: it is visible, but a tap on it lands
+// on the button, so clicking the tip fails.
+TEST_F(ScriptRun, AGraphicDrawnOverATouchTargetIsVisibleButNotClickable)
+{
+    Canvas* canvas = MakeCanvas("UI");
+    uitest::ImageAt("Button", canvas->transform(), Vector2(0, 0), Vector2(100, 50));
+    uitest::ImageAt("Tip", canvas->transform(), Vector2(0, 0), Vector2(60, 30))->SetRaycastTarget(false);
+    Frames(2);
+    LogCapture log;
+    EXPECT_EQ(RunText("expect-visible /UI/Tip\n"), ScriptRunner::kOk);
+    EXPECT_EQ(RunText("click /UI/Tip\n"), ScriptRunner::kFailed);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "test:1: click: /UI/Tip is covered at its centre by /UI/Button"));
+}
+
 TEST_F(ScriptRun, ExpectGonePassesForAbsentAndSwitchedOffObjects)
 {
     Canvas* canvas = MakeCanvas("UI");
