@@ -137,7 +137,11 @@ void TankGameManager::Start()
 
     LoadHero();
     if (!Init())
+    {
+        // Nothing to play while the scene changes: no loss may be decided without a level.
+        IsPlaying = false;
         return;
+    }
     LoadDrone();
 }
 

@@ -502,7 +502,7 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     EXPECT_TRUE(box->isTrigger());
     Run(1.6f);
     EXPECT_NEAR(door->transform()->position().y, doorY - 3, 1e-3);
-    EXPECT_NEAR(gate->position().y, gateY - 3 + 2, 1e-3);
+    EXPECT_NEAR(gate->position().y, gateY + 2, 1e-3) << "its rise is in the world, above the sunk frame";
     EXPECT_FALSE(renderer->enabled()) << "hidden once the door has sunk";
     EXPECT_FALSE(Handed("JumpScene GameScene 0"));
 
