@@ -13,6 +13,7 @@
 #include "core/data/models/TankLevelModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/skills/SkillModel.h"
+#include "core/data/skills/TaskModel.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "core/services/utils/InputUtil.h"
@@ -27,12 +28,16 @@
 #include "engine/input/Input.h"
 #include "engine/path/GridGraph.h"
 #include "engine/path/PathFinding.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialTweens.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "platform/host/InternalSDK.h"
@@ -132,7 +137,11 @@ void TankGameManager::Start()
 
     LoadHero();
     if (!Init())
+    {
+        // Nothing to play while the scene changes: no loss may be decided without a level.
+        IsPlaying = false;
         return;
+    }
     LoadDrone();
 }
 
@@ -212,8 +221,7 @@ bool TankGameManager::Init()
             // Reloading the battle would fail the same way every time: go home instead.
             Debug::LogError("TankGameManager: no layout for " + GameData::CurrMap() + " level " +
                             std::to_string(TankLevelModel::CurrLv()) + " (" + path.value_or("none") + ")");
-            HandOver(std::string("JumpScene ") + kHomeScene + " 0");
-            SceneManager::LoadScene(kHomeScene);
+            JumpScene(kHomeScene, 0);
             return false;
         }
         GameObject* copy = Instantiate(prefab);
@@ -572,18 +580,242 @@ void TankGameManager::AddHero(BaseActor* hero)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Hand-overs: decided levels, the door and the drops
+// Decided levels, the door and the run
 
-void TankGameManager::HeroDead() { HandOver("HeroDead"); }
+void TankGameManager::HeroDead()
+{
+    std::string map = GameData::CurrMap();
+    std::string level = std::to_string(TankLevelModel::CurrLv());
+    int tank = GameData::CurrTank();
+    std::string tankLv = std::to_string(tank) + "_" + std::to_string(GameData::GetTankUsedLevel(tank));
+    InternalSDK::LogEventWithName("herodead_" + map + "_" + level, {{"tank_id_lv", tankLv}});
+    InternalSDK::LogEventWithName("herodead", {{"tank_id_lv", tankLv}, {"map_lv", map + "_" + level}});
 
-void TankGameManager::LevelSuccess() { HandOver("LevelSuccess"); }
+    for (auto& e : _enemy)
+        if (BaseActor* a = e.get(); a && !a->IsDead && a->gameObject()->activeInHierarchy())
+            a->LeaderDead();
+    IsPlaying = false;
+    GameData::SetLevelDeadCount(GameData::LevelDeadCount() + 1);
+    // One revive offer per run, even across levels: the deaths are counted in the saved run.
+    if (GameData::LevelDeadCount() >= 2)
+        HandOver("ShowOverPop false");
+    else
+        HandOver("ShowRevivePop");
+}
+
+void TankGameManager::OnRevive(bool revive)
+{
+    if (!revive)
+    {
+        HandOver("ShowOverPop false");
+        return;
+    }
+    IsPlaying = true;
+    _isCompleted = false;
+    Tank* dead = leader.get();
+    float life = dead ? dead->HeroLifeMax() : 0;
+    LoadHero();
+    Tank* hero = leader.get();
+    if (!hero)
+        return;
+    hero->Revive();
+    if (!dead)
+        life = hero->HeroLifeMax();
+    hero->LifeVal = life;
+    GameData::SetLifeValue(life);
+}
+
+void TankGameManager::LevelSuccess()
+{
+    IsLevelPassed = true;
+    TankLevelModel& levels = TankLevelModel::GetInstance();
+    const TankLevelVO* row = levels.GetCurrentLevelVO();
+    LevelType type = row ? row->type : LevelType::Normal;
+    // A supply level drawn special repeats its level number: its station opens the door.
+    if (type == LevelType::Supply && !levels.IsNormalLv)
+    {
+        GameData::SaveShowedLevel(LevelType::Supply);
+        return;
+    }
+    // An air-drop level ends through its crate, whose popup passes the level.
+    if (type == LevelType::AirDrop)
+    {
+        GameData::SaveShowedLevel(LevelType::AirDrop);
+        return;
+    }
+    CancelControl();
+    Invoke("CollectDrops", [this] { CollectDrops(); }, 0.5f);
+    if (!levels.IsAllLevelPass())
+        Invoke("OpenDoor", [this] { OpenDoor(); }, 1.0f);
+}
+
+void TankGameManager::CollectDrops()
+{
+    HandOver("CollectDrops");
+    if (TankLevelModel::GetInstance().IsAllLevelPass())
+    {
+        HandOver("ShowOverPop true");
+        TaskModel& tasks = TaskModel::GetInstance();
+        tasks.UpdateTaskCount(TaskType::PassLevelOnce, _mapVO ? _mapVO->totalLevel : TankLevelModel::CurrLv());
+        tasks.AddTaskCount(TaskType::PassLevel, 1);
+        return;
+    }
+    TankLevelModel::SetCurrLv(TankLevelModel::CurrLv() + 1);
+    TaskModel& tasks = TaskModel::GetInstance();
+    tasks.UpdateTaskCount(TaskType::PassLevelOnce, TankLevelModel::CurrLv());
+    tasks.AddTaskCount(TaskType::PassLevel, 1);
+}
+
+void TankGameManager::OpenDoor()
+{
+    // The first-battle run ends after its third level (the level number has moved on to 4).
+    if (TankLevelModel::CurrLv() >= 4 && !GameData::Guide_TankLevel_IsCompleted())
+    {
+        IsLevelPassed = false;
+        HandOver("ShowOverPop true");
+        return;
+    }
+    GameObject* door = _door.get();
+    if (!door || _openDoor)
+        return;
+    _openDoor = true;
+
+    std::string effectPath = TankLevelModel::CurrentChapterId() + "/DoorEffect";
+    GameObject* effectPrefab = Resources::Load<GameObject>(effectPath);
+    GameObject* effect = effectPrefab ? Instantiate(effectPrefab) : nullptr;
+    if (!effectPrefab)
+        Debug::LogWarning("TankGameManager: no door effect at " + effectPath);
+
+    _doorRenderer = Ref<Renderer>(door->GetComponentInChildren<Renderer>());
+
+    Transform* t = door->transform();
+    TweenMove(t, t->position() - Vector3(0, 3, 0), 1.0f).OnComplete([this] { OnDoorOpened(); });
+
+    if (BoxCollider* box = door->GetComponentInChildren<BoxCollider>())
+    {
+        // Narrower than the gate so the hero has to drive through its middle.
+        Vector3 size = box->size();
+        box->SetSize(Vector3(size.x * 0.4f, size.y, size.z));
+        box->SetIsTrigger(true);
+    }
+
+    if (t->childCount() > 0)
+    {
+        Transform* gate = t->GetChild(0);
+        _door = Ref<GameObject>(gate->gameObject());
+        TweenMove(gate, gate->position() + Vector3(0, 2, 0), 1.5f);
+    }
+    if (effect)
+    {
+        effect->transform()->SetPosition(_door->transform()->position());
+        effect->transform()->SetLocalScale(effectPrefab->transform()->localScale());
+        effect->transform()->SetLocalRotation(effectPrefab->transform()->localRotation());
+    }
+    HandOver("ShowGoDoorTip");
+}
+
+void TankGameManager::OnDoorOpened()
+{
+    if (Renderer* r = _doorRenderer.get())
+        r->SetEnabled(false);
+    if (_onCollidDoor)
+        NextLv();
+}
+
+bool TankGameManager::RollTurntable(int lv, bool normalLevel)
+{
+    if (GameData::Guide_Turntable_IsCompleted())
+        return normalLevel && lv >= 3 && lv <= 17 && !GameData::IsShowLevel(LevelType::Turntable) &&
+               Random::value() < 0.1f;
+    // A player's first wheel comes at level 6 whatever the draw.
+    if (lv == 6)
+    {
+        GameData::SetGuide_Turntable_IsCompleted(true);
+        return true;
+    }
+    return false;
+}
 
 void TankGameManager::NextLv()
 {
-    if (_onCollidDoor)
+    if (!_openDoor)
         return;
-    _onCollidDoor = true;
-    HandOver("NextLv");
+    if (_isCompleted)
+        _onCollidDoor = true;
+    // The skill choice's closing lets the door be entered again.
+    if (!IsPlaying || skillPopOpen)
+        return;
+    if (Tank* hero = leader.get())
+        GameData::SetLifeValue(hero->LifeVal);
+    IsPlaying = false;
+    int lv = TankLevelModel::CurrLv();
+    if (RollTurntable(lv, TankLevelModel::GetInstance().IsNormalLv))
+    {
+        HandOver("ShowTurntablePop");
+        return;
+    }
+    JumpScene("GameScene", 0);
+}
+
+void TankGameManager::JumpScene(const std::string& scene, float delay)
+{
+    HandOver("JumpScene " + scene + " " + std::to_string(static_cast<int>(delay)));
+    SceneManager::LoadScene(scene);
+}
+
+void TankGameManager::InstantPassLevel()
+{
+    int lv = TankLevelModel::CurrLv();
+    TankLevelModel::SetCurrLv(lv + 1);
+    TaskModel& tasks = TaskModel::GetInstance();
+    tasks.UpdateTaskCount(TaskType::PassLevelOnce, lv + 1);
+    tasks.AddTaskCount(TaskType::PassLevel, 1);
+    std::string map = GameData::CurrMap();
+    if (GameData::GetMapMaxLevel(map) < lv)
+        GameData::SaveMapMaxLevel(map, lv);
+}
+
+void TankGameManager::ShowSelectSkillPop()
+{
+    if (TankLevelModel::CurrLv() >= 4 && !GameData::Guide_TankLevel_IsCompleted())
+        return;
+    if (!SkillModel::GetInstance().HasEnabledSkill())
+        return;
+    HandOver("ShowSkillSelectPop");
+    skillPopOpen = true;
+    if (Tank* hero = leader.get())
+        if (hero->RB)
+            hero->RB->SetVelocity(Vector3::zero());
+    _isMouseDown = false;
+    ShowStick(false);
+}
+
+void TankGameManager::OnSkillPopClosed()
+{
+    skillPopOpen = false;
+    _onCollidDoor = false;
+    if (Tank* hero = leader.get())
+        if (hero->RB)
+            hero->RB->SetVelocity(Vector3::zero());
+}
+
+void TankGameManager::ClearTankLevelData()
+{
+    GameData::ClearLevelCount(LevelType::Supply);
+    GameData::ClearLevelCount(LevelType::Turntable);
+    GameData::ClearLevelCount(LevelType::AirDrop);
+    GameData::SetHaveFightRecord(false);
+    GameData::SetLifeValue(0);
+    GameData::SetLevelExp(0);
+    GameData::SetLevelDimaond(0);
+    GameData::SetLevelCoin(0);
+    GameData::SetLevelTime(0);
+    GameData::SetLevelDeadCount(0);
+    GameData::SetLevelSkillGetAllCount(0);
+    TankLevelModel::SetCurrLv(1);
+    SkillModel::GetInstance().Clear();
+    Tank::ClearSkills();
+    GameData::ClearFallBox(GameData::CurrMap());
 }
 
 void TankGameManager::ShowMapDiamond(BaseActor* actor)

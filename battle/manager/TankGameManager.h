@@ -11,8 +11,13 @@
 // Emeny (neutral units and map objects never hold a level back). A loss found in a frame skips the
 // win test of that frame.
 //
-// What follows a decided level (death and revive, the door, drops, the HUD) is not in the game yet:
-// those calls only record their hand-over in handOvers and the log.
+// A run is the levels of one chapter from level 1 to the level-over popup; each level is a load of
+// "GameScene", so what outlives a load is saved (life, level number, deaths, run counters). A run
+// offers one revive: its first death asks, every later one ends the run. A won level opens the exit
+// door and driving into it loads the next level, now and then through the lucky wheel.
+//
+// The HUD, its popups and the drops are not in the game yet: those calls only record their hand-over
+// in handOvers and the log.
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +89,8 @@ public:
     bool IsColliderDoor() const { return _onCollidDoor; }
     bool IsCompleted() const { return _isCompleted; }
     bool IsLevelPassed = false;
+    // The skill choice is open (its popup is not in the game yet): the door waits for its closing.
+    bool skillPopOpen = false;
     int NewTankUnlockedId = 0;
     bool IsBossLevel = false;
     MapVO* CurrMapVO() const { return _mapVO; }
@@ -105,10 +112,24 @@ public:
     // Takes the stick away from the player.
     void CancelControl();
 
-    // --- Decided levels and drops (hand-overs) ---
-    void HeroDead();
-    void LevelSuccess();
+    // --- Decided levels, the door and the run ---
+    // Opens the exit door (after a won level, or from the supply station and the air-drop crate);
+    // once per level.
+    void OpenDoor();
+    // The hero touches the open door: leaves for the next level.
     void NextLv();
+    // The air-drop popup's level pass: the level number moves on and the pass is booked.
+    void InstantPassLevel();
+    // The revive popup's answer: true brings the hero back at full life with a shield; false is a loss.
+    void OnRevive(bool revive);
+    // The skill choice's closing: the door may be entered again.
+    void OnSkillPopClosed();
+    // Resets the run: special levels shown, life, counters, level 1, skills and fallen boxes.
+    static void ClearTankLevelData();
+    // Whether the lucky wheel opens on the way to level lv; marks the first one of a player.
+    static bool RollTurntable(int lv, bool normalLevel);
+
+    // --- Drops (hand-overs) ---
     void ShowMapDiamond(BaseActor* actor);
     void ShowMapCoin(BaseActor* actor);
     void ShowMapHp(BaseActor* actor);
@@ -139,6 +160,13 @@ public:
     }
 
 private:
+    void HeroDead();
+    void LevelSuccess();
+    void OnDoorOpened();
+    void CollectDrops();
+    void ShowSelectSkillPop();
+    // Leaves the battle for a scene (the HUD's cover steps come with the HUD).
+    static void JumpScene(const std::string& scene, float delay);
     void LoadHero();
     // False when no layout loaded (the scene changes and the set-up stops).
     bool Init();
@@ -166,6 +194,8 @@ private:
     engine::Ref<engine::GameObject> _door;
     bool _onCollidDoor = false;
     bool _isCompleted = false;
+    // The door's renderer, hidden once the door has sunk.
+    engine::Ref<engine::Renderer> _doorRenderer;
     // The arrow's renderer, whose own material carries "_Tint".
     engine::Ref<engine::Renderer> _arrRenderer;
     MapVO* _mapVO = nullptr;

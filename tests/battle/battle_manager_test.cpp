@@ -219,10 +219,11 @@ TEST_F(ManagerWorld, ALossAndAWinInOneFrameIsALoss)
     m->leader->Hide();
     Frame();
     EXPECT_TRUE(m->IsCompleted());
-    EXPECT_EQ(HandedCount("HeroDead"), 1);
-    EXPECT_EQ(HandedCount("LevelSuccess"), 0);
+    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
+    EXPECT_FALSE(m->IsLevelPassed);
     Frames(3);
-    EXPECT_EQ(HandedCount("HeroDead"), 1) << "decided once";
+    EXPECT_EQ(HandedCount("ShowRevivePop"), 1) << "decided once";
+    EXPECT_EQ(GameData::LevelDeadCount(), 1);
 }
 
 TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
@@ -234,8 +235,8 @@ TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
     tank->ReduceLife(nullptr, 10000, false);
     Frame();
     EXPECT_TRUE(m->IsCompleted()) << "a turret that cannot be attacked does not count";
-    EXPECT_TRUE(Handed("LevelSuccess"));
-    EXPECT_FALSE(Handed("HeroDead"));
+    EXPECT_TRUE(m->IsLevelPassed);
+    EXPECT_FALSE(Handed("ShowRevivePop"));
     // The enemy's death asked for its drops, in order.
     std::vector<std::string> drops;
     for (const auto& h : TankGameManager::handOvers)
@@ -250,10 +251,10 @@ TEST_F(ManagerWorld, TheLevelIsLostWhenNoAttackableHeroSideUnitIsLeftEvenWithThe
     TankGameManager* m = LoadBattle();
     m->leader->beAttacked = false;
     Frame();
-    EXPECT_FALSE(Handed("HeroDead")) << "the waiting neutral may still be attacked";
+    EXPECT_FALSE(Handed("ShowRevivePop")) << "the waiting neutral may still be attacked";
     Find("/1_0(Clone)/Neutral1")->beAttacked = false;
     Frame();
-    EXPECT_TRUE(Handed("HeroDead"));
+    EXPECT_TRUE(Handed("ShowRevivePop"));
     EXPECT_TRUE(m->IsCompleted());
 }
 
@@ -412,5 +413,201 @@ TEST_F(ManagerWorld, ANeutralIsCapturedByStayingInItsRadiusAndProgressIsNeverLos
     for (auto& h : m->Hero())
         inList += h.get() == neutral;
     EXPECT_EQ(inList, 1) << "on the hero side once";
+}
+// ---------------------------------------------------------------------------------------------
+// Deaths, the revive, the door and the run
+
+TEST_F(ManagerWorld, ADeathLogsItsEventsAndTheFirstOfARunOffersTheOnlyRevive)
+{
+    TankGameManager* m = LoadBattle();
+    host::HostActivity::ClearLoggedEvents();
+    m->leader->Hide();
+    Frame();
+    const auto& events = host::HostActivity::loggedEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "herodead_Desert_1");
+    EXPECT_EQ(events[0].params, (host::EventParams{{"tank_id_lv", "1_1"}}));
+    EXPECT_EQ(events[1].name, "herodead");
+    EXPECT_EQ(events[1].params, (host::EventParams{{"tank_id_lv", "1_1"}, {"map_lv", "Desert_1"}}));
+    EXPECT_FALSE(m->IsPlaying);
+    EXPECT_EQ(GameData::LevelDeadCount(), 1);
+    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
+
+    // Revived: a fresh hero at the dead one's maximum life, with a shield, and the level goes on.
+    float max = m->leader->HeroLifeMax();
+    Tank* dead = m->leader.get();
+    m->OnRevive(true);
+    Tank* hero = m->leader.get();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NE(hero, dead);
+    EXPECT_FLOAT_EQ(hero->LifeVal, max);
+    EXPECT_FLOAT_EQ(GameData::LifeValue(), max);
+    EXPECT_TRUE(hero->HasShieldSkill());
+    EXPECT_TRUE(m->IsPlaying);
+    EXPECT_FALSE(m->IsCompleted());
+    Frames(3);
+    EXPECT_FALSE(m->IsCompleted()) << "the enemies that were left fight on";
+
+    // A second death of the run ends it at once.
+    m->leader->Hide();
+    Frame();
+    EXPECT_EQ(GameData::LevelDeadCount(), 2);
+    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
+    EXPECT_EQ(HandedCount("ShowOverPop false"), 1);
+}
+
+TEST_F(ManagerWorld, ADeclinedReviveIsALossAndTheDeathsCarryIntoTheNextLevel)
+{
+    TankGameManager* m = LoadBattle();
+    m->leader->Hide();
+    Frame();
+    m->OnRevive(false);
+    EXPECT_EQ(HandedCount("ShowOverPop false"), 1);
+    EXPECT_FALSE(m->IsPlaying);
+
+    // The count is the run's, not the level's: a later level's first death is the run's second.
+    TankGameManager::handOvers.clear();
+    m = LoadBattle();
+    m->leader->Hide();
+    Frame();
+    EXPECT_FALSE(Handed("ShowRevivePop"));
+    EXPECT_TRUE(Handed("ShowOverPop false"));
+}
+
+TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNextLevel)
+{
+    TankGameManager* m = LoadBattle();
+    GameObject* door = m->Door();
+    ASSERT_NE(door, nullptr);
+    Transform* gate = door->transform()->GetChild(0);
+    auto* box = gate->gameObject()->GetComponent<BoxCollider>();
+    auto* renderer = gate->gameObject()->GetComponent<MeshRenderer>();
+    float doorY = door->transform()->position().y, gateY = gate->position().y;
+    float boxX = box->size().x;
+    for (auto& e : m->Enemy())
+        e->ReduceLife(nullptr, 1e6f, false);
+    Frame();
+    ASSERT_TRUE(m->IsLevelPassed);
+    Run(0.4f);
+    EXPECT_FALSE(Handed("CollectDrops"));
+    EXPECT_EQ(TankLevelModel::CurrLv(), 1);
+    Run(0.2f);
+    EXPECT_TRUE(Handed("CollectDrops"));
+    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts at once";
+    EXPECT_FALSE(Handed("ShowGoDoorTip"));
+    Run(0.5f);
+    EXPECT_TRUE(Handed("ShowGoDoorTip"));
+    EXPECT_EQ(m->Door(), gate->gameObject()) << "the rising gate is the door from now on";
+    EXPECT_NEAR(box->size().x, boxX * 0.4f, 1e-5);
+    EXPECT_TRUE(box->isTrigger());
+    Run(1.6f);
+    EXPECT_NEAR(door->transform()->position().y, doorY - 3, 1e-3);
+    EXPECT_NEAR(gate->position().y, gateY + 2, 1e-3) << "its rise is in the world, above the sunk frame";
+    EXPECT_FALSE(renderer->enabled()) << "hidden once the door has sunk";
+    EXPECT_FALSE(Handed("JumpScene GameScene 0"));
+
+    // Driving into it keeps the life and reloads the battle for the next level.
+    m->leader->LifeVal = 123;
+    m->leader->transform()->SetPosition(gate->position());
+    for (int i = 0; i < 30 && !Handed("JumpScene GameScene 0"); ++i)
+        Frame();
+    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1);
+    EXPECT_FLOAT_EQ(GameData::LifeValue(), 123);
+    EXPECT_EQ(Prefs::GetInt("CurrLv", 0), 2);
+}
+
+TEST_F(ManagerWorld, TheFirstBattleRunEndsAfterItsThirdLevelWithAPassInsteadOfTheDoor)
+{
+    TankGameManager* m = LoadBattle();
+    ASSERT_FALSE(GameData::Guide_TankLevel_IsCompleted());
+    TankLevelModel::SetCurrLv(4);
+    m->IsLevelPassed = true;
+    m->OpenDoor();
+    EXPECT_FALSE(m->IsLevelPassed);
+    EXPECT_TRUE(Handed("ShowOverPop true"));
+    EXPECT_FALSE(Handed("ShowGoDoorTip")) << "the door stays shut";
+}
+
+TEST_F(ManagerWorld, TheLuckyWheelComesFirstAtLevelSixThenRarelyOncePerRunAfterNormalLevels)
+{
+    // A fresh player: only level 6, whatever the draw, and it marks the first wheel.
+    for (int lv = 1; lv <= 20; ++lv)
+        if (lv != 6)
+            EXPECT_FALSE(TankGameManager::RollTurntable(lv, true)) << lv;
+    EXPECT_FALSE(GameData::Guide_Turntable_IsCompleted());
+    EXPECT_TRUE(TankGameManager::RollTurntable(6, true));
+    EXPECT_TRUE(GameData::Guide_Turntable_IsCompleted());
+
+    struct Case
+    {
+        int lv;
+        bool normal;
+        bool shown;
+        bool possible;
+    } cases[] = {
+        {1, true, false, false},  {2, true, false, false},   {3, true, false, true},  {17, true, false, true},
+        {18, true, false, false}, {30, true, false, false},  {8, false, false, false}, {8, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        GameData::ClearLevelCount(LevelType::Turntable);
+        if (c.shown)
+            GameData::SaveShowedLevel(LevelType::Turntable);
+        Random::InitState(11);
+        int hits = 0;
+        for (int i = 0; i < 2000; ++i)
+            hits += TankGameManager::RollTurntable(c.lv, c.normal);
+        if (c.possible)
+        {
+            EXPECT_GT(hits, 140) << c.lv << ": about one in ten";
+            EXPECT_LT(hits, 260) << c.lv;
+        }
+        else
+            EXPECT_EQ(hits, 0) << c.lv << " normal " << c.normal << " shown " << c.shown;
+    }
+}
+
+TEST_F(ManagerWorld, AnAirDropPassMovesTheLevelOnAndRaisesTheChaptersBest)
+{
+    TankGameManager* m = LoadBattle();
+    TankLevelModel::SetCurrLv(5);
+    GameData::SaveMapMaxLevel("Desert", 3);
+    m->InstantPassLevel();
+    EXPECT_EQ(TankLevelModel::CurrLv(), 6);
+    EXPECT_EQ(GameData::GetMapMaxLevel("Desert"), 5);
+    GameData::SaveMapMaxLevel("Desert", 9);
+    m->InstantPassLevel();
+    EXPECT_EQ(TankLevelModel::CurrLv(), 7);
+    EXPECT_EQ(GameData::GetMapMaxLevel("Desert"), 9) << "never lowered";
+}
+
+TEST_F(ManagerWorld, ClearingTheRunResetsEveryRunValue)
+{
+    GameData::SetCurrMap("Desert");
+    GameData::SaveShowedLevel(LevelType::Supply);
+    GameData::SaveShowedLevel(LevelType::Turntable);
+    GameData::SetHaveFightRecord(true);
+    GameData::SetLifeValue(55);
+    GameData::SetLevelExp(12);
+    GameData::SetLevelDimaond(3);
+    GameData::SetLevelCoin(40);
+    GameData::SetLevelTime(90);
+    GameData::SetLevelDeadCount(1);
+    GameData::SetLevelSkillGetAllCount(1);
+    GameData::SaveFallBox("Desert", {1, 2});
+    TankLevelModel::SetCurrLv(7);
+    TankGameManager::ClearTankLevelData();
+    EXPECT_FALSE(GameData::IsShowLevel(LevelType::Supply));
+    EXPECT_FALSE(GameData::IsShowLevel(LevelType::Turntable));
+    EXPECT_FALSE(GameData::HaveFightRecord());
+    EXPECT_EQ(GameData::LifeValue(), 0);
+    EXPECT_EQ(GameData::LevelExp(), 0);
+    EXPECT_EQ(GameData::LevelDimaond(), 0);
+    EXPECT_EQ(GameData::LevelCoin(), 0);
+    EXPECT_EQ(GameData::LevelTime(), 0);
+    EXPECT_EQ(GameData::LevelDeadCount(), 0);
+    EXPECT_EQ(GameData::LevelSkillGetAllCount(), 0);
+    EXPECT_TRUE(GameData::GetFallBoxes("Desert").empty());
+    EXPECT_EQ(TankLevelModel::CurrLv(), 1);
 }
 } // namespace

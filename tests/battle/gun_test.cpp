@@ -153,7 +153,7 @@ TEST_F(GunWorld, AStandingHeroBeatsThreeEnemiesInTheTimeItsValuesGive)
     EXPECT_FALSE(m->IsCompleted()) << "not faster than the fire period allows";
     Run(1.5f);
     EXPECT_TRUE(m->IsCompleted());
-    EXPECT_TRUE(Handed("LevelSuccess"));
+    EXPECT_TRUE(m->IsLevelPassed);
     EXPECT_FALSE(hero->IsDead);
     for (auto& e : m->Enemy())
         if (BaseActor* a = e.get(); a && a->gameObject()->name == "Enemy")
