@@ -47,12 +47,6 @@ void SetText(Transform* t, const std::string& s, const Color* color = nullptr)
     }
 }
 
-void SetActive(Transform* t, bool on)
-{
-    if (t)
-        t->gameObject()->SetActive(on);
-}
-
 void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std::string& name)
 {
     if (!img || !atlas)

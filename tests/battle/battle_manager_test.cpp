@@ -533,7 +533,9 @@ TEST_F(ManagerWorld, TheLuckyWheelComesFirstAtLevelSixThenRarelyOncePerRunAfterN
     // A fresh player: only level 6, whatever the draw, and it marks the first wheel.
     for (int lv = 1; lv <= 20; ++lv)
         if (lv != 6)
+        {
             EXPECT_FALSE(TankGameManager::RollTurntable(lv, true)) << lv;
+        }
     EXPECT_FALSE(GameData::Guide_Turntable_IsCompleted());
     EXPECT_TRUE(TankGameManager::RollTurntable(6, true));
     EXPECT_TRUE(GameData::Guide_Turntable_IsCompleted());

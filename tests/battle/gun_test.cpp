@@ -157,6 +157,8 @@ TEST_F(GunWorld, AStandingHeroBeatsThreeEnemiesInTheTimeItsValuesGive)
     EXPECT_FALSE(hero->IsDead);
     for (auto& e : m->Enemy())
         if (BaseActor* a = e.get(); a && a->gameObject()->name == "Enemy")
+        {
             EXPECT_TRUE(a->IsDead);
+        }
 }
 } // namespace

@@ -71,7 +71,9 @@ TEST_F(ScriptCommandsTest, SavedValuesAreWrittenAndComparedByTheirKind)
         LogCapture log;
         EXPECT_EQ(Run(std::string(c.line) + "\n"), c.code);
         if (c.reason)
+        {
             EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason));
+        }
     }
 }
 

@@ -251,7 +251,9 @@ TEST(Player, UnknownSceneOrNoWindowExitsTwoBeforeAnyFrame)
         EXPECT_TRUE(log.Contains(c.reason));
         EXPECT_EQ(r.shutdowns, 1);
         if (c.code == 2)
+        {
             EXPECT_EQ(r.framesAtShutdown, 0) << "refused before the first frame";
+        }
     }
 }
 

@@ -249,8 +249,10 @@ TEST_F(ScriptRun, ClickAndExpectVisibleFailWhenAPersonCouldNotTapTheTarget)
         const std::string path = c.path;
         EXPECT_EQ(RunText("frames 1\nexpect-visible " + path + "\n"), c.reason ? ScriptRunner::kFailed : ScriptRunner::kOk);
         if (c.reason)
+        {
             EXPECT_TRUE(capture.Contains(LogLevel::Error, std::string("test:2: expected ") + path +
                                                               " to be visible: " + c.reason));
+        }
         EXPECT_EQ(RunText("frames 1\nclick " + path + "\n"), c.reason ? ScriptRunner::kFailed : ScriptRunner::kOk);
         if (c.reason)
         {

@@ -245,7 +245,9 @@ TEST_F(EquipLevelupPopTest, RowsSitCloserForEachStatTheTopRowImproves)
         for (size_t i = 1; i < ys.size(); ++i)
             EXPECT_FLOAT_EQ(ys[i - 1] - ys[i], spacing);
         if (top.accuracy < 0)
+        {
             EXPECT_TRUE(Shown(pop->accuracyPro));
+        }
         pop->Close();
         Run(1.0f);
     }

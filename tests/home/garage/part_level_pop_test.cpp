@@ -78,7 +78,9 @@ TEST_F(PartLevelPopTest, CardPagesEndWithThreeComingSoonCards)
             EXPECT_EQ(TextOf(card->Find("Lock/Text")) == "Coming soon", placeholder) << "card " << k;
             EXPECT_EQ(card->gameObject()->GetComponent<Image>()->raycastTarget(), !placeholder) << "card " << k;
             if (placeholder)
+            {
                 EXPECT_EQ(card->Find("Icon")->gameObject()->GetComponent<Image>()->color(), Color::black());
+            }
         }
 
         Click(pop->btnBack.get());

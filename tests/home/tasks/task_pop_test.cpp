@@ -184,7 +184,9 @@ TEST_F(TaskWorld, CollectingExperienceAcrossTwoRanksOpensTheRankUpPopupOnce)
     Transform* home = HomeUICtr::Instance()->transform();
     for (int i = 0; i < home->childCount(); ++i)
         if (auto* up = home->GetChild(i)->gameObject()->GetComponent<MilitaryLevelupPopCtr>())
+        {
             EXPECT_EQ(up->Player()->level, 3) << "for the rank reached";
+        }
     EXPECT_EQ(Prefs::GetInt(HomeTopBarCtr::kLevelDotKey, 0), 1);
     EXPECT_EQ(Rows(pop)[1], row) << "the list is not sorted again after a collect";
 }
@@ -215,8 +217,10 @@ TEST_F(TaskWorld, TheVideoTaskCollectsTheMomentItsLastVideoEnds)
     EXPECT_EQ(Rows(pop).back(), row) << "received rows go to the end when the list is redrawn";
     for (TaskItemCtr* r : Rows(pop))
         if (r->Data()->TaskVO()->type == TaskType::VideoTimes)
+        {
             EXPECT_EQ(r->progressBar->text->text(), "1/" + std::to_string(r->Data()->TaskVO()->count))
                 << "the day's video count is in the redrawn row";
+        }
 }
 
 TEST_F(TaskWorld, EveryTaskReceivedShowsTheAllDoneView)

@@ -106,7 +106,9 @@ TEST_P(HomeTour, EveryPopupOpensOnScreenAndClosesByItsOwnButton)
     // Every golden image is still taken.
     for (const auto& e : fs::directory_iterator(golden))
         if (e.path().extension() == ".png")
+        {
             EXPECT_TRUE(fs::exists(work / "shots" / e.path().filename())) << "not taken: " << e.path().filename();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndShapes, HomeTour,
