@@ -19,8 +19,9 @@ namespace
 {
 std::unique_ptr<engine::LogCapture>& Capture()
 {
-    static std::unique_ptr<engine::LogCapture> capture;
-    return capture;
+    // Never destroyed: at exit the log it listens to may already be gone.
+    static auto* capture = new std::unique_ptr<engine::LogCapture>();
+    return *capture;
 }
 
 // KEY and VALUE: the first word and the rest.
