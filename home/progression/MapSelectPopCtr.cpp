@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/manager/TankGameManager.h"
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/models/MapModel.h"
@@ -827,20 +828,7 @@ Routine MapSelectPopCtr::CloseRoutine(Ref<MapSelectPopCtr> self)
 
 void MapSelectPopCtr::ClearTankLevelData()
 {
-    // Stands in for the battle manager's run reset, which also clears the hero's skill timers;
-    // the battle is not in the game yet.
+    // The run reset is the battle's; the record lets the home tests see that it was asked for.
     HomeUICtr::handOvers.push_back("ClearTankLevelData");
-    for (LevelType type : {LevelType::Supply, LevelType::Turntable, LevelType::AirDrop})
-        GameData::ClearLevelCount(type);
-    GameData::SetHaveFightRecord(false);
-    GameData::SetLifeValue(0);
-    GameData::SetLevelExp(0);
-    GameData::SetLevelDimaond(0);
-    GameData::SetLevelCoin(0);
-    GameData::SetLevelTime(0);
-    GameData::SetLevelDeadCount(0);
-    GameData::SetLevelSkillGetAllCount(0);
-    TankLevelModel::SetCurrLv(1);
-    SkillModel::GetInstance().Clear();
-    GameData::ClearFallBox(GameData::CurrMap());
+    TankGameManager::ClearTankLevelData();
 }
