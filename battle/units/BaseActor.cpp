@@ -9,7 +9,7 @@
 #include "battle/units/Tank.h"
 #include "battle/weapons/BaseGun.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/pool/VexelPoolManager.h"

@@ -5,7 +5,7 @@
 #include "core/data/GameData.h"
 #include "core/data/Types.h"
 #include "core/data/models/TankModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"

@@ -6,7 +6,7 @@
 #include "core/data/models/DroneModel.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/TankModel.h"
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
 #include "core/services/RewardedVideo.h"

@@ -6,7 +6,7 @@
 // experience reached a new rank.
 #include <string>
 
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/widgets/common/MyProgressBar.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Image.h"

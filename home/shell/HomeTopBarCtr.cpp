@@ -5,8 +5,8 @@
 
 #include "core/data/GameData.h"
 #include "core/data/models/PlayerModel.h"
-#include "core/data/skills/DailyRewardsModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/DailyRewardsModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/services/GameUtil.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/utils/BesizerUtil.h"

@@ -6,7 +6,7 @@
 #include "core/data/GameData.h"
 #include "core/data/models/MapModel.h"
 #include "core/data/models/TankModel.h"
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/CanvasSwitch.h"
 #include "core/services/GameUtil.h"

@@ -16,7 +16,7 @@
 #include "core/data/models/TankLevelModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"

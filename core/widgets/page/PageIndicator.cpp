@@ -1,6 +1,6 @@
 #include "core/widgets/page/PageIndicator.h"
 
-#include "core/widgets/page/EventTriggerListener.h"
+#include "core/widgets/input/EventTriggerListener.h"
 #include "core/widgets/page/IPage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"

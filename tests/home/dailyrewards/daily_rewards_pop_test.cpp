@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/data/GameData.h"
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/host/HostActivity.h"

@@ -11,7 +11,7 @@
 #include "core/data/SaveKeys.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/PlayerModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
 #include "core/widgets/common/ButtonSound.h"

@@ -7,8 +7,8 @@
 
 #include "core/data/tables/LocalizationModel.h"
 #include "core/data/models/MapModel.h"
-#include "core/data/skills/DailyRewardsModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/DailyRewardsModel.h"
+#include "core/data/models/TaskModel.h"
 #include "engine/assets/Template.h"
 #include "engine/core/App.h"
 #include "engine/core/Application.h"

@@ -6,7 +6,7 @@
 
 #include "core/data/GameData.h"
 #include "core/data/models/PlayerModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/host/Network.h"

@@ -11,7 +11,7 @@
 #include "core/data/skills/SkillModel.h"
 #include "engine/core/Debug.h"
 #include "engine/store/Prefs.h"
-#include "tests/core/data/skills/models_fixture.h"
+#include "tests/core/data/shipped_models_fixture.h"
 
 using engine::Prefs;
 using ::testing::ElementsAre;

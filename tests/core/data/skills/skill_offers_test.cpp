@@ -10,7 +10,7 @@
 
 #include "core/data/GameData.h"
 #include "core/data/skills/SkillModel.h"
-#include "tests/core/data/skills/models_fixture.h"
+#include "tests/core/data/shipped_models_fixture.h"
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;

@@ -1,4 +1,4 @@
-#include "ResFixture.h"
+#include "tests/core/services/res/res_fixture.h"
 #include "engine/core/Debug.h"
 #include "engine/host/UrlRequest.h"
 

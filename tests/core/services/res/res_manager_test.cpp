@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "ResFixture.h"
+#include "tests/core/services/res/res_fixture.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/ButtonSound.h"
 #include "engine/core/App.h"

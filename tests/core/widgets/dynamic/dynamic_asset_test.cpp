@@ -4,7 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/core/services/res/ResFixture.h"
+#include "tests/core/services/res/res_fixture.h"
 
 using namespace engine;
 

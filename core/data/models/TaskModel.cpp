@@ -1,4 +1,4 @@
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "core/widgets/page/EventTriggerListener.h"
+#include "core/widgets/input/EventTriggerListener.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/data/GameData.h"
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "engine/core/Debug.h"
 #include "engine/store/Prefs.h"
-#include "tests/core/data/skills/models_fixture.h"
+#include "tests/core/data/shipped_models_fixture.h"
 
 using engine::Prefs;
 

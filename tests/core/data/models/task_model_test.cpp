@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/data/GameData.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "engine/core/Debug.h"
 #include "engine/host/HostActivity.h"
 #include "engine/store/Prefs.h"
-#include "tests/core/data/skills/models_fixture.h"
+#include "tests/core/data/shipped_models_fixture.h"
 
 using engine::Prefs;
 using engine::host::HostActivity;

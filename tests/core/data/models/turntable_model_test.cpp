@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/data/skills/TurntableModel.h"
+#include "core/data/models/TurntableModel.h"
 #include "engine/core/Debug.h"
-#include "tests/core/data/skills/models_fixture.h"
+#include "tests/core/data/shipped_models_fixture.h"
 
 namespace
 {

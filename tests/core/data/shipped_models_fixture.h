@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/data/models/PlayerModel.h"
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/data/skills/TaskModel.h"
-#include "core/data/skills/TurntableModel.h"
+#include "core/data/models/TaskModel.h"
+#include "core/data/models/TurntableModel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/host/HostActivity.h"

@@ -1,4 +1,4 @@
-#include "core/data/skills/TurntableModel.h"
+#include "core/data/models/TurntableModel.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "core/data/skills/DailyRewardsModel.h"
+#include "core/data/models/DailyRewardsModel.h"
 
 #include <algorithm>
 #include <climits>
