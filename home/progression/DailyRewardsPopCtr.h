@@ -20,7 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 
 class DailyRewardsPopCtr : public MonoSingleton<DailyRewardsPopCtr>
 {

@@ -5,7 +5,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 
 REGISTER_COMPONENT(JumpLevelPopCtr);
 

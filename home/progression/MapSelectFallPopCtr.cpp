@@ -13,7 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 
 REGISTER_COMPONENT(MapSelectFallPopCtr);
 

@@ -28,7 +28,7 @@
 #include "home/garage/EquipLevelupPopCtr.h"
 #include "home/garage/TankInfoViewCtr.h"
 #include "home/progression/DailyRewardsPopCtr.h"
-#include "home/progression/RankUpPop.h"
+#include "home/progression/MilitaryLevelupPopCtr.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
 #include "platform/ads/PlatformSettings.h"

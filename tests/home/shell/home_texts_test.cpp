@@ -17,9 +17,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/garage/TankInfoViewCtr.h"
-#include "home/progression/RankListGroup.h"
-#include "home/progression/RankListItem.h"
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankGroup.h"
+#include "home/progression/MilitaryRankItem.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "home_fixture.h"
 

@@ -30,9 +30,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "home/progression/RankListGroup.h"
-#include "home/progression/RankListItem.h"
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankGroup.h"
+#include "home/progression/MilitaryRankItem.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 #include "tests/support/support.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include "core/data/GameData.h"
 #include "core/data/models/PlayerModel.h"
 #include "engine/ui/Canvas.h"
-#include "home/progression/RankListGroup.h"
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankGroup.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 #include "tests/home/shell/home_fixture.h"
 
 namespace

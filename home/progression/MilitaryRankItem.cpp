@@ -1,4 +1,4 @@
-#include "home/progression/RankListItem.h"
+#include "home/progression/MilitaryRankItem.h"
 
 #include "core/data/GameConst.h"
 #include "core/data/models/FragmentModel.h"
@@ -8,7 +8,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 
 REGISTER_COMPONENT(MilitaryRankItem);
 

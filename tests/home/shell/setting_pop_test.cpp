@@ -35,7 +35,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "home/progression/SettingPopCtr.h"
+#include "home/shell/SettingPopCtr.h"
 #include "platform/ads/PluginManager.h"
 #include "platform/host/AndroidVibrator.h"
 #include "tests/support/support.h"

@@ -10,7 +10,7 @@
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/host/Network.h"
-#include "home/progression/RankUpPop.h"
+#include "home/progression/MilitaryLevelupPopCtr.h"
 #include "home/progression/TaskItemCtr.h"
 #include "home/progression/TaskPopCtr.h"
 #include "home/shell/HomeTopBarCtr.h"

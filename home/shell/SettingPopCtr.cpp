@@ -1,4 +1,4 @@
-#include "home/progression/SettingPopCtr.h"
+#include "home/shell/SettingPopCtr.h"
 
 #include <limits>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 
 #include <cmath>
 
@@ -15,8 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "home/progression/RankListGroup.h"
-#include "home/progression/RankListItem.h"
+#include "home/progression/MilitaryRankGroup.h"
+#include "home/progression/MilitaryRankItem.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "platform/host/InternalSDK.h"

@@ -1,4 +1,4 @@
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"

@@ -1,4 +1,4 @@
-#include "home/progression/RankListGroup.h"
+#include "home/progression/MilitaryRankGroup.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
 #include "engine/render/Screen.h"
-#include "home/progression/RankListItem.h"
-#include "home/progression/RankListPop.h"
+#include "home/progression/MilitaryRankItem.h"
+#include "home/progression/MilitaryRankPopCtr.h"
 
 REGISTER_COMPONENT(MilitaryRankGroup);
 

@@ -33,7 +33,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "home/progression/RankUpPop.h"
+#include "home/progression/MilitaryLevelupPopCtr.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "platform/ads/AdmobAdsBridge.h"

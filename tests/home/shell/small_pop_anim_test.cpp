@@ -7,7 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 #include "platform/ads/PluginManager.h"
 
 namespace

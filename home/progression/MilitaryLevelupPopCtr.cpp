@@ -1,4 +1,4 @@
-#include "home/progression/RankUpPop.h"
+#include "home/progression/MilitaryLevelupPopCtr.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +23,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UITweens.h"
-#include "home/progression/SmallPopAnim.h"
+#include "home/shell/SmallPopAnim.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "platform/host/InternalSDK.h"
