@@ -13,7 +13,7 @@
 #include "core/data/models/TankLevelModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "core/services/utils/InputUtil.h"

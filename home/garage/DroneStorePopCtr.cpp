@@ -7,7 +7,7 @@
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/models/DroneModel.h"
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
 #include "core/services/RewardedVideo.h"

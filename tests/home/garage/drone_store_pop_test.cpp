@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "core/services/GameUtil.h"
 #include "engine/core/App.h"
 #include "engine/host/Ads.h"

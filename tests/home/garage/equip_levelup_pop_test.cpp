@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/skills/TaskModel.h"
+#include "core/data/models/TaskModel.h"
 #include "home/garage/EquipLevelupPopCtr.h"
 #include "tests/home/garage/garage_home_fixture.h"
 
