@@ -1,8 +1,17 @@
 #pragma once
-// Every key of the saved progress, spelled as the save format has it (typos included: saves out
+// The keys of the saved progress, spelled as the save format has it (typos included: saves out
 // there use them). GameData reads and writes its own keys through these; the other owners (merge
-// board, tasks, daily rewards, skills, level list, home base, platform bridge) share the store's
-// key space and find theirs here too. Numbers in built keys are plain decimal integers.
+// board, skills, level list, home base) share the store's key space and find theirs here too.
+// Numbers in built keys are plain decimal integers.
+//
+// A key that belongs to one class's own record is spelled once, in that class, and only named here
+// so the whole key space reads in one place:
+// - TaskModel::KEY_MY_TASKS: the day's tasks, JSON text;
+// - DailyRewardsModel::KEY_R_INDEX, KEY_DAILY_DAY, KEY_DAILRY_TIME, KEY_DAILY_ADVANCED: the week
+//   group, the day in it, the last collection date and the date the day last moved on for;
+// - EnergyBar::KEY_START_TIME (home): the start of the running fuel period, stamp;
+// - HomeTopBarCtr::kLevelDotKey (home): the rank-up red dot is pending, int;
+// - PluginManager::KEY_REMOVED_ADS (platform): ads switched off when 1, int.
 //
 // Types and defaults are given per key; yes/no values are the integers 1 and 0.
 #include <string>
@@ -76,27 +85,18 @@ public:
     static constexpr const char* CurrLv = "CurrLv";                         // int, 1
     static std::string Skill(int skillId);                                  // "skill_" + id, float, 0
     static std::string SkillTimes(int skillId);                             // "skill_" + id + "_times", int, 0
-    static constexpr const char* MyTasks = "MyTasks";                       // JSON text, absent
-    static constexpr const char* KeyRIndex = "key_r_index";                 // int, 1
-    static constexpr const char* KeyDailyDay = "key_daily_day";             // int, 0
-    static constexpr const char* KeyDailyTime = "Key_daily_time";           // text, ""
-    // The collection date for which the day index was already advanced (once per collection).
-    static constexpr const char* KeyDailyAdvanced = "key_daily_advanced";   // text, ""
     static constexpr const char* SoundEnable = "SoundEnable";               // int, 1 (> 0 = on), not flushed
     static constexpr const char* VirateEnable = "VirateEnable";             // int, 1 (> 0 = on), not flushed
     static constexpr const char* ShowedOpenStory = "showed_openstory";      // int, present = shown
 
-    // --- Home base and platform bridge ---
+    // --- Home base ---
     static std::string StoreToday(int offerId);     // "store_today_" + id, text, ""
     static std::string StoreCount(int offerId);     // "store_count_" + id, int, the offer's timesOneDay
     static std::string StoreAdsTime(int offerId);   // "storeads_time_" + id, stamp, now
-    static constexpr const char* EnergyStartTime = "EnergyStartTime";   // stamp
     static constexpr const char* AutoMergeTime = "AutoMergeTime";       // stamp
     static constexpr const char* SpecialBOXCDTime = "SpecialBOXCDTime"; // stamp, 0
     static constexpr const char* RedBOXCDTime = "RedBOXCDTime";         // stamp, 0
     static constexpr const char* BuffCDTime = "BuffCDTime";             // stamp
     static constexpr const char* MergeVideoCount = "MergeVideoCount";   // int, 0
     static std::string TankNewLevel(int tankId, int level); // tankId + "_newlv_" + level, int, 0
-    static constexpr const char* UserLevelDot = "userLevelDot";         // int, 0
-    static constexpr const char* RemoveAds = "_REMOVE_ADS_";            // int, 0
 };

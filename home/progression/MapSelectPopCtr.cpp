@@ -704,7 +704,7 @@ void MapSelectPopCtr::OnClickPlay()
             if (EnergyBar* bar = EnergyBar::Instance())
                 bar->Recover();
             else
-                GameData::SetEnergy(EnergyBar::kMaxEnergy);
+                GameData::SetEnergy(GameConst::MAX_ENERGY);
             InternalSDK::LogEventWithName(kFuelVideoEvent);
         }, true);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/AlertPopCtr.h"
@@ -48,14 +49,14 @@ void EnergyBar::Init()
     const int start = Prefs::GetInt(KEY_START_TIME, now);
     const int64_t elapsed = static_cast<int64_t>(now) - start;
     int newStart = now;
-    int countdown = kPeriod;
+    int countdown = GameConst::ENERGY_RECOVER_TIME;
     if (elapsed >= 1)
     {
         const int n = static_cast<int>(std::floor(static_cast<float>(elapsed) / 600.0f));
-        GameData::SetEnergy(static_cast<int>(std::min<int64_t>(static_cast<int64_t>(GameData::Energy()) + n, kMaxEnergy)));
-        const int64_t r = elapsed - static_cast<int64_t>(n) * kPeriod;
+        GameData::SetEnergy(static_cast<int>(std::min<int64_t>(static_cast<int64_t>(GameData::Energy()) + n, GameConst::MAX_ENERGY)));
+        const int64_t r = elapsed - static_cast<int64_t>(n) * GameConst::ENERGY_RECOVER_TIME;
         newStart = static_cast<int>(now - r);
-        countdown = static_cast<int>(kPeriod - r);
+        countdown = static_cast<int>(GameConst::ENERGY_RECOVER_TIME - r);
     }
     Prefs::SetInt(KEY_START_TIME, newStart);
     StartTimer(countdown);
@@ -69,17 +70,17 @@ void EnergyBar::FixedUpdate()
         _timer->Update();
         if (_timeBar)
         {
-            bool counting = _timer && GameData::Energy() < kMaxEnergy;
+            bool counting = _timer && GameData::Energy() < GameConst::MAX_ENERGY;
             ShowTimeBar(counting);
             if (counting && _txtTime)
                 _txtTime->SetText(_timer->GetTimeString2());
         }
     }
-    else if (GameData::Energy() < kMaxEnergy)
+    else if (GameData::Energy() < GameConst::MAX_ENERGY)
     {
         // Spent while full: the first unit comes a whole period from now.
         Prefs::SetInt(KEY_START_TIME, MyGameTimer::From1970Timestamp());
-        StartTimer(kPeriod);
+        StartTimer(GameConst::ENERGY_RECOVER_TIME);
     }
 }
 
@@ -91,8 +92,8 @@ void EnergyBar::ShowTimeBar(bool show)
 
 void EnergyBar::TimeComplete()
 {
-    GameData::SetEnergy(std::min(GameData::Energy() + 1, kMaxEnergy));
-    if (GameData::Energy() >= kMaxEnergy)
+    GameData::SetEnergy(std::min(GameData::Energy() + 1, GameConst::MAX_ENERGY));
+    if (GameData::Energy() >= GameConst::MAX_ENERGY)
     {
         // The timer calls back through a copy, so it may go from inside its own step.
         _timer.reset();
@@ -100,7 +101,7 @@ void EnergyBar::TimeComplete()
     }
     else if (_timer)
     {
-        _timer->Reset(kPeriod);
+        _timer->Reset(GameConst::ENERGY_RECOVER_TIME);
         Prefs::SetInt(KEY_START_TIME, MyGameTimer::From1970Timestamp());
     }
     UpdateProBarShow(true);
@@ -112,29 +113,29 @@ void EnergyBar::UpdateProBarShow(bool isTweeen)
     if (!bar)
         return;
     const int energy = GameData::Energy();
-    const float pro = static_cast<float>(energy) / kMaxEnergy;
+    const float pro = static_cast<float>(energy) / GameConst::MAX_ENERGY;
     if (isTweeen)
         bar->TweeenProgress(pro, nullptr);
     else
         bar->InitProgress(pro);
     if (Text* text = bar->text.get())
-        text->SetText(std::to_string(energy) + "/" + std::to_string(kMaxEnergy));
+        text->SetText(std::to_string(energy) + "/" + std::to_string(GameConst::MAX_ENERGY));
 }
 
 void EnergyBar::Recover()
 {
-    GameData::SetEnergy(kMaxEnergy);
+    GameData::SetEnergy(GameConst::MAX_ENERGY);
     UpdateProBarShow(true);
     _timer.reset();
     ShowTimeBar(false);
 }
 
-void EnergyBar::AddEnergy(int energy) { GameData::SetEnergy(std::min(GameData::Energy() + energy, kMaxEnergy)); }
+void EnergyBar::AddEnergy(int energy) { GameData::SetEnergy(std::min(GameData::Energy() + energy, GameConst::MAX_ENERGY)); }
 
 void EnergyBar::OnClickEnergyBar()
 {
     auto& loc = LocalizationModel::GetInstance();
-    if (GameData::Energy() >= kMaxEnergy)
+    if (GameData::Energy() >= GameConst::MAX_ENERGY)
     {
         AlertPopCtr::ShowSingleBtn(loc.GetValue("alert_title_tip"), loc.GetValue("alert_fuel_isfull"),
                                    loc.GetValue("comm_txt_ok1"));

@@ -1,8 +1,8 @@
 #pragma once
-// EnergyBar: the fuel gauge. Fuel (GameData::Energy) holds 20 at most and one unit comes back every
-// 600 s of wall-clock time, the app closed or not: the start of the running period is saved
-// ("EnergyStartTime") and the time since it is credited when the gauge starts and whenever the app
-// regains focus. A rewarded video refills it. It is the only writer of the period start.
+// EnergyBar: the fuel gauge. Fuel (GameData::Energy) holds GameConst::MAX_ENERGY at most and one unit
+// comes back every GameConst::ENERGY_RECOVER_TIME seconds of wall-clock time, the app closed or not:
+// the start of the running period is saved (KEY_START_TIME) and the time since it is credited when
+// the gauge starts and whenever the app regains focus. A rewarded video refills it.
 #include <memory>
 #include <string>
 
@@ -15,9 +15,7 @@
 class EnergyBar : public MonoSingleton<EnergyBar>
 {
 public:
-    static constexpr int kMaxEnergy = 20;
-    static constexpr int kPeriod = 600;
-
+    // The saved start of the running period (whole Unix seconds); this gauge is its only reader and writer.
     const std::string KEY_START_TIME = "EnergyStartTime";
     // Editor-set; each may be absent.
     engine::Ref<MyProgressBar> progressBar;

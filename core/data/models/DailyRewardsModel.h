@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/data/SaveKeys.h"
 #include "core/data/tables/TableLists.h"
 
 class DailyRewardsModel
@@ -21,8 +20,8 @@ public:
     static constexpr const char* KEY_R_INDEX = "key_r_index";
     static constexpr const char* KEY_DAILY_DAY = "key_daily_day";
     static constexpr const char* KEY_DAILRY_TIME = "Key_daily_time";
-    // Text: the collection date ("Key_daily_time") for which the day index was already moved on.
-    static constexpr const char* KEY_DAILY_ADVANCED = SaveKeys::KeyDailyAdvanced;
+    // Text: the collection date for which the day index was already moved on (once per collection).
+    static constexpr const char* KEY_DAILY_ADVANCED = "key_daily_advanced";
     static constexpr int TOTAL_GROUP = 5;
 
     static DailyRewardsModel& GetInstance();

@@ -1,6 +1,7 @@
 // The fuel gauge: catch-up over wall-clock time, the countdown, spending, refills and the tap.
 #include <gtest/gtest.h>
 
+#include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/widgets/common/AlertPopCtr.h"
 #include "home/shell/EnergyBar.h"
@@ -154,6 +155,23 @@ TEST_F(EnergyWorld, SpendingAfterAStartWhileFullUsesTheLeftOverCountdownThenAFre
     app.StepFrames(2);
     EXPECT_EQ(gauge->RemainingSeconds(), 600);
     EXPECT_EQ(StoredStart(), kNow + 350);
+}
+
+// Chapter selection and the battle fill the fuel without the gauge; the gauge and the saved fuel
+// agree on what full is.
+TEST_F(EnergyWorld, FuelFilledWithoutTheGaugeReadsAsFullAndStartsNoCountdown)
+{
+    GameData::SetEnergy(GameConst::MAX_ENERGY);
+    EnergyBar* gauge = MakeGauge();
+    app.StepFrames(3);
+    EXPECT_EQ(label->text(), "20/20");
+    EXPECT_FALSE(BoxShown());
+
+    GameData::SetEnergy(GameConst::MAX_ENERGY + 5); // more than the bar holds reads as full
+    EXPECT_EQ(GameData::Energy(), 20);
+    gauge->AddEnergy(3);
+    EXPECT_EQ(GameData::Energy(), 20);
+    EXPECT_EQ(Prefs::GetInt("Energy", -1), 20) << "the gauge stores no more than the saved fuel reads";
 }
 
 TEST_F(EnergyWorld, RegainedFocusCreditsTheBackgroundTime)

@@ -528,7 +528,7 @@ TEST_F(ManagerLogicTest, PreloadLoadsEveryListAndSkipsOnlyBannersWhenAdsAreRemov
     EXPECT_THAT(fake->calls, ElementsAre("loadVideo v1", "loadVideo v2", "loadVideo v3", "loadBanner b1",
                                          "loadBanner b2", "loadInterstitial i1", "loadInterstitial i2"));
     fake->calls.clear();
-    engine::Prefs::SetInt(PluginManager::KEY_REMOVED_ADS, 1);
+    engine::Prefs::SetInt("_REMOVE_ADS_", 1); // the flag as saves hold it
     m->PreloadAllAds();
     EXPECT_THAT(fake->calls, ElementsAre("loadVideo v1", "loadVideo v2", "loadVideo v3", "loadInterstitial i1",
                                          "loadInterstitial i2"));
