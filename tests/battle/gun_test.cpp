@@ -1,9 +1,12 @@
-// Guns: when shots are decided, fans, bursts, and a whole fight that the hero wins.
+// Guns: when shots are decided, warnings, ranges, fans, bursts, the hero's paired shots, and a whole
+// fight that the hero wins.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "engine/render/MeshRenderer.h"
 #include "fight_fixture.h"
 
 namespace
@@ -33,6 +36,36 @@ protected:
         }
         return times;
     }
+
+    // A warning disc under the gun, as the enemy templates carry it.
+    static MeshRenderer* AddZone(BaseGun* gun)
+    {
+        GameObject* zone = CreatePrimitive(PrimitiveType::Quad, "Zone", gun->transform());
+        zone->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+        auto* r = zone->GetComponent<MeshRenderer>();
+        gun->warningZone = Ref<MeshRenderer>(r);
+        return r;
+    }
+
+    // Counts the shots of one gun: its projectiles taken from the pool since the last call (the
+    // search finds active objects only; a copy not found has gone back).
+    struct ShotCounter
+    {
+        BaseGun* gun;
+        std::set<BaseBullet*> active;
+        int Count()
+        {
+            std::set<BaseBullet*> now;
+            for (BaseBullet* b : FindObjectsOfType<BaseBullet>())
+                if (b->gameObject()->activeInHierarchy() && b->OwnerGun.get() == gun)
+                    now.insert(b);
+            int fresh = 0;
+            for (BaseBullet* b : now)
+                fresh += !active.count(b);
+            active = std::move(now);
+            return fresh;
+        }
+    };
 };
 
 TEST_F(GunWorld, TheFirstShotComesAQuarterSecondAfterAcquisitionThenStrictlyMoreThanAPeriodApart)
@@ -51,6 +84,193 @@ TEST_F(GunWorld, TheFirstShotComesAQuarterSecondAfterAcquisitionThenStrictlyMore
         EXPECT_LT(shots[i] - shots[i - 1], 1.0f + 2.5f * kDt);
     }
     EXPECT_LT(target->LifeVal, 100000) << "the shells hit";
+}
+
+TEST_F(GunWorld, AWarnedEnemyShotComesJustAfterItsWarningAndMovingCancelsIt)
+{
+    LoadOpenField();
+    BaseActor* enemy = MakeFighter("Enemy", ActorType::Emeny, {0, 0, 0}, 100000, true);
+    BaseGun* gun = GunOf(enemy);
+    MeshRenderer* zone = AddZone(gun);
+    // A child gun under the main gun: fired by its own decision and again by the main gun's shot.
+    GameObject* c = GameObject::Create("Child", gun->transform());
+    auto* child = c->AddComponent<BaseGun>();
+    child->bulletPrefab = Ref<GameObject>(Template("Bullet/Shell"));
+    gun->gunType = GunType::MainGun;
+    gun->childGuns.emplace_back(child);
+    enemy->guns.assign(1, Ref<BaseGun>(gun));
+    MakeFighter("Target", ActorType::HeroFollower, {0, 0, 4}, 100000, false);
+    Frame();
+    EXPECT_FALSE(zone->gameObject()->activeSelf()) << "hidden until a warning";
+
+    ShotCounter mainShots{gun, {}}, childShots{child, {}};
+    float t = 0, warnedAt = -1;
+    int mainCount = 0, childCount = 0;
+    bool warning = false;
+    auto step = [&] {
+        Frame();
+        t += kDt;
+        if (gun->IsWarning() && !warning)
+            warnedAt = t;
+        warning = gun->IsWarning();
+        mainCount += mainShots.Count();
+        childCount += childShots.Count();
+    };
+    float decidedAt = -1;
+    for (int i = 0; i < 150 && decidedAt < 0; ++i)
+    {
+        step();
+        if (warning)
+        {
+            EXPECT_TRUE(zone->gameObject()->activeSelf()) << "the zone shows through the warning";
+        }
+        if (gun->IsWarningFire())
+            decidedAt = t;
+    }
+    ASSERT_GT(warnedAt, 0) << "the warning showed";
+    ASSERT_GT(decidedAt, 0) << "the shot was decided";
+    EXPECT_GT(decidedAt - warnedAt, 1.0f);
+    EXPECT_LT(decidedAt - warnedAt, 1.0f + 2.5f * kDt);
+    EXPECT_EQ(mainCount, 0) << "nothing left during the warning";
+    step();
+    EXPECT_EQ(mainCount, 1);
+    EXPECT_EQ(childCount, 2);
+    EXPECT_FALSE(gun->IsWarningFire());
+
+    // The next warning (its period has passed during this one): the unit starts moving in one of
+    // its frames.
+    for (int i = 0; i < 20; ++i)
+        step();
+    ASSERT_TRUE(gun->IsWarning());
+    float cancelledStart = warnedAt;
+    enemy->IsStopped = false;
+    step();
+    EXPECT_FALSE(gun->IsWarning());
+    EXPECT_FALSE(zone->gameObject()->activeSelf()) << "moving cancelled the warning";
+    enemy->IsStopped = true;
+    mainCount = 0;
+    for (int i = 0; i < 150 && warnedAt == cancelledStart; ++i)
+        step();
+    EXPECT_EQ(mainCount, 0) << "the cancelled warning fires nothing";
+    EXPECT_NEAR(warnedAt - cancelledStart, 1.0f, 2.5f * kDt) << "a full period after the cancelled one began";
+}
+
+TEST_F(GunWorld, ATargetJustInsideTheGroundRangeStaysButTheShotNeedsTheCentresInRange)
+{
+    struct Case
+    {
+        const char* name;
+        float ground, height;
+        bool targeted, shoots;
+    };
+    // A range of 10 is 8 after the battle scale; the gun's centre is the unit's, at height 0.
+    const Case cases[] = {
+        {"inside", 7.9f, 0, true, true},
+        {"inside on the ground, raised beyond the range", 7.9f, 2, true, false},
+        {"outside", 8.1f, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadOpenField();
+        BaseActor* shooter = MakeFighter("Shooter", ActorType::HeroFollower, {0, 0, 0}, 100, true);
+        BaseGun* gun = GunOf(shooter);
+        gun->SetAttackFar(10);
+        gun->transform()->SetLocalPosition(Vector3::zero());
+        BaseActor* target = MakeFighter("Target", ActorType::Emeny, {0, c.height, c.ground}, 100000, false);
+        ShotCounter shots{gun, {}};
+        Frames(10);
+        bool everTargeted = false, lost = false;
+        int count = 0;
+        for (int i = 0; i < 150; ++i)
+        {
+            Frame();
+            count += shots.Count();
+            everTargeted |= gun->FightTarget() == target;
+            lost |= everTargeted && gun->FightTarget() != target;
+        }
+        EXPECT_FLOAT_EQ(gun->RealAttackFar(), 8);
+        EXPECT_EQ(everTargeted, c.targeted);
+        EXPECT_FALSE(lost) << "once found it stays the target";
+        EXPECT_EQ(count > 0, c.shoots) << count;
+    }
+}
+
+TEST_F(GunWorld, TheHeroWithFireTwiceShootsPairsAtSevenTenthsWhateverItsBurst)
+{
+    TankGameManager* m = LoadOpenField();
+    SkillModel& skills = SkillModel::GetInstance();
+    skills.AllSkills()[15].currTimes = 1;
+    ASSERT_TRUE(skills.IsFireTwice());
+    Tank* hero = m->leader.get();
+    BaseGun* gun = hero->guns[0].get();
+    gun->continuousFire = 3;
+    gun->bulletRandOffset = 0;
+    gun->fireRate = 1000; // no shot of its own meanwhile
+    BaseActor* target = MakeFighter("Target", ActorType::Emeny, hero->transform()->position() + Vector3(0, 0, 4), 100000, false);
+    Frame();
+    gun->SetFightTarget(target);
+    ShotCounter shots{gun, {}};
+    gun->Fire(hero, false);
+    std::vector<float> at;
+    std::vector<float> hurt;
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame();
+        if (int n = shots.Count(); n > 0)
+            for (int k = 0; k < n; ++k)
+                at.push_back((i + 1) * kDt);
+        for (BaseBullet* b : FindObjectsOfType<BaseBullet>())
+            if (b->OwnerGun.get() == gun && b->gameObject()->activeInHierarchy())
+                hurt.push_back(b->HurtValue);
+    }
+    ASSERT_EQ(at.size(), 2u) << "a pair, not a burst";
+    EXPECT_NEAR(at[1] - at[0], gun->continuousTime / skills.FireSpeedAdd(), 1.5f * kDt);
+    ASSERT_FALSE(hurt.empty());
+    for (float h : hurt)
+        EXPECT_FLOAT_EQ(h, gun->attackVal * 0.7f * skills.AttackAdd());
+}
+
+TEST_F(GunWorld, ADelayedFanShotWhoseTargetDiedIsDropped)
+{
+    LoadOpenField();
+    BaseActor* shooter = MakeFighter("Shooter", ActorType::HeroFollower, {0, 0, 0}, 100, true);
+    BaseActor* target = MakeFighter("Target", ActorType::Emeny, {0, 0, 6}, 1000, false);
+    Frame();
+    BaseGun* gun = GunOf(shooter);
+    gun->gunType = GunType::Shotgun;
+    gun->bulletCount = 5;
+    gun->sendDelay = 0.1f;
+    gun->fireRate = 1000; // no shot of its own meanwhile
+    gun->SetFightTarget(target);
+    ShotCounter shots{gun, {}};
+    // A live target: all five pellets, one every 0.1 s.
+    gun->InstantFire(shooter);
+    int all = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        Frame();
+        all += shots.Count();
+    }
+    EXPECT_EQ(all, 5);
+
+    // The target dies after the second pellet: the other three never leave.
+    gun->InstantFire(shooter);
+    int before = 0;
+    for (int i = 0; i < 9; ++i)
+    {
+        Frame();
+        before += shots.Count();
+    }
+    EXPECT_EQ(before, 2);
+    target->PlayDead();
+    int after = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        Frame();
+        after += shots.Count();
+    }
+    EXPECT_EQ(after, 0);
 }
 
 TEST_F(GunWorld, AShotgunFansItsPelletsEvenlyAcrossItsAngle)
