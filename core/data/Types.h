@@ -13,8 +13,8 @@ enum class ActorType : int
     MapObj = 100,
 };
 
-// Kind of a battle level. The saved keys use the Chinese member names of the original tables
-// (see LevelTypeName), the code uses these.
+// Kind of a battle level. The saved keys use the Chinese member names the tables hold (see
+// LevelTypeName), the code uses these.
 enum class LevelType : int
 {
     Normal = 0,    // 普通

@@ -1,5 +1,5 @@
 #pragma once
-// Components and behaviours: the script steps of the original engine.
+// Components and behaviours: what an object is made of, and the steps the frame calls on them.
 #include <cstdint>
 #include <functional>
 #include <string>

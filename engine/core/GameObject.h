@@ -52,7 +52,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Queries over the loaded scenes (active objects only, as the original engine).
+    // Queries over the loaded scenes (active objects only: a hidden object is not there for the game).
     // "Name" finds any object so named; "/A/B" or "A/B" is a path from a root.
     static GameObject* Find(const std::string& nameOrPath);
     static GameObject* FindWithTag(const std::string& tag);

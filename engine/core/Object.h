@@ -1,6 +1,6 @@
 #pragma once
 // Object: the base of everything that lives in a scene, and Ref<T>, the weak handle to it.
-// A destroyed object reads as null through every Ref, as "destroyed equals null" in the original engine.
+// A destroyed object reads as null through every Ref, so game code tests a handle as it tests a pointer.
 #include <cstdint>
 #include <string>
 #include <type_traits>

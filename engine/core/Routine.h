@@ -1,5 +1,5 @@
 #pragma once
-// Routines: C++20 coroutines resumed by the frame loop, with the original engine's waits.
+// Routines: C++20 coroutines resumed by the frame loop, with waits for seconds, frames and conditions.
 //
 //   Routine Blink(Ref<Image> img) { while (img) { ...; co_await Seconds(0.5f); } }
 //   StartCoroutine(Blink(img));

@@ -12,7 +12,7 @@
 // Poll, which makes the polling thread the main thread.
 //
 // Platform: the stand-ins work the same on every platform; the game decides what to call from
-// engine::Application::platform() (core), whose default is Android as in the product.
+// engine::Application::platform() (core), whose default is Android, the phone the game ships on.
 #include <filesystem>
 #include <optional>
 

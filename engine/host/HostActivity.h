@@ -22,7 +22,7 @@ struct AnalyticsEvent
 class HostActivity
 {
 public:
-    // A debug build of the app. Off by default, as in the product; the app's --debug turns it on.
+    // A debug build of the app. Off by default, as a player's app is; the app's --debug turns it on.
     static bool isDebug();
     static void SetDebug(bool debug);
 

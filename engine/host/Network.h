@@ -1,5 +1,5 @@
 #pragma once
-// How the phone reaches the internet, as the original engine names it. A setting of the stand-in:
+// How the phone reaches the internet (the game asks before network work). A setting of the stand-in:
 // NotReachable also makes the stand-ins behave offline (ad loads fail with a network error, HTTP
 // requests fail to connect).
 namespace engine::host

@@ -39,7 +39,7 @@ struct Touch
     TouchPhase phase = TouchPhase::Began;
 };
 
-// Values of the original engine's key codes.
+// Key codes, with fixed values: a code may be stored as its integer.
 enum class KeyCode : int
 {
     None = 0,

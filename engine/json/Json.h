@@ -1,6 +1,6 @@
 #pragma once
-// JSON mapping of records through their Fields list (engine/json/Fields.h), in the manner of the
-// original engine's JsonUtility.
+// JSON mapping of records through their Fields list (engine/json/Fields.h). Saved records and tables
+// out there were written in this form, so it keeps it exactly.
 //
 // Reading (FromJson, FromJsonValue, LoadRows):
 // - a member the text lacks keeps the record's current value, which for a fresh record is its

@@ -30,7 +30,7 @@ struct NamedColor
     Color32 value;
 };
 
-// The HTML names the rich-text markup of the original accepts.
+// The colour names the rich-text markup accepts (the texts of the tables use them).
 constexpr NamedColor kNamedColors[] = {
     {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
     {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},

@@ -20,7 +20,7 @@ struct Color32
 
     constexpr Color32() = default;
     constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
-    // Each channel clamped to 0..1, times 255, rounded half to even (as the original).
+    // Each channel clamped to 0..1, times 255, rounded half to even (golden images rely on it).
     Color32(const Color& c);
 
     static Color32 Lerp(const Color32& a, const Color32& b, float t);
@@ -55,7 +55,7 @@ struct Color
     static constexpr Color red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
     static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
     static constexpr Color blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
-    // The original's yellow is a warm one, not (1, 1, 0).
+    // A warm yellow, not (1, 1, 0): scenes and effects that name it were tuned with this one.
     static constexpr Color yellow() { return {1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}; }
     static constexpr Color cyan() { return {0.0f, 1.0f, 1.0f, 1.0f}; }
     static constexpr Color magenta() { return {1.0f, 0.0f, 1.0f, 1.0f}; }
@@ -117,7 +117,8 @@ constexpr Color operator/(const Color& x, float s)
 {
     return {x.r / s, x.g / s, x.b / s, x.a / s};
 }
-// Approximate, as in the original: equal when the squared distance is below 1e-10.
+// Approximate, so colours that went through blends compare equal: equal when the squared distance
+// is below 1e-10.
 constexpr bool operator==(const Color& x, const Color& y)
 {
     float dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b, da = x.a - y.a;

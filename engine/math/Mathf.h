@@ -1,6 +1,7 @@
 #pragma once
-// Scalar helpers with the original engine's semantics: angles in degrees, Lerp clamps t, Sign(0) is 1,
-// Round goes half to even, Repeat/PingPong wrap negatives into [0, length].
+// Scalar helpers, with the semantics the game's formulas and tables were tuned with: angles in
+// degrees, Lerp clamps t, Sign(0) is 1, Round goes half to even, Repeat/PingPong wrap negatives into
+// [0, length].
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -18,7 +19,7 @@ struct Mathf
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
-    // Clamp keeps the original's order of tests, so a reversed range returns min when below it.
+    // Clamp tests min first, so a reversed range returns min when below it (callers rely on it).
     static constexpr float Clamp(float value, float min, float max)
     {
         if (value < min)
@@ -74,7 +75,7 @@ struct Mathf
         return to * t + from * (1.0f - t);
     }
 
-    // The time step the short SmoothDamp forms use, like the original's implicit frame deltaTime.
+    // The time step the short SmoothDamp forms use, so a caller need not pass the frame's deltaTime.
     // The frame loop sets it each frame; 1/60 until then.
     static float DefaultDeltaTime();
     static void SetDefaultDeltaTime(float deltaTime);
@@ -126,7 +127,7 @@ struct Mathf
         else
             return Max(int(a), int(b));
     }
-    // Empty lists give 0, as the original does.
+    // Empty lists give 0, not an infinity.
     static constexpr float Min(std::initializer_list<float> values)
     {
         if (values.size() == 0)
@@ -152,7 +153,7 @@ struct Mathf
     static float Log(float f) { return std::log(f); }
     static float Log(float f, float base) { return std::log(f) / std::log(base); }
     static float Log10(float f) { return std::log10(f); }
-    // Trigonometry in radians, as in the original.
+    // Trigonometry in radians (unlike the angles elsewhere, which are degrees).
     static float Sin(float f) { return std::sin(f); }
     static float Cos(float f) { return std::cos(f); }
     static float Tan(float f) { return std::tan(f); }

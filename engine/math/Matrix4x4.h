@@ -4,7 +4,7 @@
 //
 // Spaces: the world is left-handed with +z forward. Ortho and Perspective build GL-style clip matrices
 // for a view space that looks down -z (right-handed, depth -1..1 in NDC). WorldToCameraMatrix bridges
-// the two: it is the inverse of the camera's TRS with z flipped, as the original engine's camera does.
+// the two: it is the inverse of the camera's TRS with z flipped, so a camera looks along its +z.
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
@@ -46,7 +46,7 @@ struct Matrix4x4
     static Matrix4x4 Rotate(const Quaternion& q);
     static Matrix4x4 Scale(const Vector3& v);
 
-    // General inverse; a singular matrix gives zero(), as in the original.
+    // General inverse; a singular matrix gives zero(), never NaNs.
     Matrix4x4 inverse() const;
     Matrix4x4 transpose() const;
     float determinant() const;
@@ -77,7 +77,7 @@ struct Matrix4x4
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
 Vector4 operator*(const Matrix4x4& a, const Vector4& v);
-// Equal when every column compares equal as a Vector4 (approximately), as in the original.
+// Equal when every column compares equal as a Vector4 (approximately).
 bool operator==(const Matrix4x4& a, const Matrix4x4& b);
 bool operator!=(const Matrix4x4& a, const Matrix4x4& b);
 

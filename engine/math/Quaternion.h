@@ -98,7 +98,7 @@ constexpr Vector3 operator*(const Quaternion& q, const Vector3& p)
             (xz - wy) * p.x + (yz + wx) * p.y + (1.0f - (xx + yy)) * p.z};
 }
 
-// Same rotation up to rounding (as in the original, q and -q differ here).
+// Same components up to rounding: q and -q are the same rotation but differ here.
 constexpr bool operator==(const Quaternion& a, const Quaternion& b)
 {
     return Quaternion::Dot(a, b) > 1.0f - 1e-6f;

@@ -86,7 +86,8 @@ struct Rect
         height = h;
     }
 
-    // Half-open, as in the original: the min edges are inside, the max edges are not.
+    // Half-open, so rectangles that share an edge never both contain a point: the min edges are
+    // inside, the max edges are not.
     // Without allowInverse a rectangle with negative size contains nothing.
     bool Contains(const Vector2& point) const;
     bool Contains(const Vector3& point) const;
@@ -100,7 +101,7 @@ struct Rect
     static Vector2 PointToNormalized(const Rect& rect, const Vector2& point);
 };
 
-// Exact, as in the original.
+// Exact: a rectangle is compared as it was set, not within a tolerance.
 constexpr bool operator==(const Rect& a, const Rect& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;

@@ -20,7 +20,7 @@ struct Vector2
 
     constexpr Vector2() = default;
     constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
-    // Drops z, as the original's implicit conversion does (defined in Vector3.h).
+    // Drops z; implicit, so 3D positions pass where screen points are asked (defined in Vector3.h).
     constexpr Vector2(const Vector3& v);
 
     static constexpr Vector2 zero() { return {0.0f, 0.0f}; }
@@ -126,7 +126,7 @@ constexpr Vector2 operator-(const Vector2& a)
 {
     return {-a.x, -a.y};
 }
-// Component-wise, as in the original.
+// Component-wise (a scale), not a dot product.
 constexpr Vector2 operator*(const Vector2& a, const Vector2& b)
 {
     return {a.x * b.x, a.y * b.y};
@@ -147,7 +147,8 @@ constexpr Vector2 operator/(const Vector2& a, float s)
 {
     return {a.x / s, a.y / s};
 }
-// Approximate, as in the original: equal when the squared distance is below 1e-10.
+// Approximate, so positions that went through sums compare equal: equal when the squared distance
+// is below 1e-10.
 constexpr bool operator==(const Vector2& a, const Vector2& b)
 {
     float dx = a.x - b.x;

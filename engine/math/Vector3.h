@@ -21,7 +21,7 @@ struct Vector3
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     constexpr Vector3(float x_, float y_) : x(x_), y(y_) {}
-    // z = 0, as the original's implicit conversion does.
+    // z = 0; implicit, so screen points pass where positions are asked.
     constexpr Vector3(const Vector2& v) : x(v.x), y(v.y) {}
 
     static constexpr Vector3 zero() { return {0.0f, 0.0f, 0.0f}; }
@@ -108,7 +108,7 @@ struct Vector3
     static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
     // Moves at most maxDistanceDelta towards target, never past it.
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
-    // Turns current towards target by at most maxRadiansDelta (radians, as in the original) and changes
+    // Turns current towards target by at most maxRadiansDelta (radians, unlike most angles) and changes
     // its length by at most maxMagnitudeDelta. A negative angle turns away, up to the opposite direction.
     static Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
                                  float maxMagnitudeDelta);
@@ -170,7 +170,8 @@ constexpr Vector3 operator/(const Vector3& a, float s)
 {
     return {a.x / s, a.y / s, a.z / s};
 }
-// Approximate, as in the original: equal when the squared distance is below 1e-10.
+// Approximate, so positions that went through sums compare equal: equal when the squared distance
+// is below 1e-10.
 constexpr bool operator==(const Vector3& a, const Vector3& b)
 {
     float dx = a.x - b.x;

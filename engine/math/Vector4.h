@@ -20,7 +20,7 @@ struct Vector4
     constexpr Vector4() = default;
     constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     constexpr Vector4(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    // w = 0 (and z = 0 from a Vector2), as the original's implicit conversions do.
+    // w = 0 (and z = 0 from a Vector2); implicit, so positions pass where four values are asked.
     constexpr Vector4(const Vector3& v) : x(v.x), y(v.y), z(v.z) {}
     constexpr Vector4(const Vector2& v) : x(v.x), y(v.y) {}
     // Drops w.
@@ -130,7 +130,8 @@ constexpr Vector4 operator/(const Vector4& a, float s)
 {
     return {a.x / s, a.y / s, a.z / s, a.w / s};
 }
-// Approximate, as in the original: equal when the squared distance is below 1e-10.
+// Approximate, so values that went through sums compare equal: equal when the squared distance is
+// below 1e-10.
 constexpr bool operator==(const Vector4& a, const Vector4& b)
 {
     return (a - b).sqrMagnitude() < 1e-10f;

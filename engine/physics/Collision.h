@@ -45,7 +45,8 @@ public:
 
     Collider* collider() const { return collider_.get(); }
     Rigidbody* rigidbody() const { return rigidbody_.get(); }
-    // The other body's object when it has one, else the other collider's (as the original engine).
+    // The other body's object when it has one, else the other collider's: a unit made of several
+    // colliders is met as one object.
     GameObject* gameObject() const;
     Transform* transform() const;
     const std::vector<ContactPoint>& contacts() const { return contacts_; }

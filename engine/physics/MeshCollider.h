@@ -12,7 +12,7 @@ class MeshCollider : public Collider
 public:
     const std::vector<Vector3>& points() const { return points_; }
     void SetPoints(std::vector<Vector3> value);
-    // Always true; kept for code that sets it as the original engine requires for triggers.
+    // Always true (every mesh collider is a convex hull); scene files still set it on triggers.
     bool convex() const { return true; }
 
     void DescribeShape(detail::ShapeParams& out, const Vector3& lossyScale) const override;

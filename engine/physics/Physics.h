@@ -39,7 +39,7 @@ public:
     // Pushes transforms moved since the last step into the world now.
     static void SyncTransforms();
 
-    // Layer collision matrix (LayerMask's), under the original engine's names.
+    // Layer collision matrix: which layers' colliders meet (layers as LayerMask numbers them).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 

@@ -501,7 +501,7 @@ bool PhysicsWorld::PairAllowed(const btBroadphaseProxy* a, const btBroadphasePro
     const ObjectTag* tb = TagOf(b);
     if (!ta || !tb)
         return false;
-    // The original engine pairs nothing without a body, and no body with itself.
+    // Nothing without a body moves into a contact, and a body never meets itself: no such pair.
     if (!ta->body && !tb->body)
         return false;
     if (ta->body == tb->body)

@@ -8,8 +8,8 @@
 // - every trigger collider and every collider without a body is its own btCollisionObject; a trigger on
 //   a body follows the body (kinematic flags, no contact response, asleep: we set its box).
 // Every object is added with group = its layer bits and mask = the collision matrix rows, and an
-// overlap filter drops what the original engine never pairs (static-static, a body with itself, solid
-// pairs without a dynamic body). Bullet solves and reports the solid pairs; pairs with a trigger are
+// overlap filter drops the pairs no game code is told of (static-static, a body with itself, solid
+// pairs without a dynamic body), so Bullet never works on them. Bullet solves and reports the solid pairs; pairs with a trigger are
 // tested by us (PhysicsInternal.h) on the broadphase pairs of the detection after the step.
 #include <cstdint>
 #include <memory>

@@ -20,7 +20,8 @@ public:
     float distance() const { return distance_; }
     Collider* collider() const { return collider_.get(); }
     Rigidbody* rigidbody() const;
-    // The hit body's transform when the collider has one, else the collider's (as the original engine).
+    // The hit body's transform when the collider has one, else the collider's: a unit made of several
+    // colliders is hit as one object.
     Transform* transform() const;
 
 private:

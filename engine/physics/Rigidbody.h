@@ -15,7 +15,7 @@ class PhysicsWorld;
 struct BodyImpl;
 } // namespace detail
 
-// Values as in the original engine.
+// Scene files store the integer, so the values stay as they are.
 enum class ForceMode
 {
     Force = 0,          // mass x distance / time^2, over the next step

@@ -5,8 +5,8 @@
 // A DrawLayer2D is one canvas. Without a camera it is an overlay, drawn after every camera, layers in
 // sorting layer, then sorting order, then creation order. With a camera it is drawn inside that camera's
 // pass among the transparent renderers (sorted by sorting layer, order, then far to near at its plane
-// distance) and depth-tested at that distance, so 3D models in front of the plane cover it, as a
-// camera-space canvas behaves in the original engine.
+// distance) and depth-tested at that distance, so 3D models in front of the plane cover it (the home
+// screen's tank stands before its canvas).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -16,7 +16,7 @@
 
 namespace engine
 {
-// Values as in the original engine (scene files store the integer).
+// Scene files store the integer, so the values stay as they are.
 enum class CameraClearFlags
 {
     Skybox = 1, // drawn as the background colour: there is no sky

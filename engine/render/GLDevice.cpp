@@ -616,7 +616,7 @@ bool GLDevice::Init(bool es)
                             reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     gl::BindVertexArray(0);
     gl::GetIntegerv(GL_MAX_SAMPLES, &d.maxSamples);
-    gl::FrontFace(GL_CW); // the original engine's front faces wind clockwise on screen
+    gl::FrontFace(GL_CW); // our meshes wind front faces clockwise on screen (left-handed world)
     gl::CullFace(GL_BACK);
     gl::DepthFunc(GL_LEQUAL);
     return gl::GetError() == GL_NO_ERROR;

@@ -83,7 +83,7 @@ public:
     static void ApplySwapInterval();
 };
 
-// Screenshots in the original engine's style.
+// Screenshots: of the whole frame once drawn, or of one camera alone.
 class ScreenCapture
 {
 public:

@@ -68,7 +68,7 @@ const Shader* Shader::Find(const std::string& name)
     for (auto& s : BuiltIns())
         if (s.name == name)
             return &s;
-    // Aliases from the original engine's shader names.
+    // Other names the material files use for the lit shader.
     if (name == "Standard" || name == "Diffuse" || name == "Legacy Shaders/Diffuse")
         return &BuiltIns()[0];
     if (name == "Unlit/Color" || name == "Unlit/Texture")

@@ -1,6 +1,6 @@
 #pragma once
 // Mesh: vertices with normals, uvs and colours, and one triangle list. Front faces wind clockwise
-// seen from outside (the original engine's convention), so Cross(b - a, c - a) points outwards.
+// seen from outside (the world is left-handed), so Cross(b - a, c - a) points outwards.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace engine
 {
-// Sizes as the original engine's primitives: cube 1, sphere diameter 1, cylinder and capsule 2 high
+// Sizes of the primitives (scene files scale them by these): cube 1, sphere diameter 1, cylinder and capsule 2 high
 // and 1 wide, plane 10 x 10 facing up, quad 1 x 1 facing -z. The cone is 1 high (base at y -0.5) and
 // 1 wide.
 enum class PrimitiveType

@@ -44,7 +44,7 @@ public:
 };
 
 // Adds a MeshFilter with the primitive and a MeshRenderer (with a material of the shader, "Lit"
-// by default) to a new object, as the original engine's CreatePrimitive does.
+// by default) to a new object: the quick way of tests, demos and placeholders.
 class GameObject;
 class Transform;
 GameObject* CreatePrimitive(PrimitiveType type, const std::string& name = "", Transform* parent = nullptr);

@@ -38,7 +38,7 @@ public:
     uint32_t extrude = 0;
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     const Rect& rect() const { return rect_; }
-    // Pivot in pixels from the rect's bottom-left corner, as the original engine reports it.
+    // Pivot in pixels from the rect's bottom-left corner (the atlases store it as a fraction).
     Vector2 pivot() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
     const Vector2& normalizedPivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }

@@ -1,6 +1,6 @@
 #pragma once
 // Texture2D: an RGBA8 image in memory, uploaded to the GPU when drawn. Row 0 is the bottom row and
-// uv (0, 0) the bottom-left corner, as in the original engine.
+// uv (0, 0) the bottom-left corner, as GL has it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

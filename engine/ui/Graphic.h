@@ -23,7 +23,7 @@ class Material;
 class RectTransform;
 class Texture2D;
 
-// Per-graphic draw-time state, as the original engine's CanvasRenderer.
+// Per-graphic draw-time state: the colour the canvas multiplies in and whether a mask culled it.
 class CanvasRendererState
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// Automatic layout, run every frame after LateUpdate (before the canvases are drawn), as the original
-// engine's layout rebuild: widths first (sizes computed from the leaves up, then set from the root
+// Automatic layout, run every frame after LateUpdate (before the canvases are drawn), so what the
+// scripts changed this frame is laid out before it is drawn: widths first (sizes computed from the leaves up, then set from the root
 // down), then heights (so a text's preferred height sees its final width).
 // - LayoutElement overrides the min / preferred / flexible sizes an object reports (values < 0: not set);
 //   images report their sprite's size, texts their preferred size, layout groups their content's.

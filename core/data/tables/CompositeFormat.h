@@ -1,11 +1,12 @@
 #pragma once
-// Composite formatting in the manner of .NET's String.Format, which the localisation texts and the
-// timer texts were written for: "{0}", "{1,5}", "{0:00} : {1:00}", "{0:N0}", "{{" and "}}".
+// Composite formatting, the form the localisation texts and the timer texts are written in: "{0}",
+// "{1,5}", "{0:00} : {1:00}", "{0:N0}", "{{" and "}}".
 //
 // - A format item is "{" index ["," alignment] [":" format] "}". Alignment pads to that width, on
 //   the left when positive, on the right when negative; a width beyond 1000 either way is a bad item.
-// - Text arguments ignore the item's format, as .NET strings do ("{0:00}" with "7" gives "7"); so do
-//   booleans ("True", "False"). Numbers take the .NET standard formats D, E, F, G, N, P, R and X
+// - Text arguments ignore the item's format, so a number already written as text keeps its form
+//   ("{0:00}" with "7" gives "7"); so do booleans ("True", "False"). Numbers take the standard
+//   formats D, E, F, G, N, P, R and X
 //   (with an optional precision, "F1", "D3") and custom patterns of "0", "#", ".", ",", "%", ";"
 //   sections, quoted literals and "\" escapes ("00", "#,##0.0", "0%"). Invariant culture: "." and ",".
 // - Ties round away from zero, on the exact value of the number.
@@ -81,6 +82,6 @@ template <class... Args> std::string FormatWith(std::string_view format, const A
     return FormatComposite(format, std::span<const FormatArg>(list, sizeof...(Args)));
 }
 
-// One value with a .NET format string ("00", "N0", "F2", "#,##0.##"); empty format = the default
+// One value with a format string ("00", "N0", "F2", "#,##0.##"); empty format = the default
 // text. False (and out untouched) when the format does not apply to the value.
 bool FormatValue(const FormatArg& value, std::string_view format, std::string& out, std::string* error = nullptr);

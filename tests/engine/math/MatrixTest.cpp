@@ -88,7 +88,7 @@ TEST(MatrixTest, InverseOfGeneralAndSingularMatrices)
     EXPECT_TRUE(NearIdentity(a * a.inverse()));
     EXPECT_TRUE(NearIdentity(a.inverse() * a));
     EXPECT_TRUE(Near(a.transpose().determinant(), a.determinant(), 1e-3f));
-    // Two equal columns: no inverse, zero as in the original.
+    // Two equal columns: no inverse, zero rather than NaNs.
     Matrix4x4 singular({1, 2, 3, 4}, {1, 2, 3, 4}, {0, 1, 0, 0}, {0, 0, 0, 1});
     EXPECT_EQ(singular.determinant(), 0.0f);
     EXPECT_EQ(singular.inverse(), Matrix4x4::zero());

@@ -270,7 +270,7 @@ TEST(QuaternionTest, EqualityComparesByDot)
     Quaternion a = Quaternion::Euler(10, 20, 30);
     EXPECT_EQ(a, Quaternion::Euler(10, 20, 30.0001f));
     EXPECT_NE(a, Quaternion::Euler(10, 20, 31));
-    // As in the original, the same rotation with the opposite sign is not ==.
+    // The same rotation with the opposite sign is not ==: == compares components.
     EXPECT_NE(a, Quaternion(-a.x, -a.y, -a.z, -a.w));
     EXPECT_TRUE(SameRotation(a, Quaternion(-a.x, -a.y, -a.z, -a.w)));
     static_assert(Quaternion() == Quaternion::identity());

@@ -26,7 +26,7 @@ TEST_F(BodyTest, ImpulseWithDragDecays)
     rb->SetUseGravity(false);
     rb->SetDrag(1);
     rb->AddForce({10, 0, 0}, ForceMode::Impulse);
-    EXPECT_EQ(rb->velocity(), Vector3::zero()); // applied by the step, as in the original engine
+    EXPECT_EQ(rb->velocity(), Vector3::zero()); // applied by the step, not at once
     float expected = 5;
     float lastX = 0;
     for (int i = 0; i < 50; ++i)

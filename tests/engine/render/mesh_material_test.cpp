@@ -26,7 +26,7 @@ const PrimitiveCase kPrimitives[] = {
     {PrimitiveType::Quad, {1, 1, 0}, false},
 };
 
-TEST(Primitives, HaveTheOriginalSizesCentredOnTheOrigin)
+TEST(Primitives, HaveTheirSizesCentredOnTheOrigin)
 {
     for (const auto& c : kPrimitives)
     {

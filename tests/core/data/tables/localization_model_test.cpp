@@ -80,7 +80,7 @@ TEST_F(LocalizationModelTest, ArgumentsFillCompositeFormats)
 {
     LocalizationModel& model = ModelIn(SystemLanguage::Chinese);
     EXPECT_EQ(model.GetValue("level", {"12"}), "第12关");
-    // Texts given as arguments keep their own form, as .NET strings do.
+    // Texts given as arguments keep their own form: the item's format applies to numbers only.
     EXPECT_EQ(model.GetValue("timer", {"5", "9"}), "5 : 9");
     // "%d" is the caller's to replace: the lookup never treats it as a format.
     EXPECT_EQ(model.GetValue("coins"), "%d金币");
