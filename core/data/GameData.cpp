@@ -219,6 +219,26 @@ bool GameData::IsReceiveMapBox(int boxId, const std::string& prefix)
     return Prefs::GetInt(SaveKeys::ReceivedBox(boxId, prefix), 0) > 0;
 }
 
+// --- Shared inventory ---
+
+int GameData::FragCount(int fragmentId) { return GetCount(SaveKeys::Frag(fragmentId)); }
+void GameData::SetFragCount(int fragmentId, int count) { PutInt(SaveKeys::Frag(fragmentId), count); }
+
+int GameData::AddFragCount(int fragmentId, int64_t delta)
+{
+    const int64_t sum = std::clamp<int64_t>(static_cast<int64_t>(FragCount(fragmentId)) + delta, 0, INT_MAX);
+    SetFragCount(fragmentId, static_cast<int>(sum));
+    return static_cast<int>(sum);
+}
+
+// --- The whole store ---
+
+void GameData::DeleteAll()
+{
+    Prefs::DeleteAll();
+    Prefs::Save();
+}
+
 // --- The current run ---
 
 float GameData::LifeValue()

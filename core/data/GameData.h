@@ -81,6 +81,19 @@ public:
     static void SaveReceivedMapReward(int boxId, const std::string& prefix = "");
     static bool IsReceiveMapBox(int boxId, const std::string& prefix = "");
 
+    // --- Shared inventory ---
+    // Fragments held of a fragment id (a "fragment" table row), default 0. Box opening, rank
+    // rewards, daily rewards and the level-over popup add, part upgrades spend.
+    static int FragCount(int fragmentId);
+    static void SetFragCount(int fragmentId, int count);
+    // Adds delta (spends when negative); the count never goes below 0 and stops at the largest
+    // int. Returns the new count.
+    static int AddFragCount(int fragmentId, int64_t delta);
+
+    // --- The whole store ---
+    // Deletes every saved key, every owner's included, and flushes (the debug panel's wipe).
+    static void DeleteAll();
+
     // --- The current run ---
     static float LifeValue();
     static void SetLifeValue(float value);

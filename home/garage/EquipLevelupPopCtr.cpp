@@ -5,7 +5,6 @@
 
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
-#include "core/data/SaveKeys.h"
 #include "core/data/models/EquipModel.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/TaskModel.h"
@@ -16,7 +15,6 @@
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Serialize.h"
-#include "engine/store/Prefs.h"
 #include "home/garage/TankTotals.h"
 #include "home/shell/SmallPopAnim.h"
 #include "home/shell/HomeTopBarCtr.h"
@@ -64,7 +62,7 @@ std::string G(float v) { return GeneralNumberText(v); }
 // A difference of two float totals: six digits, so 0.2 does not read 0.1999998.
 std::string D(float v) { return NumberText(v, "G6"); }
 
-int FragmentsHeld(int fragmentId) { return Prefs::GetInt(SaveKeys::Frag(fragmentId), 0); }
+int FragmentsHeld(int fragmentId) { return GameData::FragCount(fragmentId); }
 
 // The exact fragment row: the model's lookup falls back to the first row, and showing one
 // fragment while counting another would let a part be paid with the wrong fragments.
@@ -76,11 +74,7 @@ FragmentVO* FragmentRow(int fragmentId)
     return nullptr;
 }
 
-void Spend(int fragmentId, int cost)
-{
-    const std::string key = SaveKeys::Frag(fragmentId);
-    Prefs::SetInt(key, std::max(0, Prefs::GetInt(key, 0) - cost));
-}
+void Spend(int fragmentId, int cost) { GameData::AddFragCount(fragmentId, -static_cast<int64_t>(cost)); }
 
 // The stats a part's top row improves set how tightly the rows sit.
 int PositiveStats(const EquipVO& e)

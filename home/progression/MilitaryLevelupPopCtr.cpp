@@ -7,7 +7,6 @@
 
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
-#include "core/data/SaveKeys.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/PlayerModel.h"
 #include "core/data/tables/LocalizationModel.h"
@@ -19,7 +18,6 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
-#include "engine/store/Prefs.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UITweens.h"
@@ -418,16 +416,12 @@ void MilitaryLevelupPopCtr::Collect(int rate)
         {
             // A missing id is paid to the table's fallback row, whose id is the key.
             if (const FragmentVO* frag = FragmentModel::GetInstance().GetFragmentById(reward->type_id))
-            {
-                std::string key = SaveKeys::Frag(frag->id);
-                Prefs::SetInt(key, AddClamped(Prefs::GetInt(key, 0), amount));
-            }
+                GameData::AddFragCount(frag->id, amount);
         }
         SetChildText(item, kItemCount, "x" + GameUtil::ToShort(amount));
     }
     if (coins && bar)
         bar->UpdateShowCoin();
-    Prefs::Save();
 
     CanvasGroup* group = gameObject()->GetComponent<CanvasGroup>();
     if (!group)

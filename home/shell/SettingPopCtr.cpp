@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/data/GameData.h"
-#include "core/data/SaveKeys.h"
 #include "core/data/models/DroneModel.h"
 #include "core/data/models/EquipModel.h"
 #include "core/data/models/FragmentModel.h"
@@ -26,7 +25,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Serialize.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/ads/PluginManager.h"
@@ -80,11 +78,7 @@ void ForgetCachedModels()
     LevelExpModel::ResetInstance();
 }
 
-void WipeStore()
-{
-    Prefs::DeleteAll();
-    Prefs::Save();
-}
+void WipeStore() { GameData::DeleteAll(); }
 
 // One wipe more between the old scene's end and the start-up scene's build: whatever the home
 // scene saved as it went (a board saved in OnDestroy, say) goes too.
@@ -291,8 +285,7 @@ void SettingPopCtr::_OnClickAddCoin() { GameData::AddCoin(kCoinCheat); }
 void SettingPopCtr::_OnClickAddFrag()
 {
     for (const FragmentVO& frag : FragmentModel::GetInstance().AllFragments)
-        Prefs::SetInt(SaveKeys::Frag(frag.id), kFragCheat);
-    Prefs::Save();
+        GameData::SetFragCount(frag.id, kFragCheat);
 }
 
 void SettingPopCtr::_OnClickUnlockTanks()

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/data/GameData.h"
-#include "core/data/SaveKeys.h"
 #include "core/data/tables/TableLoader.h"
 #include "core/services/MyGameTimer.h"
 #include "engine/core/Debug.h"
@@ -121,11 +120,8 @@ void DailyRewardsModel::Collect(const DailyRewardsVO& vo, int bet)
         GameData::SetDiamond(ClampToInt(GameData::Diamond() + amount));
         break;
     case DailyRewardsType::Fragment:
-    {
-        const std::string key = SaveKeys::Frag(vo.otherId);
-        engine::Prefs::SetInt(key, ClampToInt(engine::Prefs::GetInt(key, 0) + amount));
+        GameData::AddFragCount(vo.otherId, amount);
         break;
-    }
     case DailyRewardsType::Tank:
         GameData::SaveTankUnlock(vo.otherId);
         break;

@@ -15,7 +15,7 @@ std::unique_ptr<EquipModel>& Instance()
     return instance;
 }
 
-int FragmentsOwned(int fragmentId) { return engine::Prefs::GetInt(SaveKeys::Frag(fragmentId), 0); }
+int FragmentsOwned(int fragmentId) { return GameData::FragCount(fragmentId); }
 } // namespace
 
 EquipModel& EquipModel::GetInstance()

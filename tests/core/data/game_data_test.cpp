@@ -119,6 +119,8 @@ TEST_F(GameDataTest, EveryWriterFlushesItsKeyWithTheSavedType)
         {"SaveFallBox", [] { GameData::SaveFallBox("Desert", {3, 7}); }, "Desert_fallbox", 2, "AQMAAAAHAAAA"},
         {"chapter box", [] { GameData::SaveReceivedMapReward(4, ""); }, "box_4", 0, "1"},
         {"store box", [] { GameData::SaveReceivedMapReward(7, "store"); }, "storebox_7", 0, "1"},
+        {"SetFragCount", [] { GameData::SetFragCount(104, 90000); }, "frag104", 0, "90000"},
+        {"AddFragCount", [] { GameData::AddFragCount(3, 2); }, "frag3", 0, "2"},
         {"LifeValue", [] { GameData::SetLifeValue(12.5f); }, "LifeVal", 1, "12.5"},
         {"LevelExp", [] { GameData::SetLevelExp(40); }, "LevelExp", 0, "40"},
         {"LevelDimaond", [] { GameData::SetLevelDimaond(9); }, "LevelDiamond", 0, "9"},
@@ -240,6 +242,18 @@ TEST_F(GameDataTest, CoinArithmeticSaturates)
     GameData::SetCoin(100);
     EXPECT_EQ(GameData::AddCoin(-30), 70);
     EXPECT_EQ(GameData::Coin(), 70);
+}
+
+// Fragments are paid and spent from popups of both halves; a count stays within 0 and the int range.
+TEST_F(GameDataTest, FragmentCountsNeverGoBelowZeroNorWrap)
+{
+    EXPECT_EQ(GameData::FragCount(5), 0);
+    EXPECT_EQ(GameData::AddFragCount(5, 30), 30);
+    EXPECT_EQ(GameData::AddFragCount(5, -12), 18);
+    EXPECT_EQ(GameData::AddFragCount(5, -100), 0) << "a cost above the count spends it all";
+    GameData::SetFragCount(5, INT_MAX - 1);
+    EXPECT_EQ(GameData::AddFragCount(5, 3000000000LL), INT_MAX);
+    EXPECT_EQ(GameData::FragCount(6), 0) << "each fragment id has its own count";
 }
 
 TEST_F(GameDataTest, MapWithoutIdCountsAsPassed)
