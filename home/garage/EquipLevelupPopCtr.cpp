@@ -87,6 +87,15 @@ int PositiveStats(const EquipVO& e)
 }
 } // namespace
 
+void EquipLevelupPopCtr::TakeEquipUpgrade(int tankId, std::shared_ptr<Sprite> icon, EquipVO* max,
+                                          std::function<void()> onUpgraded)
+{
+    TankId = tankId;
+    equipSprite = std::move(icon);
+    MaxEquip = max;
+    OnUpgraded = std::move(onUpgraded);
+}
+
 SmallPopAnim EquipLevelupPopCtr::Anim() const
 {
     SmallPopAnim anim;

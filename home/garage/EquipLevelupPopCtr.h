@@ -3,8 +3,8 @@
 // It shows the part's level bar, one stat row for each stat the part improves (the tank's total
 // now and after the upgrade), the price and the one or two fragments the next row costs.
 //
-// The opener (HomeUICtr::ShowEquipUpgradePop) sets TankId, equipSprite, MaxEquip and OnUpgraded
-// right after creating it from "UI/Home/EquipLevelupPop"; it pops itself in when it starts and
+// The opener (HomeUICtr::ShowEquipUpgradePop) hands it TankId, equipSprite, MaxEquip and OnUpgraded
+// (EquipUpgradeHandOver) right after creating it from "UI/Home/EquipLevelupPop"; it pops itself in when it starts and
 // destroys its object when closed. A row that costs diamonds and coins shows both prices (the
 // coin price in txtCoin) and charges both; a row naming a fragment the fragment table lacks can
 // never be paid.
@@ -22,11 +22,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "home/shell/PopupHandOvers.h"
 
 class Particle2DQrix;
 struct SmallPopAnim;
 
-class EquipLevelupPopCtr : public engine::Behaviour
+class EquipLevelupPopCtr : public engine::Behaviour, public EquipUpgradeHandOver
 {
 public:
     static constexpr const char* kTemplatePath = "UI/Home/EquipLevelupPop";
@@ -70,6 +71,8 @@ public:
     std::shared_ptr<engine::Sprite> equipSprite;
     std::function<void()> OnUpgraded;
     int TankId = 1;
+    void TakeEquipUpgrade(int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
+                          std::function<void()> onUpgraded) override;
 
     // One row up when affordable; otherwise the tip of what is short and nothing is spent.
     void Upgrade();

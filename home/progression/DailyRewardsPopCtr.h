@@ -3,9 +3,9 @@
 // once, single (x1) or doubled after a rewarded video (x2). A tank or drone day is taken single
 // and hands over to the new-tank showcase, which then runs the drone tutorial step itself.
 //
-// The opener creates it from "UI/Home/DailyRewardsPop" and sets TodayRewards right away; it
-// animates itself in when it starts and destroys its object when it closes. The card of day id k
-// is child k - 1 of itemsContainer.
+// The opener creates it from "UI/Home/DailyRewardsPop" and hands it TodayRewards right away
+// (DailyRewardsHandOver); it animates itself in when it starts and destroys its object when it
+// closes. The card of day id k is child k - 1 of itemsContainer.
 #include <functional>
 #include <memory>
 
@@ -20,9 +20,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "home/shell/PopupHandOvers.h"
 #include "home/shell/SmallPopAnim.h"
 
-class DailyRewardsPopCtr : public MonoSingleton<DailyRewardsPopCtr>
+class DailyRewardsPopCtr : public MonoSingleton<DailyRewardsPopCtr>, public DailyRewardsHandOver
 {
 public:
     static constexpr const char* kTemplatePath = "UI/Home/DailyRewardsPop";
@@ -55,6 +56,7 @@ public:
 
     // Today's row, set by the opener; taken from the model when unset.
     DailyRewardsVO* TodayRewards = nullptr;
+    void TakeDailyRewards(DailyRewardsVO* rewards) override { TodayRewards = rewards; }
     int bet = 1;
 
     void OnClickVideo();

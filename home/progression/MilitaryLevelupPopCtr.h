@@ -4,7 +4,8 @@
 // takes them once, or doubled after a rewarded video. Whatever is tapped, the rewards are paid at
 // most once: the first take switches both buttons off for good.
 //
-// The opener (HomeUICtr) sets Player right after the copy is made, before its first frame. After
+// The opener (HomeUICtr) hands it the rank (MilitaryLevelupHandOver) right after the copy is made,
+// before its first frame. After
 // the fade out the popup destroys itself and, while the military tutorial is open, hands over to
 // the tutorial overlay to point at the top bar's rank bar (GuideToRankBar).
 #include <memory>
@@ -20,11 +21,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "home/shell/PopupHandOvers.h"
 
 struct PlayerVO;
 class Particle2DQrix;
 
-class MilitaryLevelupPopCtr : public engine::Behaviour
+class MilitaryLevelupPopCtr : public engine::Behaviour, public MilitaryLevelupHandOver
 {
 public:
     static constexpr const char* kTemplatePath = "UI/Home/MilitaryLevelupPop";
@@ -77,6 +79,7 @@ public:
     // The rank reached; a row of PlayerModel::AllPlayers. Unset: the third rank.
     PlayerVO* Player() const { return _player; }
     void SetPlayer(PlayerVO* player) { _player = player; }
+    void TakeMilitaryLevelup(PlayerVO* player) override { SetPlayer(player); }
 
     void OnClickCollect();
     void OnClickVideo();

@@ -25,12 +25,10 @@
 #include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
-#include "home/garage/EquipLevelupPopCtr.h"
 #include "home/garage/TankInfoViewCtr.h"
-#include "home/progression/DailyRewardsPopCtr.h"
-#include "home/progression/MilitaryLevelupPopCtr.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
+#include "home/shell/PopupHandOvers.h"
 #include "platform/ads/PlatformSettings.h"
 #include "platform/ads/PluginManager.h"
 
@@ -569,13 +567,13 @@ bool HomeUICtr::IsGuideLayerActive() const
 }
 
 
-bool HomeUICtr::IsDailyRewardsPopOpen() { return DailyRewardsPopCtr::Instance() != nullptr; }
+bool HomeUICtr::IsDailyRewardsPopOpen() { return FindObjectOfType<DailyRewardsHandOver>() != nullptr; }
 
 void HomeUICtr::SetDailyRewards(GameObject& pop, DailyRewardsVO* rewards)
 {
     handOvers.push_back("SetDailyRewards");
-    if (auto* c = pop.GetComponent<DailyRewardsPopCtr>())
-        c->TodayRewards = rewards;
+    if (auto* c = pop.GetComponent<DailyRewardsHandOver>())
+        c->TakeDailyRewards(rewards);
 }
 
 void HomeUICtr::SetOfflineCoin(GameObject& /*pop*/, int64_t /*coin*/, std::function<void()> /*onClosed*/)
@@ -602,18 +600,13 @@ void HomeUICtr::SetEquipUpgrade(GameObject& pop, int tankId, std::shared_ptr<Spr
                                 std::function<void()> callback)
 {
     handOvers.push_back("SetEquipUpgrade");
-    if (auto* c = pop.GetComponent<EquipLevelupPopCtr>())
-    {
-        c->TankId = tankId;
-        c->equipSprite = std::move(icon);
-        c->MaxEquip = max;
-        c->OnUpgraded = std::move(callback);
-    }
+    if (auto* c = pop.GetComponent<EquipUpgradeHandOver>())
+        c->TakeEquipUpgrade(tankId, std::move(icon), max, std::move(callback));
 }
 
 void HomeUICtr::SetMilitaryLevelup(GameObject& pop, PlayerVO* player)
 {
     handOvers.push_back("SetMilitaryLevelup");
-    if (auto* c = pop.GetComponent<MilitaryLevelupPopCtr>())
-        c->SetPlayer(player);
+    if (auto* c = pop.GetComponent<MilitaryLevelupHandOver>())
+        c->TakeMilitaryLevelup(player);
 }
