@@ -95,7 +95,9 @@ save("merge_new_level_tank", notes([C4, G4, C5, E5, G4 * 2], 0.11, tri, 0.45))
 save("occupied", tone(lambda t: 150, 0.25, square, 0.25, 0.005, 0.05))
 save("respawn", tone(sweep(200, 1000, 0.5), 0.5, tri, 0.5, 0.02, 0.1))
 save("reward_card_showup", mix(tone(sweep(800, 1600, 0.3), 0.3, math.sin, 0.35), noise(0.3, 0.15, 10)))
-save("skill_spin", concat(*[tone(lambda t, f=f: f, 0.05, square, 0.2, 0.001, 0.02) for f in (600, 700, 800, 900, 1000, 1100)]))
+# The skill reels' rattle: ticks that slow down over the 2.2 s the three reels turn.
+save("skill_spin", concat(*[concat(tone(lambda t, f=f: f, 0.03, square, 0.2, 0.001, 0.015), [0.0] * int(g * RATE))
+                            for f, g in [(600 + 25 * (i % 8), 0.03 + 0.004 * i) for i in range(24)]]))
 save("tank_part_upgrade", mix(notes([E4, A4, E5], 0.12, square, 0.25), lowpass(noise(0.36, 0.3, 10), 0.4)))
 save("warning", concat(tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02), [0.0] * int(0.05 * RATE), tone(lambda t: 880, 0.2, square, 0.3, 0.005, 0.02)))
 # A rising fanfare over a held chord for a new military rank (no noise: the sounds above keep their

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/popups/TankSkillPopCtr.h"
 #include "battle/units/TankSkin.h"
 #include "battle/weapons/BaseGun.h"
 #include "core/data/GameData.h"
@@ -743,7 +744,7 @@ void TankGameManager::NextLv()
     if (_isCompleted)
         _onCollidDoor = true;
     // The skill choice's closing lets the door be entered again.
-    if (!IsPlaying || skillPopOpen)
+    if (!IsPlaying || TankSkillPopCtr::Instance())
         return;
     if (Tank* hero = leader.get())
         GameData::SetLifeValue(hero->LifeVal);
@@ -760,6 +761,8 @@ void TankGameManager::NextLv()
 void TankGameManager::JumpScene(const std::string& scene, float delay)
 {
     HandOver("JumpScene " + scene + " " + std::to_string(static_cast<int>(delay)));
+    // A paused or held battle must not carry its frozen clock into the next scene.
+    Time::SetTimeScale(1);
     SceneManager::LoadScene(scene);
 }
 
@@ -781,8 +784,15 @@ void TankGameManager::ShowSelectSkillPop()
         return;
     if (!SkillModel::GetInstance().HasEnabledSkill())
         return;
-    HandOver("ShowSkillSelectPop");
-    skillPopOpen = true;
+    GameObject* hud = GameObject::Find(kHudPath);
+    TankSkillPopCtr* pop = TankSkillPopCtr::Create(hud ? hud->transform() : nullptr);
+    if (!pop)
+        return;
+    pop->OnClosed = [self = Ref<TankGameManager>(this)]
+    {
+        if (self)
+            self->OnSkillPopClosed();
+    };
     if (Tank* hero = leader.get())
         if (hero->RB)
             hero->RB->SetVelocity(Vector3::zero());
@@ -792,7 +802,6 @@ void TankGameManager::ShowSelectSkillPop()
 
 void TankGameManager::OnSkillPopClosed()
 {
-    skillPopOpen = false;
     _onCollidDoor = false;
     if (Tank* hero = leader.get())
         if (hero->RB)

@@ -44,6 +44,8 @@ class TankGameManager : public MonoSingleton<TankGameManager>
 public:
     static constexpr const char* kBgMusic = "Audio/bg_battle";
     static constexpr const char* kHomeScene = "HomeScene";
+    // The battle HUD's canvas, parent of the in-battle popups.
+    static constexpr const char* kHudPath = "/Canvas";
     // Path-grid fitting: the collision diameter starts at 3 nodes (halved when set), width in nodes.
     static constexpr float kMinGridDiameter = 3;
     static constexpr int kGridWidth = 24;
@@ -89,8 +91,6 @@ public:
     bool IsColliderDoor() const { return _onCollidDoor; }
     bool IsCompleted() const { return _isCompleted; }
     bool IsLevelPassed = false;
-    // The skill choice is open (its popup is not in the game yet): the door waits for its closing.
-    bool skillPopOpen = false;
     int NewTankUnlockedId = 0;
     bool IsBossLevel = false;
     MapVO* CurrMapVO() const { return _mapVO; }
@@ -122,8 +122,14 @@ public:
     void InstantPassLevel();
     // The revive popup's answer: true brings the hero back at full life with a shield; false is a loss.
     void OnRevive(bool revive);
+    // A battle level gained: the skill choice opens (not after the first-battle run's end, nor
+    // without three skills to offer); the hero stops and the stick goes. The door waits while it
+    // is open.
+    void ShowSelectSkillPop();
     // The skill choice's closing: the door may be entered again.
     void OnSkillPopClosed();
+    // Leaves the battle for a scene at time scale 1 (the HUD's cover steps come with the HUD).
+    static void JumpScene(const std::string& scene, float delay);
     // Resets the run: special levels shown, life, counters, level 1, skills and fallen boxes.
     static void ClearTankLevelData();
     // Whether the lucky wheel opens on the way to level lv; marks the first one of a player.
@@ -164,9 +170,6 @@ private:
     void LevelSuccess();
     void OnDoorOpened();
     void CollectDrops();
-    void ShowSelectSkillPop();
-    // Leaves the battle for a scene (the HUD's cover steps come with the HUD).
-    static void JumpScene(const std::string& scene, float delay);
     void LoadHero();
     // False when no layout loaded (the scene changes and the set-up stops).
     bool Init();

@@ -4,7 +4,7 @@
 
 #include "battle/camera/CameraFollower.h"
 #include "battle/manager/TankGameManager.h"
-#include "battle/ui/TankPausePopCtr.h"
+#include "battle/popups/TankPausePopCtr.h"
 #include "battle/units/BaseActor.h"
 #include "battle/weapons/ContinousHurt.h"
 #include "core/services/GameUtil.h"

@@ -2,7 +2,7 @@
 // and the pause.
 #include <gtest/gtest.h>
 
-#include "battle/ui/TankPausePopCtr.h"
+#include "battle/popups/TankPausePopCtr.h"
 #include "engine/physics/SphereCollider.h"
 #include "fight_fixture.h"
 
@@ -126,6 +126,10 @@ TEST_F(ProjectileWorld, NothingMovesWhileThePausePopupExists)
     b->Send(nullptr, Vector3::zero());
     GameObject* pop = GameObject::Create("TankPausePop");
     pop->AddComponent<TankPausePopCtr>();
+    Run(0.5f);
+    EXPECT_NEAR(b->transform()->position().z, 0, 1e-4f);
+    // Also with the clock running: only the popup holds the shell.
+    Time::SetTimeScale(1);
     Run(0.5f);
     EXPECT_NEAR(b->transform()->position().z, 0, 1e-4f);
     Destroy(pop);

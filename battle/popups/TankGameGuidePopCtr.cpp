@@ -1,0 +1,136 @@
+#include "battle/popups/TankGameGuidePopCtr.h"
+
+#include <string>
+
+#include "battle/manager/TankGameManager.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Serialize.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UITweens.h"
+
+REGISTER_COMPONENT(TankGameGuidePopCtr);
+
+using namespace engine;
+
+namespace
+{
+constexpr float kCloseDelay = 0.1f;
+constexpr float kShrinkTime = 0.4f;
+
+void HoldBattle(bool hold)
+{
+    if (TankGameManager* manager = TankGameManager::Instance())
+        manager->IsPlaying = !hold;
+    Time::SetTimeScale(hold ? 0.0f : 1.0f);
+}
+} // namespace
+
+TankGameGuidePopCtr* TankGameGuidePopCtr::Create(Transform* parent)
+{
+    if (!parent)
+    {
+        Debug::LogError("TankGameGuidePopCtr: no parent for the guide card");
+        return nullptr;
+    }
+    GameObject* prefab = Resources::Load<GameObject>(kTemplatePath);
+    GameObject* go = prefab ? Instantiate(prefab, parent, false) : nullptr;
+    auto* pop = go ? go->GetComponent<TankGameGuidePopCtr>() : nullptr;
+    if (!pop)
+    {
+        Debug::LogError(std::string("TankGameGuidePopCtr: missing template ") + kTemplatePath);
+        if (go)
+            Destroy(go);
+        return nullptr;
+    }
+    go->transform()->SetLocalScale({1, 1, 1});
+    go->transform()->SetLocalPosition({0, 0, 0});
+    return pop;
+}
+
+void TankGameGuidePopCtr::Start()
+{
+    BindClick(btnClose.get(), this, &TankGameGuidePopCtr::OnClickClose);
+    StartCoroutine(OpenRoutine(Ref<TankGameGuidePopCtr>(this)));
+}
+
+bool TankGameGuidePopCtr::CloseLive() const
+{
+    ButtonEffect* b = btnClose.get();
+    Graphic* g = b ? b->GetComponent<Graphic>() : nullptr;
+    return g && g->raycastTarget() && !_closing;
+}
+
+void TankGameGuidePopCtr::SetCloseLive(bool live)
+{
+    // Only the touches: the button keeps its look while the card moves.
+    if (ButtonEffect* b = btnClose.get())
+        if (Graphic* g = b->GetComponent<Graphic>())
+            g->SetRaycastTarget(live);
+}
+
+Routine TankGameGuidePopCtr::OpenRoutine(Ref<TankGameGuidePopCtr> self)
+{
+    HoldBattle(true);
+    if (Image* m = self->mask.get())
+        m->SetColor(Color{0, 0, 0, 0});
+    if (RectTransform* c = self->container.get())
+        c->SetLocalScale({0, 0, 0});
+    self->SetCloseLive(false);
+    co_await RealSeconds(kOpenDelay);
+    if (!self || self->_closing)
+        co_return;
+    if (Image* m = self->mask.get())
+    {
+        Tween fade = TweenAlpha(m, kMaskAlpha, kMaskFade).Unscaled();
+        co_await WaitTween(fade);
+    }
+    if (!self || self->_closing)
+        co_return;
+    if (RectTransform* c = self->container.get())
+    {
+        Sequence pop = Sequence::Create();
+        pop.Append(TweenScale(c, 0.0f, 0.1f));
+        pop.Append(TweenScale(c, 1.05f, 0.15f));
+        pop.Append(TweenScale(c, 0.92f, 0.15f));
+        pop.Append(TweenScale(c, 1.0f, 0.15f));
+        pop.SetTarget(c);
+        pop.Unscaled();
+    }
+    self->SetCloseLive(true);
+}
+
+void TankGameGuidePopCtr::OnClickClose()
+{
+    if (_closing || !CloseLive())
+        return;
+    _closing = true;
+    StartCoroutine(CloseAnim(Ref<TankGameGuidePopCtr>(this)));
+}
+
+Routine TankGameGuidePopCtr::CloseAnim(Ref<TankGameGuidePopCtr> self)
+{
+    self->SetCloseLive(false);
+    if (RectTransform* c = self->container.get())
+    {
+        KillTweensOf(c);
+        Tween shrink = TweenScale(c, 0.0f, kShrinkTime).Delay(kCloseDelay).Ease(Ease::InBack).Unscaled();
+        co_await WaitTween(shrink);
+    }
+    if (!self)
+        co_return;
+    if (Image* m = self->mask.get())
+    {
+        KillTweensOf(m);
+        Tween fade = TweenAlpha(m, 0.0f, kMaskFade).Unscaled();
+        co_await WaitTween(fade);
+    }
+    if (!self)
+        co_return;
+    Destroy(self->gameObject());
+    HoldBattle(false);
+}
