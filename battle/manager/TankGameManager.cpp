@@ -18,6 +18,7 @@
 #include "core/services/audio/AudioManager.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "core/services/utils/InputUtil.h"
+#include "core/startup/LaunchCtr.h"
 #include "core/widgets/input/JoystickController.h"
 #include "core/widgets/visual/PlarShadow.h"
 #include "engine/assets/Resources.h"
@@ -49,6 +50,12 @@ using namespace engine;
 
 namespace
 {
+// The start-up clears the run before the first battle of a player who has not finished it.
+const bool kLaunchClearsRun = [] {
+    LaunchCtr::ClearRunHook() = &TankGameManager::ClearTankLevelData;
+    return true;
+}();
+
 uint32_t BlockMask() { return LayerMask::GetMask({"Obs", "Other"}); }
 
 float HorizontalDistance(const Vector3& a, const Vector3& b)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/manager/TankGameManager.h"
+#include "core/startup/LaunchCtr.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +20,15 @@ using namespace engine;
 
 namespace
 {
+// The start-up and the opening story open the card over the first battle's HUD.
+const bool kLaunchShowsGuide = [] {
+    LaunchCtr::ShowGuideHook() = [] {
+        GameObject* hud = GameObject::Find(TankGameManager::kHudPath);
+        TankGameGuidePopCtr::Create(hud ? hud->transform() : nullptr);
+    };
+    return true;
+}();
+
 constexpr float kCloseDelay = 0.1f;
 constexpr float kShrinkTime = 0.4f;
 

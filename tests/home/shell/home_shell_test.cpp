@@ -40,7 +40,8 @@ TEST_F(HomeWorld, SceneLoadsWithCameraCanvasesTankSkinGaugeAndBar)
 {
     EXPECT_TRUE(Tags::Exists("Pop"));
     EXPECT_EQ(LayerMask::NameToLayer("Hp"), 10);
-    EXPECT_EQ(SceneManager::BuildScenes().front(), "HomeScene");
+    EXPECT_EQ(SceneManager::BuildScenes().front(), "LaunchScene") << "a launch starts in the start-up scene";
+    EXPECT_TRUE(SceneManager::CanLoadScene("HomeScene"));
 
     HomeUICtr* home = LoadHome();
     ASSERT_NE(home, nullptr);

@@ -52,7 +52,7 @@ TEST_P(HomeTour, EveryPopupOpensOnScreenAndClosesByItsOwnButton)
     const fs::path work = testsupport::MakeTempDir("home-tour-" + Name(run));
     const std::string cmd = "cd " + work.string() + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                             exe.string() + " --headless --lang " + run.lang + " --size " + std::to_string(run.w) +
-                            "x" + std::to_string(run.h) + " --data-dir data --script " +
+                            "x" + std::to_string(run.h) + " --scene HomeScene --data-dir data --script " +
                             (root / "tests/scripts/home_tour.txt").string() + " >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     std::ifstream errIn(work / "err.txt");

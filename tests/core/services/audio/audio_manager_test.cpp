@@ -588,7 +588,6 @@ TEST(AudioContentTest, EverySoundOfTheGameLoads)
                                    "Audio/occupied",
                                    "Audio/respawn",
                                    "Audio/reward_card_showup",
-                                   "Audio/skill_spin",
                                    "Audio/tank_part_upgrade",
                                    "Audio/warning"};
     for (const char* path : music)
@@ -604,5 +603,11 @@ TEST(AudioContentTest, EverySoundOfTheGameLoads)
         EXPECT_GE(clip->length(), 0.09f) << path;
         EXPECT_LE(clip->length(), 0.61f) << path;
     }
+    // The skill reels' rattle sounds from 0.3 s after the first reel starts until the third stops
+    // (2.2 s later), which stops it.
+    auto spin = Resources::Load<AudioClip>("Audio/skill_spin");
+    ASSERT_NE(spin, nullptr);
+    EXPECT_GE(spin->length(), 1.9f);
+    EXPECT_LE(spin->length(), 3.0f);
 }
 } // namespace
