@@ -278,6 +278,8 @@ void TankSkillPopCtr::SetItemClick(ButtonEffect* btn, SkillBaseVO& vo)
 {
     if (!btn)
         return;
+    // Named by its skill, so a reel's item of a skill can be found (a column holds each once).
+    btn->gameObject()->name = "Item" + std::to_string(vo.id);
     btn->onClick.Clear();
     SkillBaseVO* skill = &vo;
     btn->onClick.Add(

@@ -73,6 +73,7 @@ public:
     // Reel column index, ending on vo.
     engine::RectTransform* CreateContainer(SkillBaseVO& vo, int index);
     ButtonEffect* InstantiateItem(SkillBaseVO& skillVO);
+    // Binds the item to the skill and names it "Item" + id.
     void SetItemClick(ButtonEffect* btn, SkillBaseVO& vo);
     void Scroll(float delay);
     // A fresh draw and a new spin from the skills on show.
