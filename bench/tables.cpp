@@ -4,7 +4,7 @@
 
 #include "core/data/tables/GameTables.h"
 #include "core/data/tables/LocalizationModel.h"
-#include "core/data/tables/TableContentCheck.h"
+#include "tools/content/TableContentCheck.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 

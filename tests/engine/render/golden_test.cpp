@@ -6,7 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderTestScene.h"
+#include "tools/demo/RenderTestScene.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "gl_fixture.h"

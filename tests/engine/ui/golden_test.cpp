@@ -10,7 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/ScriptRunner.h"
-#include "engine/ui/UIDemoScene.h"
+#include "tools/demo/UIDemoScene.h"
 #include "tests/support/golden.h"
 
 namespace

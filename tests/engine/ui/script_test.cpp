@@ -15,7 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScriptRunner.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIDemoScene.h"
+#include "tools/demo/UIDemoScene.h"
 #include "tests/support/support.h"
 #include "ui_fixture.h"
 
@@ -327,9 +327,9 @@ protected:
         std::error_code ec;
         std::filesystem::path build = dir ? std::filesystem::path(dir)
                                           : std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-        exe = build / "treadline";
+        exe = build / "treadline_demo";
         if (!std::filesystem::exists(exe))
-            GTEST_SKIP() << "treadline not built in " << build;
+            GTEST_SKIP() << "treadline_demo not built in " << build;
         root = std::filesystem::current_path();
         work = testsupport::MakeTempDir("ui-script");
     }

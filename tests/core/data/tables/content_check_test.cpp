@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/data/tables/TableContentCheck.h"
+#include "tools/content/TableContentCheck.h"
 #include "tests/core/data/tables/table_fixture.h"
 
 namespace

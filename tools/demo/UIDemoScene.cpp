@@ -1,4 +1,4 @@
-#include "engine/ui/UIDemoScene.h"
+#include "tools/demo/UIDemoScene.h"
 
 #include <cmath>
 #include <memory>

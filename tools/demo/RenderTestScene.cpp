@@ -1,4 +1,4 @@
-#include "engine/render/RenderTestScene.h"
+#include "tools/demo/RenderTestScene.h"
 
 #include <memory>
 

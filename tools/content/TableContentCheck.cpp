@@ -1,4 +1,4 @@
-#include "core/data/tables/TableContentCheck.h"
+#include "tools/content/TableContentCheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // "RenderTest": a fixed scene that shows what the renderer draws (lit ground, boxes and cylinders
 // with planar shadows, a rim flash, a line, particles from a fixed seed, a sprite, an inset
-// perspective camera, Chinese and Latin text). The golden-image test and `--scene RenderTest` use it;
+// perspective camera, Chinese and Latin text). The golden-image test and `treadline_demo --scene RenderTest` use it;
 // nothing in it moves with time except the particles.
 #include <string>
 
