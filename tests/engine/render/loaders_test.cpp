@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Resources.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderLoaders.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -19,5 +20,29 @@ TEST(RenderLoaders, SpritesAndTexturesLoadByResourcePath)
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->name, "coin");
     EXPECT_FALSE(Resources::Load<Sprite>("missing"));
+    Resources::SetRoot({});
+}
+
+TEST(RenderLoaders, AMaterialFileGivesItsNameShaderValuesAndTexture)
+{
+    RegisterRenderLoaders();
+    Resources::SetRoot(std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/engine/render/data");
+    auto m = Resources::Load<Material>("zone");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->name, "zone") << "named after its file, so code can tell zones apart";
+    EXPECT_EQ(m->shader()->name, "Transparent");
+    EXPECT_EQ(m->color(), Color(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(m->GetColor("_Tint"), Color(1, 1, 1, 0.5f));
+    EXPECT_FLOAT_EQ(m->GetFloat("_RadiusIn"), 0.2f);
+    EXPECT_EQ(m->renderQueue(), 3100);
+    ASSERT_TRUE(m->mainTexture());
+    EXPECT_EQ(m->mainTexture()->width(), 4);
+
+    // A file that does not parse or holds a value of the wrong kind loads nothing.
+    for (const char* bad : {"broken", "short_color", "unknown_shader", "missing_texture", "text_float"})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Resources::Load<Material>(bad));
+    }
     Resources::SetRoot({});
 }
