@@ -1,6 +1,6 @@
 # Generates the battle's content: the hero tank models (6 tanks x 4 stages, battle and show models),
-# their skins for every merge level, the unit templates, the pooled explosion, the first level's
-# layouts and the battle scene.
+# their skins for every merge level, the unit templates with their guns and warning zones, the
+# projectiles, the pooled explosion and burn, the first level's layouts and the battle scene.
 # Usage: python3 tools/gen_battle_content.py   (from the repository root; rewrites what it owns,
 # keeps skins that already exist)
 import json, os, struct, zlib
@@ -159,25 +159,55 @@ def skin(tid, lv):
     return pixel
 
 
-def gun(name, pos, far=6, rate=1.5, attack=20, gun_type=0, extra=None):
+def gun(name, pos, far=6, rate=1.5, attack=20, gun_type=0, extra=None, children=None, audio=True):
     g = {"type": "BaseGun", "gunType": gun_type, "_attackFar": far, "fireRate": rate, "attackVal": attack,
          "bulletPrefab": {"res": "Bullet/Shell"}, "bulletSpeed": 14, "bulletRandOffset": 0.05, "criticalChance": 0.1}
     g.update(extra or {})
-    return {"name": name, "transform": {"position": list(pos)},
-            "components": [{"type": "AudioSource", "clip": "Audio/gun_enemy", "playOnAwake": False, "volume": 0.5}, g]}
+    comps = [g]
+    if audio:
+        comps.insert(0, {"type": "AudioSource", "clip": "Audio/gun_enemy", "playOnAwake": False, "volume": 0.5})
+    n = {"name": name, "transform": {"position": list(pos)}, "components": comps}
+    if children:
+        n["children"] = children
+    return n
 
 
-def projectile(name, size, colour, shake, trigger_radius=0.5):
+# Warning zones lie on the ground under their gun (the gun only turns about the vertical), as quads
+# facing up. A disc is scaled to the range. A strip ("Rect" material) keeps its authored length
+# (twice the range, in the unit's scale) and a width of at least 1.8; its texture is clear over the
+# half behind the gun, so strips turned to the pellets fan out from the gun. The zone shader cuts
+# every zone to the disc inscribed in its quad, so a strip narrows towards its far end.
+def disc_zone(gun_height):
+    return {"name": "Zone", "transform": {"position": [0, round(0.03 - gun_height, 4), 0], "rotation": [90, 0, 0]},
+            "components": [{"type": "MeshFilter", "primitive": QUAD},
+                           {"type": "MeshRenderer", "materials": ["Materials/WarningDisc"]}]}
+
+
+def strip_zone(gun_height, far, width=1.8):
+    return {"name": "Zone", "transform": {"position": [0, round(0.03 - gun_height, 4), 0], "rotation": [90, 0, 0],
+                                          "scale": [width, round(2 * far, 3), 1]},
+            "components": [{"type": "MeshFilter", "primitive": QUAD},
+                           {"type": "MeshRenderer", "materials": ["Materials/RectWarning"]}]}
+
+
+# References are paths from the template's root: every gun with a zone is a root child named "Gun".
+WARN = {"warningZone": "Gun/Zone", "warningTime": 0.9, "warngBlingTime": 0.35}
+
+
+def projectile(name, size, colour, shake, trigger_radius=0.5, length=1.6):
     # A kinematic body with a trigger sphere on the shots' layer; the explosion shakes the camera.
-    return {"name": name, "layer": "Bullet", "transform": {"scale": [size, size, size * 1.6]},
+    # The glowing body is a child, so the animator (which colours what lies below it) reaches it.
+    return {"name": name, "layer": "Bullet", "transform": {"scale": [size, size, size * length]},
             "components": [
-                {"type": "MeshFilter", "primitive": SPHERE}, {"type": "MeshRenderer"},
                 {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                 {"type": "SphereCollider", "isTrigger": True, "radius": trigger_radius},
                 {"type": "BaseBullet", "followSmokeTarget": "Tail", "explodeEffectPrefab": {"res": "Effect/explode_small"},
                  "explodeCameraShake": shake, "explodeDestroyDelay": 1.5},
-                {"type": "Animator", "defaultState": "idle", "states": [colour_state("idle", [(".", colour)])]}],
-            "children": [{"name": "Tail", "transform": {"position": [0, 0, -0.5]}}]}
+                {"type": "Animator", "defaultState": "idle", "states": [colour_state("idle", [("Body", colour)])]}],
+            "children": [
+                {"name": "Body", "layer": "Bullet",
+                 "components": [{"type": "MeshFilter", "primitive": SPHERE}, {"type": "MeshRenderer"}]},
+                {"name": "Tail", "transform": {"position": [0, 0, -0.5]}}]}
 
 
 RED, DARK_RED = (0.82, 0.16, 0.12, 1), (0.5, 0.08, 0.06, 1)
@@ -212,24 +242,135 @@ ENEMY_TANK = {
     ],
 }
 
+def enemy_unit(name, size, centre, colours, parts, guns, actor, route=None):
+    # A driven enemy: a kinematic body turned only about the vertical, a path agent, drops.
+    renders = [p["name"] for p in parts if p["name"] not in ("WheelFL", "WheelFR", "WheelBL", "WheelBR",
+                                                              "TrackL", "TrackR")]
+    a = {"type": "BaseActor", "actorType": 2, "canMove": True, "canRotate": True, "center": "Center",
+         "animCtr": ".", "_mRendererList": renders, "deadExplodePrefab": {"res": "Effect/explode_small"},
+         "dieAudio": "Audio/unit_die"}
+    a.update(actor)
+    children = parts + guns + [{"name": "Center", "transform": {"position": [0, centre, 0]}}]
+    if route:
+        # The patrol points, relative to where the unit is placed (read once, at its first patrol).
+        a["pathCollect"] = "Route"
+        children.append({"name": "Route", "components": [{"type": "PathCollect", "m_Path": route}]})
+    return {
+        "name": name, "tag": "Enemy", "layer": "Enemy",
+        "components": [
+            {"type": "Rigidbody", "mass": 1, "drag": 4, "useGravity": False, "isKinematic": True,
+             "constraints": PLANAR_YAW},
+            {"type": "BoxCollider", "center": [0, round(size[1] / 2, 3), 0], "size": list(size), "friction": 0},
+            a,
+            {"type": "Seeker"},
+            unit_animator(colours, [(p, CHARRED) for p in renders]),
+        ],
+        "children": children,
+    }
+
+
+ORANGE, DARK_ORANGE = (0.86, 0.48, 0.14, 1), (0.56, 0.3, 0.08, 1)
+PURPLE, DARK_PURPLE = (0.52, 0.26, 0.62, 1), (0.32, 0.14, 0.4, 1)
+YELLOW, DARK_YELLOW = (0.9, 0.78, 0.22, 1), (0.55, 0.46, 0.1, 1)
+BLACK, BOMB_RED = (0.14, 0.14, 0.16, 1), (0.95, 0.12, 0.1, 1)
+TYRE = (0.1, 0.1, 0.1, 1)
+
+# The chaser: a long low hull and a long barrel; its rifle warns along a strip.
+RIFLE_TANK = enemy_unit(
+    "RifleTank", (1.2, 0.6, 1.7), 0.35,
+    [("Hull", ORANGE), ("Deck", DARK_ORANGE), ("Turret", DARK_ORANGE), ("Barrel", DARK_ORANGE),
+     ("TrackL", TRACK), ("TrackR", TRACK)],
+    [part("Hull", CUBE, (0, 0.22, 0), (0.95, 0.3, 1.6)),
+     part("Deck", CUBE, (0, 0.4, -0.35), (0.7, 0.08, 0.6)),
+     part("TrackL", CUBE, (-0.55, 0.15, 0), (0.2, 0.3, 1.7)),
+     part("TrackR", CUBE, (0.55, 0.15, 0), (0.2, 0.3, 1.7)),
+     part("Turret", CUBE, (0, 0.48, 0.05), (0.55, 0.16, 0.7)),
+     part("Barrel", CYLINDER, (0, 0.5, 0.75), (0.08, 0.5, 0.08), (90, 0, 0))],
+    [gun("Gun", (0, 0.5, 0.3), far=6.5, rate=1.6, attack=22, gun_type=0, extra=dict(WARN),
+         children=[strip_zone(0.5, 6.5)])],
+    {"_lifeVal": 160, "_defendVal": 4, "moveSpeed": 15, "searchRadius": 11, "fallCoin": 2, "fallDiamond": 0,
+     "fallHpRate": 0.15, "fallHp": 30})
+
+# The patroller: a wide body and a short fat barrel; five pellets over 60 degrees, one strip each.
+SHOTGUN_TANK = enemy_unit(
+    "ShotgunTank", (1.3, 0.7, 1.4), 0.4,
+    [("Hull", PURPLE), ("Turret", DARK_PURPLE), ("Barrel", DARK_PURPLE), ("TrackL", TRACK), ("TrackR", TRACK)],
+    [part("Hull", CUBE, (0, 0.26, 0), (1.25, 0.36, 1.2)),
+     part("TrackL", CUBE, (-0.64, 0.17, 0), (0.22, 0.34, 1.35)),
+     part("TrackR", CUBE, (0.64, 0.17, 0), (0.22, 0.34, 1.35)),
+     part("Turret", SPHERE, (0, 0.55, -0.05), (0.75, 0.4, 0.75)),
+     part("Barrel", CYLINDER, (0, 0.55, 0.5), (0.22, 0.25, 0.22), (90, 0, 0))],
+    [gun("Gun", (0, 0.55, 0.35), far=4.8, rate=2.2, attack=9, gun_type=1,
+         extra=dict(WARN, bulletCount=5, sendAngle=60, bulletRandOffset=0.02),
+         children=[strip_zone(0.55, 4.8, 1.0)])],
+    {"_lifeVal": 200, "_defendVal": 6, "moveSpeed": 12, "searchRadius": 0, "fallCoin": 3, "fallDiamond": 1,
+     "fallHpRate": 0.2, "fallHp": 40},
+    route=[[0, 0, 0], [3, 0, 0], [1.5, 0, -3]])
+
+# A fast jeep on four wheels with a machine gun that sprays bursts of three.
+MG_JEEP = enemy_unit(
+    "MGJeep", (1.0, 0.6, 1.4), 0.35,
+    [("Body", YELLOW), ("Cab", DARK_YELLOW), ("Mount", DARK_YELLOW), ("Barrel", BLACK),
+     ("WheelFL", TYRE), ("WheelFR", TYRE), ("WheelBL", TYRE), ("WheelBR", TYRE)],
+    [part("Body", CUBE, (0, 0.3, 0), (0.85, 0.25, 1.3)),
+     part("Cab", CUBE, (0, 0.5, -0.3), (0.75, 0.2, 0.45)),
+     part("WheelFL", CYLINDER, (-0.48, 0.18, 0.42), (0.34, 0.08, 0.34), (0, 0, 90)),
+     part("WheelFR", CYLINDER, (0.48, 0.18, 0.42), (0.34, 0.08, 0.34), (0, 0, 90)),
+     part("WheelBL", CYLINDER, (-0.48, 0.18, -0.42), (0.34, 0.08, 0.34), (0, 0, 90)),
+     part("WheelBR", CYLINDER, (0.48, 0.18, -0.42), (0.34, 0.08, 0.34), (0, 0, 90)),
+     part("Mount", CYLINDER, (0, 0.55, 0.15), (0.22, 0.12, 0.22)),
+     part("Barrel", CYLINDER, (0, 0.66, 0.5), (0.06, 0.35, 0.06), (90, 0, 0))],
+    [gun("Gun", (0, 0.66, 0.4), far=5.5, rate=1.4, attack=6, gun_type=8,
+         extra={"bulletPrefab": {"res": "Bullet/MGRound"}, "bulletSpeed": 20, "bulletRandOffset": 0.12,
+                "continuousFire": 3, "continuousTime": 0.12, "canMoveAttack": True})],
+    {"_lifeVal": 110, "_defendVal": 2, "moveSpeed": 24, "searchRadius": 10, "fallCoin": 2, "fallDiamond": 0,
+     "fallHpRate": 0.1, "fallHp": 20})
+
+# A small black car carrying a red bomb: it drives up close and blasts everything around.
+SUICIDE_CAR = enemy_unit(
+    "SuicideCar", (0.9, 0.6, 1.1), 0.3,
+    [("Body", BLACK), ("Bomb", BOMB_RED), ("Fuse", YELLOW),
+     ("WheelFL", TYRE), ("WheelFR", TYRE), ("WheelBL", TYRE), ("WheelBR", TYRE)],
+    [part("Body", CUBE, (0, 0.25, 0), (0.75, 0.22, 1.0)),
+     part("Bomb", SPHERE, (0, 0.5, 0), (0.55, 0.5, 0.55)),
+     part("Fuse", CYLINDER, (0, 0.78, 0), (0.06, 0.08, 0.06)),
+     part("WheelFL", CYLINDER, (-0.42, 0.15, 0.32), (0.28, 0.07, 0.28), (0, 0, 90)),
+     part("WheelFR", CYLINDER, (0.42, 0.15, 0.32), (0.28, 0.07, 0.28), (0, 0, 90)),
+     part("WheelBL", CYLINDER, (-0.42, 0.15, -0.32), (0.28, 0.07, 0.28), (0, 0, 90)),
+     part("WheelBR", CYLINDER, (0.42, 0.15, -0.32), (0.28, 0.07, 0.28), (0, 0, 90))],
+    [gun("Gun", (0, 0.4, 0.45), far=1.8, rate=1.2, attack=45, gun_type=7,
+         extra={"hurtRadius": 2, "bulletSpeed": 10, "bulletRandOffset": 0, "criticalChance": 0})],
+    {"_lifeVal": 60, "_defendVal": 0, "moveSpeed": 28, "searchRadius": 12, "fallCoin": 1, "fallDiamond": 0,
+     "fallHpRate": 0.05, "fallHp": 20})
+
+# The tower: a main gun that warns on a disc over its whole range and fires its two side guns with
+# every shot.
 TURRET = {
     "name": "Turret", "tag": "Enemy", "layer": "Enemy",
     "components": [
         {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.2, 1.8, 1.2]},
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
-         "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel"],
+         "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel", "Gun/SideL/Pod", "Gun/SideR/Pod"],
+         "guns": ["Gun"],
          "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3},
         # A standing tower: its nodes are closed to the walkers until it falls.
         {"type": "GraphUpdateArea", "modifyWalkability": True, "setWalkability": False},
-        unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY)],
-                      [(p, CHARRED) for p in ("Base", "Tower", "Top", "Barrel")]),
+        unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY),
+                       ("Gun/SideL/Pod", DARK_RED), ("Gun/SideR/Pod", DARK_RED)],
+                      [(p, CHARRED) for p in ("Base", "Tower", "Top", "Barrel", "Gun/SideL/Pod", "Gun/SideR/Pod")]),
     ],
     "children": [
         part("Base", CUBE, (0, 0.15, 0), (1.3, 0.3, 1.3)),
         part("Tower", CYLINDER, (0, 0.9, 0), (0.8, 0.65, 0.8)),
         part("Top", CUBE, (0, 1.65, 0), (0.9, 0.3, 0.9)),
         part("Barrel", CYLINDER, (0, 1.65, 0.7), (0.14, 0.45, 0.14), (90, 0, 0)),
-        gun("Gun", (0, 1.65, 0.6), far=7, rate=2),
+        gun("Gun", (0, 1.65, 0.6), far=7, rate=2, gun_type=100,
+            extra=dict(WARN, warningTime=1.0, childGuns=["Gun/SideL", "Gun/SideR"]),
+            children=[disc_zone(1.65),
+                      gun("SideL", (-0.6, -0.1, -0.2), far=7, attack=8, audio=False,
+                          children=[part("Pod", CYLINDER, (0, 0, 0.1), (0.12, 0.25, 0.12), (90, 0, 0))]),
+                      gun("SideR", (0.6, -0.1, -0.2), far=7, attack=8, audio=False,
+                          children=[part("Pod", CYLINDER, (0, 0, 0.1), (0.12, 0.25, 0.12), (90, 0, 0))])]),
         {"name": "Center", "transform": {"position": [0, 1.0, 0]}},
     ],
 }
@@ -273,6 +414,23 @@ EXPLODE = {
         "colorOverLifetime": {"enabled": True, "color": {"keys": [
             {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.3, 0.3, 0.3, 0]}]}},
     }],
+}
+
+# The burn: flames riding on a hit unit (no trigger volume, so nothing it touches ends it).
+BURN = {
+    "name": "Burn",
+    "components": [
+        {"type": "ContinousHurt"},
+        {"type": "ParticleSystem",
+         "main": {"duration": 1, "loop": True, "startLifetime": {"min": 0.3, "max": 0.6},
+                  "startSpeed": {"min": 0.4, "max": 1.2}, "startSize": {"min": 0.15, "max": 0.35},
+                  "startColor": {"min": [1, 0.35, 0.05, 1], "max": [1, 0.75, 0.2, 1]},
+                  "gravityModifier": -0.15, "playOnAwake": True, "maxParticles": 40, "simulationSpace": 1},
+         "emission": {"enabled": True, "rateOverTime": 40},
+         "shape": {"enabled": True, "shapeType": 1, "radius": 0.35},
+         "colorOverLifetime": {"enabled": True, "color": {"keys": [
+             {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.4, 0.1, 0.05, 0]}]}}},
+    ],
 }
 
 SAND, SAND_DARK = (0.78, 0.68, 0.48, 1), (0.55, 0.45, 0.3, 1)
@@ -330,7 +488,8 @@ def scene():
         {"name": "GameManager", "components": [{
             "type": "TankGameManager", "dirLight": "/Directional Light", "mainCamera": "/CameraRig/Camera",
             "uiCamera": "/UICamera", "leader": "/StartTank", "joystick": "/Canvas/Joystick",
-            "posArrow": "/Arrow", "controlType": 1, "stopAcc": True}]},
+            "posArrow": "/Arrow", "controlType": 1, "stopAcc": True,
+            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"}}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.1}]},
         # Marks where and facing where the hero starts; replaced by the current tank.
@@ -379,6 +538,25 @@ def scene():
     ]}
 
 
+def materials():
+    # The warning zones: see-through red. Their blink writes the alpha of "_Color" (1 outside the
+    # blink), so the see-through part is in "_Tint". The strip's texture is clear over the half of
+    # the quad behind the gun, with a soft edge along its sides.
+    write_json(RES + "/Materials/WarningDisc.mat", {"shader": "Transparent", "color": [1, 0.15, 0.1, 1],
+                                                       "colors": {"_Tint": [1, 1, 1, 0.3]}})
+    write_json(RES + "/Materials/RectWarning.mat",
+               {"shader": "Transparent", "color": [1, 0.15, 0.1, 1], "colors": {"_Tint": [1, 1, 1, 0.4]},
+                "texture": "Effect/warning_strip"})
+    def strip(x, y):
+        # The image's lower rows are the quad's half behind the gun; the first row is clear too, so
+        # the sampler's wrap does not bleed the front edge onto the back one.
+        if y >= 32 or y == 0:
+            return (255, 255, 255, 0)
+        edge = min(x, 7 - x)
+        return (255, 255, 255, 255 if edge >= 2 else 150)
+    png(RES + "/Effect/warning_strip.png", 8, 64, strip)
+
+
 def main():
     for tid in TANKS:
         for st in STAGES:
@@ -389,15 +567,25 @@ def main():
             if not os.path.exists(path):
                 png(path, 16, 16, skin(tid, lv))
     write_json(RES + "/Units/EnemyTank.json", ENEMY_TANK)
+    write_json(RES + "/Units/RifleTank.json", RIFLE_TANK)
+    write_json(RES + "/Units/ShotgunTank.json", SHOTGUN_TANK)
+    write_json(RES + "/Units/MGJeep.json", MG_JEEP)
+    write_json(RES + "/Units/SuicideCar.json", SUICIDE_CAR)
+    write_json(RES + "/Effect/Burn.json", BURN)
+    write_json(RES + "/Bullet/MGRound.json", projectile("MGRound", 0.12, (1, 0.95, 0.5, 1), 0, 0.6, 2.2))
+    materials()
     write_json(RES + "/Units/Turret.json", TURRET)
     write_json(RES + "/Units/Neutral.json", NEUTRAL)
     write_json(RES + "/Effect/explode_small.json", EXPLODE)
     write_json(RES + "/Bullet/Shell.json", projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2))
     write_json(RES + "/Bullet/HeroShell.json", projectile("HeroShell", 0.26, (1, 0.9, 0.35, 1), 0.4))
     write_json(RES + "/Desert/Level1/1_0.json",
-               layout("1_0", [(-3, -1.5), (3, -1)], [("EnemyTank", -1.5, 0.5, 180), ("Turret", 2.5, 1.5, 180)], (-3, -6)))
+               layout("1_0", [(-3, -1.5), (3, -1)],
+                      [("EnemyTank", -1.5, 0.5, 180), ("Turret", 2.5, 1.5, 180), ("ShotgunTank", 1.5, 5, 180)],
+                      (-3, -6)))
     write_json(RES + "/Desert/Level1/1_1.json",
-               layout("1_1", [(-2.5, -1.5), (2.5, -1.5), (0, 4)], [("EnemyTank", 1.5, 0.5, 180), ("Turret", -2.5, 1.5, 180)],
+               layout("1_1", [(-2.5, -1.5), (2.5, -1.5), (0, 4)],
+                      [("RifleTank", 1.5, 0.5, 180), ("Turret", -2.5, 1.5, 180), ("ShotgunTank", 2.5, 6, 180)],
                       (3, -6)))
     write_json("assets/scenes/GameScene.json", scene())
 

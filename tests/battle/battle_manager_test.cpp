@@ -64,16 +64,18 @@ TEST_F(ManagerWorld, TheLevelIsBuiltWithTheCurrentTankAtTheMarkerAndBothSidesLis
 
     ASSERT_NE(m->Map(), nullptr);
     EXPECT_EQ(m->Map()->name, "1_0(Clone)") << "the tutorial variant before the first battle is done";
-    ASSERT_EQ(m->Enemy().size(), 2u);
+    ASSERT_EQ(m->Enemy().size(), 3u);
     EXPECT_EQ(m->Enemy()[0].get(), Find("/1_0(Clone)/EnemyTank1"));
     EXPECT_EQ(m->Enemy()[1].get(), Find("/1_0(Clone)/Turret2"));
+    EXPECT_EQ(m->Enemy()[2].get(), Find("/1_0(Clone)/ShotgunTank3"));
     EXPECT_TRUE(Lists(m->Hero(), hero));
     EXPECT_TRUE(Lists(m->Hero(), Find("/1_0(Clone)/Neutral1"))) << "a neutral waits on the hero side";
     ASSERT_NE(m->Door(), nullptr);
     EXPECT_EQ(m->Door()->name, "Door");
 
-    // The layout's grid, fitted to its one movable enemy: 4 x its collider's width, halved (measured
-    // at set-up, before the unit took the battle scale at its first frame).
+    // The layout's grid, fitted to its widest movable enemy (the two tanks are equally wide): 4 x its
+    // collider's width, halved (measured at set-up, before the unit took the battle scale at its
+    // first frame).
     GridGraph* grid = m->Grid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->width, 24);
@@ -231,6 +233,7 @@ TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
     TankGameManager* m = LoadBattle();
     BaseActor* tank = Find("/1_0(Clone)/EnemyTank1");
     BaseActor* turret = Find("/1_0(Clone)/Turret2");
+    Find("/1_0(Clone)/ShotgunTank3")->Hide();
     turret->beAttacked = false;
     tank->ReduceLife(nullptr, 10000, false);
     Frame();

@@ -1,8 +1,9 @@
 // Projectiles: contact rule, direct hits and critical hits, splash falloff, the miss that sinks,
-// and the pause.
+// the burn and the pause.
 #include <gtest/gtest.h>
 
 #include "battle/popups/TankPausePopCtr.h"
+#include "battle/weapons/ContinousHurt.h"
 #include "engine/physics/SphereCollider.h"
 #include "fight_fixture.h"
 
@@ -117,6 +118,69 @@ TEST_F(ProjectileWorld, AMissSinksPastItsRangeAndGoesBackWithoutAnExplosion)
     Run(10);
     EXPECT_FALSE(b->gameObject()->activeSelf());
     EXPECT_EQ(LiveExplosions(), 0);
+}
+
+TEST_F(ProjectileWorld, ABurnTicksThreeTimesDecayingAndARenewalKeepsItsScheduleAndValue)
+{
+    TankGameManager* m = LoadOpenField();
+    ASSERT_TRUE(m->continueFireBulletPrefab) << "the scene's burn template";
+    BaseActor* enemy = MakeFighter("Enemy", ActorType::Emeny, {0, 0, 3}, 10000, false);
+    Frame();
+    // Each hit taken: (time since the first burning hit, damage).
+    struct Hit
+    {
+        float at, damage;
+    };
+    std::vector<Hit> hits;
+    float t = 0, life = enemy->LifeVal;
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+        {
+            Frame();
+            t += 1.0f / 60;
+            if (enemy->LifeVal < life)
+                hits.push_back({t, life - enemy->LifeVal});
+            life = enemy->LifeVal;
+        }
+    };
+    BaseBullet* b = Shell({0, 0.5f, 0}, {0, 0, 1}, 64, 0, 0);
+    b->HasContinueFire = true;
+    b->ShowContinueFire(enemy->gameObject());
+    auto* burn = static_cast<ContinousHurt*>(enemy->ContinueFire.get());
+    ASSERT_NE(burn, nullptr);
+    run(1.75f);
+    // 0.75, 0.75^2 and 0.75^3 of 64, each floored by the hit rule, never critical.
+    ASSERT_EQ(hits.size(), 3u);
+    const float damage[] = {48, 36, 27};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(hits[i].at, 0.5f * (i + 1), 0.05f) << i;
+        EXPECT_FLOAT_EQ(hits[i].damage, damage[i]) << i;
+    }
+    EXPECT_EQ(enemy->ContinueFire.get(), nullptr) << "the spent burn lets go of the unit";
+
+    // A new burning hit starts a fresh burn; a second one 0.75 s later renews it instead of adding
+    // one: three more ticks from the decayed value, on the old schedule.
+    hits.clear();
+    t = 0;
+    b->ShowContinueFire(enemy->gameObject());
+    ContinousHurt* second = static_cast<ContinousHurt*>(enemy->ContinueFire.get());
+    ASSERT_NE(second, nullptr);
+    run(0.75f);
+    b->ShowContinueFire(enemy->gameObject());
+    EXPECT_EQ(enemy->ContinueFire.get(), second) << "renewed, not doubled";
+    run(2.5f);
+    ASSERT_EQ(hits.size(), 4u);
+    const Hit expected[] = {{0.5f, 48}, {1.0f, 36}, {1.5f, 27}, {2.0f, 20}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(hits[i].at, expected[i].at, 0.05f) << i;
+        EXPECT_FLOAT_EQ(hits[i].damage, expected[i].damage) << i;
+    }
+    int burns = 0;
+    for (ContinousHurt* c : FindObjectsOfType<ContinousHurt>())
+        burns += c->gameObject()->activeInHierarchy() && c->TicksLeft() > 0;
+    EXPECT_EQ(burns, 0);
 }
 
 TEST_F(ProjectileWorld, NothingMovesWhileThePausePopupExists)

@@ -1,0 +1,142 @@
+// The shipped battle content: the enemy templates with their guns and warning zones, the
+// projectiles and the burn, the manager's references, and the first level's mix of enemies.
+#include <gtest/gtest.h>
+
+#include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/ContinousHurt.h"
+#include "core/services/utils/PathCollect.h"
+#include "engine/path/Seeker.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "fight_fixture.h"
+
+namespace
+{
+using namespace battletest;
+
+class ContentWorld : public FightWorld
+{
+protected:
+    static bool IsStrip(MeshRenderer* zone)
+    {
+        const auto& m = zone->sharedMaterial();
+        return m && m->name.rfind("Rect", 0) == 0;
+    }
+};
+
+TEST_F(ContentWorld, EachEnemyTemplateDrivesItsOwnKindOfGun)
+{
+    struct Case
+    {
+        const char* path;
+        GunType gun;
+        bool moves;
+        bool patrols;
+        // 0: no zone, 1: a disc, 2: a strip.
+        int zone;
+    };
+    const Case cases[] = {
+        {"Units/RifleTank", GunType::Rifle, true, false, 2},
+        {"Units/ShotgunTank", GunType::Shotgun, true, true, 2},
+        {"Units/MGJeep", GunType::MachineGun, true, false, 0},
+        {"Units/SuicideCar", GunType::SuicideCar, true, false, 0},
+        {"Units/Turret", GunType::MainGun, false, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        GameObject* tpl = Template(c.path);
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_EQ(tpl->tag(), "Enemy");
+        auto* a = tpl->GetComponent<BaseActor>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->actorType, ActorType::Emeny);
+        EXPECT_EQ(a->canMove, c.moves);
+        EXPECT_EQ(c.moves, tpl->GetComponent<Seeker>() != nullptr) << "movers carry the path agent";
+        EXPECT_EQ(a->pathCollect.get() != nullptr, c.patrols);
+        EXPECT_GT(a->fallCoin, 0) << "it drops something";
+        std::vector<BaseGun*> guns;
+        for (BaseGun* g : tpl->GetComponentsInChildren<BaseGun>(true))
+            if (!g->IsChildGun() && (a->guns.empty() || a->guns[0].get() == g))
+                guns.push_back(g);
+        ASSERT_FALSE(guns.empty());
+        BaseGun* gun = guns[0];
+        EXPECT_EQ(gun->gunType, c.gun);
+        ASSERT_TRUE(gun->bulletPrefab);
+        EXPECT_NE(gun->bulletPrefab->GetComponent<BaseBullet>(), nullptr);
+        MeshRenderer* zone = gun->warningZone.get();
+        EXPECT_EQ(zone != nullptr, c.zone > 0);
+        if (zone)
+        {
+            EXPECT_EQ(IsStrip(zone), c.zone == 2);
+        }
+    }
+
+    // The shotgun's fan, the machine gun's round, the tower's two side guns.
+    BaseGun* shotgun = Template("Units/ShotgunTank")->GetComponentInChildren<BaseGun>(true);
+    EXPECT_EQ(shotgun->bulletCount, 5);
+    EXPECT_FLOAT_EQ(shotgun->sendAngle, 60);
+    EXPECT_EQ(Template("Units/MGJeep")->GetComponentInChildren<BaseGun>(true)->bulletPrefab->name, "MGRound");
+    BaseActor* turret = Template("Units/Turret")->GetComponent<BaseActor>();
+    ASSERT_EQ(turret->guns.size(), 1u) << "its side guns fire with the main gun, not on their own";
+    EXPECT_EQ(turret->guns[0]->childGuns.size(), 2u);
+}
+
+TEST_F(ContentWorld, ProjectilesAreKinematicTriggersOnTheShotsLayerAndTheBurnTouchesNothing)
+{
+    for (const char* path : {"Bullet/Shell", "Bullet/MGRound", "Bullet/HeroShell"})
+    {
+        SCOPED_TRACE(path);
+        GameObject* tpl = Template(path);
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_EQ(tpl->layer(), LayerMask::NameToLayer("Bullet"));
+        auto* rb = tpl->GetComponent<Rigidbody>();
+        ASSERT_NE(rb, nullptr);
+        EXPECT_TRUE(rb->isKinematic());
+        auto* col = tpl->GetComponent<Collider>();
+        ASSERT_NE(col, nullptr);
+        EXPECT_TRUE(col->isTrigger());
+        auto* b = tpl->GetComponent<BaseBullet>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->followSmokeTarget);
+        ASSERT_TRUE(b->explodeEffectPrefab);
+        EXPECT_EQ(b->explodeEffectPrefab->name, "explode_small");
+    }
+    GameObject* burn = Template("Effect/Burn");
+    ASSERT_NE(burn, nullptr);
+    EXPECT_NE(burn->GetComponent<ContinousHurt>(), nullptr);
+    EXPECT_EQ(burn->GetComponentInChildren<Collider>(true), nullptr) << "a trigger would end it on first contact";
+
+    TankGameManager* m = LoadBattle();
+    ASSERT_TRUE(m->continueFireBulletPrefab);
+    EXPECT_NE(m->continueFireBulletPrefab->GetComponent<ContinousHurt>(), nullptr);
+    ASSERT_TRUE(m->circleGunBulletPrefab);
+    EXPECT_NE(m->circleGunBulletPrefab->GetComponent<BaseBullet>(), nullptr);
+}
+
+TEST_F(ContentWorld, TheFirstLevelHoldsAPatrolAChaserAndATurret)
+{
+    for (const char* path : {"Desert/Level1/1_0", "Desert/Level1/1_1"})
+    {
+        SCOPED_TRACE(path);
+        GameObject* layout = Template(path);
+        ASSERT_NE(layout, nullptr);
+        int patrols = 0, chasers = 0, turrets = 0;
+        for (BaseActor* a : layout->GetComponentsInChildren<BaseActor>(true))
+        {
+            if (a->actorType != ActorType::Emeny)
+                continue;
+            if (!a->canMove)
+                ++turrets;
+            else if (a->pathCollect)
+                ++patrols;
+            else if (a->searchRadius > 0)
+                ++chasers;
+        }
+        EXPECT_EQ(patrols, 1);
+        EXPECT_EQ(chasers, 1);
+        EXPECT_EQ(turrets, 1);
+    }
+}
+} // namespace
