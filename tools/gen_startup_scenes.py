@@ -42,12 +42,26 @@ def canvas(name, order):
     return root
 
 
-def tank(name, pos, size, color, barrel_up=True):
+class Turned(Node):
+    """A node turned about the screen's axis (degrees, anticlockwise)."""
+
+    def __init__(self, *args, angle=0, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.angle = angle
+
+    def dump(self):
+        d = super().dump()
+        if self.angle:
+            d["transform"] = {"rotation": [0, 0, self.angle]}
+        return d
+
+
+def tank(name, pos, size, color, barrel_up=True, angle=0):
     """A flat top-down tank: tracks, hull, turret and gun, in the hull's colour."""
     w, h = size
     dark = [c * 0.45 for c in color[:3]] + [1]
     light = [min(1, c * 1.25) for c in color[:3]] + [1]
-    t = Node(name, pos, size)
+    t = Turned(name, pos, size, angle=angle)
     t.add(image(Node("TrackL", (-w * 0.38, 0), (w * 0.24, h * 0.92)), dark))
     t.add(image(Node("TrackR", (w * 0.38, 0), (w * 0.24, h * 0.92)), dark))
     t.add(image(Node("Hull", (0, 0), (w * 0.56, h * 0.8)), color))
@@ -119,10 +133,14 @@ def story_scene():
 
     # 1: enemy tanks roll in from the right towards the base.
     p1 = panels.children[0]
-    p1.add(image(Node("Base", (-250, 120), (180, 140)), [0.35, 0.4, 0.45, 1]))
+    base = image(Node("Base", (-250, 120), (180, 140)), [0.35, 0.4, 0.45, 1])
+    base.add(image(Node("Door", (0, -40), (60, 60)), [0.2, 0.24, 0.28, 1]))
+    base.add(image(Node("Pole", (60, 110), (6, 90)), [0.85, 0.85, 0.85, 1]))
+    base.add(image(Node("Flag", (90, 140), (56, 34)), [0.3, 0.65, 0.35, 1]))
+    p1.add(base)
     for k, y in enumerate([260, 80, -100]):
         name = "Enemy%d" % k
-        enemy = tank(name, (500, y), (140, 170), RED)
+        enemy = tank(name, (500, y), (140, 170), RED, angle=90)
         enemy.rect["anchoredPosition"] = [500, y]
         p1.add(enemy)
         curves.append(curve("Panels/P1/" + name, "localPosition", (0.2 * k, [520, y, 0]),
