@@ -7,7 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"

@@ -16,7 +16,7 @@
 #include "core/widgets/input/JoystickController.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"

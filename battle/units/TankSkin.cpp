@@ -5,7 +5,7 @@
 #include "core/data/GameData.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Texture2D.h"
 
 REGISTER_COMPONENT(TankSkin);

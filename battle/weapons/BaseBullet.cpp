@@ -9,7 +9,7 @@
 #include "battle/weapons/ContinousHurt.h"
 #include "core/services/GameUtil.h"
 #include "core/services/pool/VexelPoolManager.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"

@@ -8,7 +8,7 @@
 #include "core/data/skills/SkillModel.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 

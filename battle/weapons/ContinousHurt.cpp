@@ -2,7 +2,7 @@
 
 #include "battle/units/BaseActor.h"
 #include "core/services/pool/VexelPoolManager.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 

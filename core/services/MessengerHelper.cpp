@@ -2,7 +2,7 @@
 
 #include "core/services/Messenger.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 REGISTER_COMPONENT(MessengerHelper);
 

@@ -18,7 +18,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 
 namespace engine

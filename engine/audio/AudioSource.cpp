@@ -6,7 +6,7 @@
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 namespace engine
 {

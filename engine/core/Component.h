@@ -46,7 +46,7 @@ struct ComponentType
     uint32_t stepMask = 0;
     Component* (*create)() = nullptr;
     void (*copyFields)(const Component& src, Component& dst, const CloneMap& map) = nullptr;
-    // Set by REGISTER_COMPONENT (engine/core/Serialize.h): reads fields from a file.
+    // Set by REGISTER_COMPONENT (engine/core/RegisterComponent.h): reads fields from a file.
     void (*readFields)(Component& c, const nlohmann::ordered_json& fields, class SerializeContext& ctx) = nullptr;
 
     template <class T> static const ComponentType& Of();

@@ -126,4 +126,119 @@ OrderedJson JsonTraits<Color>::Write(const Color& c)
     float f[4] = {c.r, c.g, c.b, c.a};
     return Obj(kRgba, f, 4);
 }
+// --- FieldValue: the component reader's view of the file ---
+
+namespace
+{
+const OrderedJson& J(const void* json) { return *static_cast<const OrderedJson*>(json); }
+} // namespace
+
+void FieldValue::Report(const std::string& what) const { ctx_->problems.push_back(where_ + ": " + what); }
+
+bool FieldValue::IsObject() const { return J(json_).is_object(); }
+
+bool FieldValue::Member(const char* name, FieldValue& out) const
+{
+    const OrderedJson& v = J(json_);
+    auto it = v.find(name);
+    if (it == v.end())
+        return false;
+    out = Child(&*it, where_.empty() ? std::string(name) : where_ + "." + name);
+    return true;
+}
+
+bool FieldValue::Elements(std::vector<FieldValue>& out) const
+{
+    const OrderedJson& v = J(json_);
+    if (!v.is_array())
+    {
+        Report("expected an array");
+        return false;
+    }
+    out.clear();
+    size_t i = 0;
+    for (const auto& e : v)
+        out.push_back(Child(&e, where_ + "[" + std::to_string(i++) + "]"));
+    return true;
+}
+
+bool FieldValue::ExpectObject() const
+{
+    if (IsObject())
+        return true;
+    Report("expected an object");
+    return false;
+}
+
+bool FieldValue::IsEmpty() const
+{
+    const OrderedJson& v = J(json_);
+    return v.is_null() || (v.is_string() && v.get<std::string>().empty());
+}
+
+GameObject* FieldValue::ReferencedObject() const
+{
+    const OrderedJson& v = J(json_);
+    GameObject* go = nullptr;
+    if (v.is_string())
+        go = ctx_->ResolvePath(v.get<std::string>());
+    else if (v.is_object() && v.contains("res") && v["res"].is_string())
+        go = ctx_->ResolveTemplate(v["res"].get<std::string>());
+    if (!go)
+        Report("reference " + v.dump() + " not found");
+    return go;
+}
+
+void FieldValue::ReportNoComponent() const { Report("object " + J(json_).dump() + " has no such component"); }
+
+bool FieldValue::Asset(const std::type_info& type, std::shared_ptr<void>& out) const
+{
+    const OrderedJson& v = J(json_);
+    if (!v.is_string())
+    {
+        Report("expected a resource path");
+        return false;
+    }
+    out = ctx_->LoadAsset(v.get<std::string>(), type);
+    if (!out)
+        Report("resource '" + v.get<std::string>() + "' not found");
+    return true;
+}
+
+template <class T> void FieldValue::ReadLeaf(T& out) const
+{
+    std::string error;
+    FromJsonValue(J(json_), out, &error);
+    if (!error.empty())
+        Report(error);
+}
+
+void FieldValue::Read(bool& out) const { ReadLeaf(out); }
+void FieldValue::Read(char& out) const { ReadLeaf(out); }
+void FieldValue::Read(signed char& out) const { ReadLeaf(out); }
+void FieldValue::Read(unsigned char& out) const { ReadLeaf(out); }
+void FieldValue::Read(short& out) const { ReadLeaf(out); }
+void FieldValue::Read(unsigned short& out) const { ReadLeaf(out); }
+void FieldValue::Read(int& out) const { ReadLeaf(out); }
+void FieldValue::Read(unsigned int& out) const { ReadLeaf(out); }
+void FieldValue::Read(long& out) const { ReadLeaf(out); }
+void FieldValue::Read(unsigned long& out) const { ReadLeaf(out); }
+void FieldValue::Read(long long& out) const { ReadLeaf(out); }
+void FieldValue::Read(unsigned long long& out) const { ReadLeaf(out); }
+void FieldValue::Read(float& out) const { ReadLeaf(out); }
+void FieldValue::Read(double& out) const { ReadLeaf(out); }
+void FieldValue::Read(std::string& out) const { ReadLeaf(out); }
+void FieldValue::Read(Vector2& out) const { ReadLeaf(out); }
+void FieldValue::Read(Vector3& out) const { ReadLeaf(out); }
+void FieldValue::Read(Vector4& out) const { ReadLeaf(out); }
+void FieldValue::Read(Quaternion& out) const { ReadLeaf(out); }
+void FieldValue::Read(Color& out) const { ReadLeaf(out); }
+
+void FieldValue::ReadWith(void* out, void (*read)(const void* json, void* out, std::string* error)) const
+{
+    std::string error;
+    read(json_, out, &error);
+    if (!error.empty())
+        Report(error);
+}
 } // namespace engine

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/path/PathFinder.h"
 #include "engine/physics/Collider.h"

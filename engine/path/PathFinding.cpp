@@ -3,7 +3,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 

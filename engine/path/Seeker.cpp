@@ -1,7 +1,7 @@
 #include "engine/path/Seeker.h"
 
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 namespace engine
 {

@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine

@@ -1,7 +1,7 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/App.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine

@@ -1,7 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/render/LineRenderer.h"
 

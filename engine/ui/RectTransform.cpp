@@ -22,7 +22,7 @@ bool RegisterRectTransform()
     auto& t = const_cast<ComponentType&>(ComponentType::Of<RectTransform>());
     t.readFields = [](Component& c, const nlohmann::ordered_json& fields, SerializeContext& ctx)
     {
-        serialize_detail::ReadFields<RectTransform>(c, fields, ctx);
+        field_read::ReadFields<RectTransform>(c, fields, ctx);
         static_cast<RectTransform&>(c).ForceUpdateRectTransforms();
     };
     ComponentType::Register(t);

@@ -5,7 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Camera.h"

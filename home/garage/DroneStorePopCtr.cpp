@@ -18,7 +18,7 @@
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"

@@ -14,11 +14,11 @@
 #include "core/widgets/common/GameTipCtr.h"
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "home/garage/TankTotals.h"
-#include "home/shell/SmallPopAnim.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
+#include "home/shell/SmallPopAnim.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(EquipLevelupPopCtr);

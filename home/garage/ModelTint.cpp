@@ -1,6 +1,6 @@
 #include "home/garage/ModelTint.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 REGISTER_COMPONENT(ModelTint);
 

@@ -14,7 +14,7 @@
 #include "core/widgets/input/QrixRotateByTouch.h"
 #include "core/widgets/page/PageView.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"

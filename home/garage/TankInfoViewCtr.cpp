@@ -5,7 +5,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/ui/Button.h"
 #include "home/garage/StatTip.h"
 #include "home/garage/TankTotals.h"

@@ -3,16 +3,16 @@
 #include <string>
 
 #include "core/data/GameData.h"
+#include "core/data/models/DailyRewardsModel.h"
 #include "core/data/models/DroneModel.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/TankModel.h"
-#include "core/data/models/DailyRewardsModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
 #include "core/services/RewardedVideo.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
 #include "home/shell/HomeTopBarCtr.h"

@@ -4,7 +4,7 @@
 
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "home/shell/SmallPopAnim.h"
 
 REGISTER_COMPONENT(JumpLevelPopCtr);

@@ -8,7 +8,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"

@@ -6,7 +6,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/RewardedVideo.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/ui/Image.h"
 #include "home/progression/MapSelectFallPopCtr.h"
 #include "home/progression/MapSelectPopCtr.h"

@@ -17,7 +17,7 @@
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"

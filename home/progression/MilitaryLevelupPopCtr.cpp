@@ -17,13 +17,13 @@
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UITweens.h"
-#include "home/shell/SmallPopAnim.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
+#include "home/shell/SmallPopAnim.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(MilitaryLevelupPopCtr);

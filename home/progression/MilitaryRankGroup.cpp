@@ -5,7 +5,7 @@
 #include "core/data/models/PlayerModel.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Screen.h"
 #include "home/progression/MilitaryRankItem.h"
 #include "home/progression/MilitaryRankPopCtr.h"

@@ -7,7 +7,7 @@
 #include "core/services/GameUtil.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "home/progression/MilitaryRankPopCtr.h"
 
 REGISTER_COMPONENT(MilitaryRankItem);

@@ -8,7 +8,7 @@
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"

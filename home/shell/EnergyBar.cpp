@@ -9,7 +9,7 @@
 #include "core/widgets/common/AlertPopCtr.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/store/Prefs.h"
 #include "platform/host/InternalSDK.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/services/CanvasSwitch.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 REGISTER_COMPONENT(HomeBaseFullPop);
 

@@ -1,5 +1,5 @@
 #include "home/shell/HomeTankShow.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 REGISTER_COMPONENT(HomeTankShow);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/data/GameData.h"
-#include "core/data/models/PlayerModel.h"
 #include "core/data/models/DailyRewardsModel.h"
+#include "core/data/models/PlayerModel.h"
 #include "core/data/models/TaskModel.h"
 #include "core/services/GameUtil.h"
 #include "core/services/audio/AudioManager.h"
@@ -15,7 +15,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Transform.h"
 
 REGISTER_COMPONENT(VexelPoolManager);

@@ -11,8 +11,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Serialize.h"
 #include "engine/host/UrlRequest.h"
 #include "engine/math/Rect.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Transform.h"
 
 REGISTER_COMPONENT(PathCollect);

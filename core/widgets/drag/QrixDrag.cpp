@@ -1,7 +1,7 @@
 #include "core/widgets/drag/QrixDrag.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/math/Rect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"

@@ -1,6 +1,6 @@
 #include "core/widgets/effects/ExtendImage.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"

@@ -1,6 +1,6 @@
 #include "core/widgets/effects/UIMask.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"

@@ -1,7 +1,7 @@
 #include "core/widgets/input/EventTriggerListener.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 
 using namespace engine;
 

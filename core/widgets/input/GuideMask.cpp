@@ -1,6 +1,6 @@
 #include "core/widgets/input/GuideMask.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"

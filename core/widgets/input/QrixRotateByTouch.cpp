@@ -1,6 +1,6 @@
 #include "core/widgets/input/QrixRotateByTouch.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

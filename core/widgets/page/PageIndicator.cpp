@@ -3,7 +3,7 @@
 #include "core/widgets/input/EventTriggerListener.h"
 #include "core/widgets/page/IPage.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"

@@ -7,7 +7,7 @@
 #include "core/widgets/page/PageItem.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"

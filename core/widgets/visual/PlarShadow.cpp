@@ -1,6 +1,6 @@
 #include "core/widgets/visual/PlarShadow.h"
 
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/render/Material.h"
 
 using namespace engine;

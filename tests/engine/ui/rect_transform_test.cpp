@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Template.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "ui_fixture.h"
