@@ -1,4 +1,4 @@
-#include "MathTestUtil.h"
+#include "math_test_util.h"
 
 #include <cmath>
 

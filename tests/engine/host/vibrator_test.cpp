@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HostFixture.h"
+#include "host_fixture.h"
 #include "engine/core/Debug.h"
 #include "engine/host/DeviceInfo.h"
 #include "engine/host/Vibrator.h"

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "HostFixture.h"
+#include "host_fixture.h"
 #include "engine/core/Debug.h"
 #include "engine/host/HostActivity.h"
 

@@ -1,4 +1,4 @@
-#include "MathTestUtil.h"
+#include "math_test_util.h"
 
 using engine::Matrix4x4;
 using engine::Quaternion;

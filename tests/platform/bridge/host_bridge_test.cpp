@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PlatformFixture.h"
+#include "platform_fixture.h"
 #include "engine/core/Application.h"
 #include "engine/host/DeviceInfo.h"
 #include "engine/host/HostActivity.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "HostFixture.h"
+#include "host_fixture.h"
 #include "engine/core/Debug.h"
 #include "engine/host/Ads.h"
 #include "engine/host/MainThreadQueue.h"

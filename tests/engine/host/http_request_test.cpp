@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HostFixture.h"
+#include "host_fixture.h"
 #include "engine/host/HttpRequest.h"
 #include "engine/host/Network.h"
 
