@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/popups/BattlePopups.h"
 #include "battle/popups/TankSkillPopCtr.h"
 #include "battle/units/TankSkin.h"
 #include "battle/weapons/BaseGun.h"
@@ -95,6 +96,10 @@ void TankGameManager::Awake()
     SkillModel::LeaderHook = [] () -> ISkillHero* {
         TankGameManager* m = TankGameManager::Instance();
         return m ? m->leader.get() : nullptr;
+    };
+    // Tanks unlocked during the battle (a paid video's count) are celebrated over the HUD.
+    TankModel::OpenShowcaseHook = [] (const TankModel::ShowcaseRequest& request) {
+        BattlePopups::ShowUnlockNewTankPop(request.NewTankId);
     };
 }
 
@@ -606,16 +611,24 @@ void TankGameManager::HeroDead()
     GameData::SetLevelDeadCount(GameData::LevelDeadCount() + 1);
     // One revive offer per run, even across levels: the deaths are counted in the saved run.
     if (GameData::LevelDeadCount() >= 2)
-        HandOver("ShowOverPop false");
-    else
-        HandOver("ShowRevivePop");
+    {
+        BattlePopups::ShowOverPop(false);
+        return;
+    }
+    Ref<TankGameManager> self(this);
+    BattlePopups::ShowRevivePop(
+        [self](bool revive)
+        {
+            if (TankGameManager* m = self.get())
+                m->OnRevive(revive);
+        });
 }
 
 void TankGameManager::OnRevive(bool revive)
 {
     if (!revive)
     {
-        HandOver("ShowOverPop false");
+        BattlePopups::ShowOverPop(false);
         return;
     }
     IsPlaying = true;
@@ -662,7 +675,7 @@ void TankGameManager::CollectDrops()
     HandOver("CollectDrops");
     if (TankLevelModel::GetInstance().IsAllLevelPass())
     {
-        HandOver("ShowOverPop true");
+        BattlePopups::ShowOverPop(true);
         TaskModel& tasks = TaskModel::GetInstance();
         tasks.UpdateTaskCount(TaskType::PassLevelOnce, _mapVO ? _mapVO->totalLevel : TankLevelModel::CurrLv());
         tasks.AddTaskCount(TaskType::PassLevel, 1);
@@ -680,7 +693,7 @@ void TankGameManager::OpenDoor()
     if (TankLevelModel::CurrLv() >= 4 && !GameData::Guide_TankLevel_IsCompleted())
     {
         IsLevelPassed = false;
-        HandOver("ShowOverPop true");
+        BattlePopups::ShowOverPop(true);
         return;
     }
     GameObject* door = _door.get();

@@ -16,8 +16,8 @@
 // offers one revive: its first death asks, every later one ends the run. A won level opens the exit
 // door and driving into it loads the next level, now and then through the lucky wheel.
 //
-// The HUD, its popups and the drops are not in the game yet: those calls only record their hand-over
-// in handOvers and the log.
+// The HUD's own parts and the drops are not in the game yet: those calls only record their hand-over
+// in handOvers and the log. The revive and level-over popups open under the HUD's root.
 #include <memory>
 #include <string>
 #include <vector>

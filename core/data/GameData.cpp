@@ -231,6 +231,39 @@ int GameData::AddFragCount(int fragmentId, int64_t delta)
     return static_cast<int>(sum);
 }
 
+// --- A run's pay-out ---
+
+namespace
+{
+// The writes of a pay-out, left for one save.
+void AddRewards(int diamonds, int64_t coins, const std::vector<int>& fragmentIds)
+{
+    auto capped = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); };
+    Prefs::SetInt(SaveKeys::Diamond, capped(static_cast<int64_t>(GameData::Diamond()) + diamonds));
+    int64_t coin = 0;
+    if (__builtin_add_overflow(GameData::Coin(), coins, &coin))
+        coin = coins > 0 ? std::numeric_limits<int64_t>::max() : 0;
+    Prefs::SetString(SaveKeys::Coin, std::to_string(std::max<int64_t>(coin, 0)));
+    for (int id : fragmentIds)
+        Prefs::SetInt(SaveKeys::Frag(id), capped(static_cast<int64_t>(GameData::FragCount(id)) + 1));
+}
+} // namespace
+
+void GameData::PayRun(const std::string& map, int diamonds, int64_t coins, const std::vector<int>& fragmentIds)
+{
+    AddRewards(diamonds, coins, fragmentIds);
+    Prefs::SetInt(SaveKeys::LevelDiamond, 0);
+    Prefs::SetInt(SaveKeys::LevelCoin, 0);
+    Prefs::DeleteKey(SaveKeys::FallBox(map));
+    Prefs::Save();
+}
+
+void GameData::PayRewards(int diamonds, int64_t coins, const std::vector<int>& fragmentIds)
+{
+    AddRewards(diamonds, coins, fragmentIds);
+    Prefs::Save();
+}
+
 // --- The whole store ---
 
 void GameData::DeleteAll()

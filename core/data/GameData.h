@@ -90,6 +90,15 @@ public:
     // int. Returns the new count.
     static int AddFragCount(int fragmentId, int64_t delta);
 
+    // --- A run's pay-out ---
+    // Pays the end of a run on map in one save: diamonds and coins into the bank, one more of each
+    // listed fragment (an id twice counts twice), the run's diamond and coin counters set to 0 and
+    // the chapter's fallen boxes dropped; so a process killed at any moment has paid the run once
+    // or not at all. Balances stop at their largest values.
+    static void PayRun(const std::string& map, int diamonds, int64_t coins, const std::vector<int>& fragmentIds);
+    // Pays rewards once more (the level-over popup's doubling video), also in one save.
+    static void PayRewards(int diamonds, int64_t coins, const std::vector<int>& fragmentIds);
+
     // --- The whole store ---
     // Deletes every saved key, every owner's included, and flushes (the debug panel's wipe).
     static void DeleteAll();

@@ -32,7 +32,11 @@ void RewardedVideo::Show(Request request)
             if (request.onGranted)
                 request.onGranted();
             TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-            if (!request.successEvent.empty())
+            if (request.successEvent.empty())
+                return;
+            if (request.successParams)
+                InternalSDK::LogEventWithName(request.successEvent, request.successParams());
+            else
                 InternalSDK::LogEventWithName(request.successEvent);
         });
 }

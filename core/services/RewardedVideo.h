@@ -16,7 +16,8 @@
 //     3. onGranted(): the popup's own payout
 //     4. one step of the daily task VideoTimes (TaskModel::AddTaskCount, which logs
 //        "watchads_oneday_" + count)
-//     5. the analytics event successEvent, when not empty (InternalSDK::LogEventWithName)
+//     5. the analytics event successEvent with successParams (read then, so they may carry what
+//        the payout changed), when not empty (InternalSDK::LogEventWithName)
 // A video that closes before its reward answers nothing, so nothing happens (see PluginManager).
 // onGranted runs before the task step so a popup closing in it has paid before anyone else hears.
 //
@@ -29,6 +30,7 @@
 //
 // Main thread only, like every popup.
 #include <functional>
+#include <map>
 #include <string>
 
 namespace engine
@@ -49,6 +51,8 @@ public:
         std::function<void()> onGranted;
         // Logged after the payout; empty logs nothing.
         std::string successEvent;
+        // The event's parameters, asked for as it is logged; empty logs it without any.
+        std::function<std::map<std::string, std::string>()> successParams;
     };
 
     RewardedVideo() = delete;

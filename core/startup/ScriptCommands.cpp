@@ -125,6 +125,9 @@ void RegisterScriptCommands()
             int got = engine::Prefs::GetInt(key, static_cast<int>(i) ^ 1);
             if (got == i)
                 return true;
+            // A number the game saves as text (the coins) is compared as that text.
+            if (std::string text = engine::Prefs::GetString(key, value + "?"); text == value)
+                return true;
             failure = key + " is " + std::to_string(got) + ", not " + value;
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/popups/UnlockNewTankPopCtr.h"
 #include "core/data/GameData.h"
 #include "core/data/models/DailyRewardsModel.h"
 #include "core/data/models/DroneModel.h"
@@ -484,30 +485,16 @@ void DailyRewardsPopCtr::OnClickCollect()
 void DailyRewardsPopCtr::OpenShowcase()
 {
     HomeUICtr* home = HomeUICtr::Instance();
-    GameObject* prefab = Resources::Load<GameObject>(kShowcasePath);
-    if (!home || !prefab || !SetUnlockNewTank)
-    {
-        // Without the showcase the drone tutorial step runs as the popup closes.
-        Debug::LogWarning(std::string("DailyRewardsPopCtr: no showcase ") + kShowcasePath);
-        return;
-    }
-    GameObject* go = Instantiate(prefab, home->transform(), false);
-    go->transform()->SetLocalScale({1, 1, 1});
-    go->transform()->SetLocalPosition({0, 0, -500});
-    if (auto* rt = dynamic_cast<RectTransform*>(go->transform()))
-    {
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({1, 1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
-    }
     Ref<HomeUICtr> homeRef(home);
-    SetUnlockNewTank(*go, TodayRewards->otherId, TodayRewards->type == DailyRewardsType::Drone,
-                     [homeRef]
-                     {
-                         if (HomeUICtr* h = homeRef.get())
-                             h->GuideDrone();
-                     });
+    // Without the showcase the drone tutorial step runs as the popup closes.
+    if (!home || !UnlockNewTankPopCtr::Open(home->transform(), TodayRewards->otherId,
+                                            TodayRewards->type == DailyRewardsType::Drone,
+                                            [homeRef]
+                                            {
+                                                if (HomeUICtr* h = homeRef.get())
+                                                    h->GuideDrone();
+                                            }))
+        return;
     _isGetankOrDrone = true;
 }
 

@@ -27,16 +27,8 @@ class DailyRewardsPopCtr : public MonoSingleton<DailyRewardsPopCtr>, public Dail
 {
 public:
     static constexpr const char* kTemplatePath = "UI/Home/DailyRewardsPop";
-    static constexpr const char* kShowcasePath = "UI/Game/UnlockNewTankPop";
     static constexpr float kCloseDelay = 0.05f;
     static constexpr float kCloseDuration = 0.35f;
-
-    // The showcase of a new tank or drone is not in the game yet: whoever provides it hands the
-    // copy its tank id, the drone flag and what to run when it closes. Without a handler (or
-    // without the template) the popup runs the drone tutorial step itself as it closes.
-    using ShowcaseHandler = std::function<void(engine::GameObject& pop, int newTankId, bool isDrone,
-                                               std::function<void()> onClosed)>;
-    static inline ShowcaseHandler SetUnlockNewTank;
 
     // Editor-set.
     std::shared_ptr<engine::SpriteAtlas> fragIcons;

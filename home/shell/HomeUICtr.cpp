@@ -29,6 +29,7 @@
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
 #include "home/shell/PopupHandOvers.h"
+#include "battle/popups/UnlockNewTankPopCtr.h"
 #include "platform/ads/PlatformSettings.h"
 #include "platform/ads/PluginManager.h"
 
@@ -104,8 +105,17 @@ void ChangeScene(const std::string& sceneName)
 void HomeUICtr::Awake()
 {
     MonoSingleton<HomeUICtr>::Awake();
-    if (!IsDuplicate())
-        CanvasSwitch::SetCoveredScreen(gameObject());
+    if (IsDuplicate())
+        return;
+    CanvasSwitch::SetCoveredScreen(gameObject());
+    // The battle's new-tank showcase celebrates tanks and drones gained at home, over the screen.
+    TankModel::OpenShowcaseHook = [](const TankModel::ShowcaseRequest& request)
+    {
+        if (HomeUICtr* home = HomeUICtr::Instance())
+            UnlockNewTankPopCtr::Open(home->transform(), request.NewTankId, request.IsDrone);
+        else
+            TankModel::RecordedShowcases.push_back(request); // between scenes: kept, as before any screen
+    };
 }
 
 void HomeUICtr::Start()

@@ -114,6 +114,13 @@ protected:
         return n;
     }
 
+    // How many popups of a kind are open under the HUD.
+    template <class T> static int Pops()
+    {
+        GameObject* hud = GameObject::Find("/Canvas");
+        return hud ? static_cast<int>(hud->GetComponentsInChildren<T>().size()) : 0;
+    }
+
     // A plain unit of the given side, started (its first frame has run).
     BaseActor* MakeUnit(const std::string& name, ActorType type, float life, float defence = 0,
                         const std::string& tag = "Enemy")

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/popups/TankOverPopCtr.h"
+#include "battle/popups/TankRevivePopCtr.h"
 #include "core/widgets/input/JoystickController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -221,10 +223,10 @@ TEST_F(ManagerWorld, ALossAndAWinInOneFrameIsALoss)
     m->leader->Hide();
     Frame();
     EXPECT_TRUE(m->IsCompleted());
-    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
+    EXPECT_EQ(Pops<TankRevivePopCtr>(), 1);
     EXPECT_FALSE(m->IsLevelPassed);
     Frames(3);
-    EXPECT_EQ(HandedCount("ShowRevivePop"), 1) << "decided once";
+    EXPECT_EQ(Pops<TankRevivePopCtr>(), 1) << "decided once";
     EXPECT_EQ(GameData::LevelDeadCount(), 1);
 }
 
@@ -239,7 +241,7 @@ TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
     Frame();
     EXPECT_TRUE(m->IsCompleted()) << "a turret that cannot be attacked does not count";
     EXPECT_TRUE(m->IsLevelPassed);
-    EXPECT_FALSE(Handed("ShowRevivePop"));
+    EXPECT_FALSE(Pops<TankRevivePopCtr>() > 0);
     // The enemy's death asked for its drops, in order.
     std::vector<std::string> drops;
     for (const auto& h : TankGameManager::handOvers)
@@ -254,10 +256,10 @@ TEST_F(ManagerWorld, TheLevelIsLostWhenNoAttackableHeroSideUnitIsLeftEvenWithThe
     TankGameManager* m = LoadBattle();
     m->leader->beAttacked = false;
     Frame();
-    EXPECT_FALSE(Handed("ShowRevivePop")) << "the waiting neutral may still be attacked";
+    EXPECT_FALSE(Pops<TankRevivePopCtr>() > 0) << "the waiting neutral may still be attacked";
     Find("/1_0(Clone)/Neutral1")->beAttacked = false;
     Frame();
-    EXPECT_TRUE(Handed("ShowRevivePop"));
+    EXPECT_TRUE(Pops<TankRevivePopCtr>() > 0);
     EXPECT_TRUE(m->IsCompleted());
 }
 
@@ -434,7 +436,7 @@ TEST_F(ManagerWorld, ADeathLogsItsEventsAndTheFirstOfARunOffersTheOnlyRevive)
     EXPECT_EQ(events[1].params, (host::EventParams{{"tank_id_lv", "1_1"}, {"map_lv", "Desert_1"}}));
     EXPECT_FALSE(m->IsPlaying);
     EXPECT_EQ(GameData::LevelDeadCount(), 1);
-    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
+    EXPECT_EQ(Pops<TankRevivePopCtr>(), 1);
 
     // Revived: a fresh hero at the dead one's maximum life, with a shield, and the level goes on.
     float max = m->leader->HeroLifeMax();
@@ -455,8 +457,8 @@ TEST_F(ManagerWorld, ADeathLogsItsEventsAndTheFirstOfARunOffersTheOnlyRevive)
     m->leader->Hide();
     Frame();
     EXPECT_EQ(GameData::LevelDeadCount(), 2);
-    EXPECT_EQ(HandedCount("ShowRevivePop"), 1);
-    EXPECT_EQ(HandedCount("ShowOverPop false"), 1);
+    EXPECT_EQ(Pops<TankRevivePopCtr>(), 1);
+    EXPECT_EQ(Pops<TankOverPopCtr>(), 1);
 }
 
 TEST_F(ManagerWorld, ADeclinedReviveIsALossAndTheDeathsCarryIntoTheNextLevel)
@@ -465,7 +467,7 @@ TEST_F(ManagerWorld, ADeclinedReviveIsALossAndTheDeathsCarryIntoTheNextLevel)
     m->leader->Hide();
     Frame();
     m->OnRevive(false);
-    EXPECT_EQ(HandedCount("ShowOverPop false"), 1);
+    EXPECT_EQ(Pops<TankOverPopCtr>(), 1);
     EXPECT_FALSE(m->IsPlaying);
 
     // The count is the run's, not the level's: a later level's first death is the run's second.
@@ -473,8 +475,8 @@ TEST_F(ManagerWorld, ADeclinedReviveIsALossAndTheDeathsCarryIntoTheNextLevel)
     m = LoadBattle();
     m->leader->Hide();
     Frame();
-    EXPECT_FALSE(Handed("ShowRevivePop"));
-    EXPECT_TRUE(Handed("ShowOverPop false"));
+    EXPECT_FALSE(Pops<TankRevivePopCtr>() > 0);
+    EXPECT_TRUE(Pops<TankOverPopCtr>() > 0);
 }
 
 TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNextLevel)
@@ -527,7 +529,7 @@ TEST_F(ManagerWorld, TheFirstBattleRunEndsAfterItsThirdLevelWithAPassInsteadOfTh
     m->IsLevelPassed = true;
     m->OpenDoor();
     EXPECT_FALSE(m->IsLevelPassed);
-    EXPECT_TRUE(Handed("ShowOverPop true"));
+    EXPECT_TRUE(Pops<TankOverPopCtr>() > 0);
     EXPECT_FALSE(Handed("ShowGoDoorTip")) << "the door stays shut";
 }
 

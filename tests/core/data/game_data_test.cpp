@@ -437,6 +437,39 @@ TEST_F(GameDataTest, FallBoxesRoundTripAndClearFlushes)
     EXPECT_FALSE(ReadFileRow("Desert_fallbox").has_value());
 }
 
+TEST_F(GameDataTest, ARunIsPaidWithItsCountersAndBoxesClearedInTheSameSave)
+{
+    GameData::SetDiamond(5);
+    GameData::SetCoin(100);
+    GameData::SetFragCount(4, 2);
+    GameData::SetLevelDimaond(12);
+    GameData::SetLevelCoin(340);
+    GameData::SaveFallBox("Desert", {1, 2});
+    GameData::SaveFallBox("Snow", {3});
+
+    GameData::PayRun("Desert", 13, 340, {4, 9, 4});
+    // What the file holds is the whole pay-out: nothing of it waits for a later save.
+    EXPECT_EQ(ReadFileRow("Diamond")->value, "18");
+    EXPECT_EQ(ReadFileRow("Coin")->value, "440");
+    EXPECT_EQ(ReadFileRow("frag4")->value, "4");
+    EXPECT_EQ(ReadFileRow("frag9")->value, "1");
+    EXPECT_EQ(ReadFileRow("LevelDiamond")->value, "0");
+    EXPECT_EQ(ReadFileRow("LevelCoin")->value, "0");
+    EXPECT_FALSE(ReadFileRow("Desert_fallbox").has_value());
+    EXPECT_EQ(GameData::GetFallBoxes("Snow"), std::vector<int>{3}) << "another chapter's boxes stay";
+
+    GameData::PayRewards(13, 340, {9});
+    EXPECT_EQ(ReadFileRow("Diamond")->value, "31");
+    EXPECT_EQ(ReadFileRow("Coin")->value, "780");
+    EXPECT_EQ(ReadFileRow("frag9")->value, "2");
+
+    GameData::SetCoin(INT64_MAX - 1);
+    GameData::SetDiamond(INT_MAX - 1);
+    GameData::PayRewards(5, 5, {});
+    EXPECT_EQ(GameData::Coin(), INT64_MAX);
+    EXPECT_EQ(GameData::Diamond(), INT_MAX);
+}
+
 TEST_F(GameDataTest, NewChapterUnlockedGoesBackToNone)
 {
     GameData::SetHasNewChapterUnlocked("Snow");

@@ -49,6 +49,7 @@ TEST_F(ScriptCommandsTest, SavedValuesAreWrittenAndComparedByTheirKind)
     EXPECT_EQ(Prefs::GetInt("CurrTank"), 3);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("LifeValue"), 12.5f);
     EXPECT_EQ(Prefs::GetString("CurrMap"), "Jungle");
+    Prefs::SetString("Coin", "360"); // coins are saved as text
 
     struct Case
     {
@@ -64,6 +65,8 @@ TEST_F(ScriptCommandsTest, SavedValuesAreWrittenAndComparedByTheirKind)
         {"expect-pref LifeValue 12.6", ScriptRunner::kFailed, "LifeValue is 12.5"},
         {"expect-pref CurrMap Desert", ScriptRunner::kFailed, "CurrMap is 'Jungle', not 'Desert'"},
         {"expect-pref Missing 1", ScriptRunner::kFailed, "no saved value Missing"},
+        {"expect-pref Coin 360", ScriptRunner::kOk, nullptr},
+        {"expect-pref Coin 361", ScriptRunner::kFailed, "Coin is"},
     };
     for (const Case& c : cases)
     {

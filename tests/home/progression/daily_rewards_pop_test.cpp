@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/popups/UnlockNewTankPopCtr.h"
 #include "core/data/GameData.h"
+#include "core/data/models/TankModel.h"
 #include "core/data/models/DailyRewardsModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/GameTipCtr.h"
@@ -38,7 +40,6 @@ protected:
         Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
         // A debug host grants every video at once; offline refuses it at once.
         PluginManager::Instance()->SetNativeDebug(true);
-        DailyRewardsPopCtr::SetUnlockNewTank = nullptr;
 
         GameObject* homeGo = GameObject::CreateWith<RectTransform>("HomeUI");
         homeGo->AddComponent<Canvas>();
@@ -56,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        DailyRewardsPopCtr::SetUnlockNewTank = nullptr;
+        TankModel::OpenShowcaseHook = nullptr;
         Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
         HomeWorld::TearDown();
     }
@@ -325,13 +326,31 @@ TEST_F(DailyPopWorld, TankDayOffersOnlyReceiveAndHandsOverToTheShowcase)
     EXPECT_FALSE(pop->btnVideo->transform()->Find("Icon")->gameObject()->activeSelf());
     EXPECT_EQ(dynamic_cast<RectTransform*>(pop->btnVideo->transform())->anchoredPosition().y, 114);
 
-    // The showcase is not in the game yet: the popup runs the drone step itself as it closes.
+    // The tank is celebrated by the showcase over the home screen; the drone step follows its close.
     pop->OnClickVideo();
     Run(1.0f);
     EXPECT_FALSE(pop);
     EXPECT_TRUE(GameData::IsTankUnlocked(2));
     EXPECT_EQ(GameData::WatchAd(), 0);
+    Ref<UnlockNewTankPopCtr> showcase(home->gameObject()->GetComponentInChildren<UnlockNewTankPopCtr>());
+    ASSERT_TRUE(showcase);
+    EXPECT_EQ(showcase->NewTankId, 2);
+    EXPECT_FALSE(showcase->IsDrone);
+    EXPECT_EQ(Count(HomeUICtr::handOvers, "GuideDrone"), 0);
+    Run(1.0f);
+    showcase->OnClickClose();
+    Run(0.3f);
+    EXPECT_FALSE(showcase);
     EXPECT_EQ(Count(HomeUICtr::handOvers, "GuideDrone"), 1);
+}
+
+TEST_F(DailyPopWorld, ATankUnlockedByVideosAtHomeIsCelebratedOverTheHomeScreen)
+{
+    TankModel::OpenShowcaseHook({4, false});
+    auto* showcase = home->gameObject()->GetComponentInChildren<UnlockNewTankPopCtr>();
+    ASSERT_NE(showcase, nullptr);
+    EXPECT_EQ(showcase->NewTankId, 4);
+    EXPECT_EQ(showcase->transform()->localPosition().z, UnlockNewTankPopCtr::kPopZ);
 }
 
 TEST_F(DailyPopWorld, AlreadyTakenTodayShowsTheMarkAndNoButtons)

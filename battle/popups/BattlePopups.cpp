@@ -1,0 +1,72 @@
+#include "battle/popups/BattlePopups.h"
+
+#include <string>
+#include <utility>
+
+#include "battle/popups/TankOverPopCtr.h"
+#include "battle/popups/TankRevivePopCtr.h"
+#include "battle/popups/UnlockNewTankPopCtr.h"
+#include "core/data/tables/LocalizationModel.h"
+#include "core/widgets/common/GameTipCtr.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+Transform* BattlePopups::HudRoot()
+{
+    GameObject* hud = GameObject::Find(kHudPath);
+    if (!hud)
+    {
+        Debug::LogError(std::string("BattlePopups: no scene object ") + kHudPath);
+        return nullptr;
+    }
+    return hud->transform();
+}
+
+GameObject* BattlePopups::Place(const char* templatePath, Transform* parent, Placement placement, float z)
+{
+    if (!parent)
+        return nullptr;
+    GameObject* prefab = Resources::Load<GameObject>(templatePath);
+    if (!prefab)
+    {
+        Debug::LogError(std::string("BattlePopups: missing template ") + templatePath);
+        return nullptr;
+    }
+    GameObject* go = Instantiate(prefab, parent, false);
+    Transform* t = go->transform();
+    t->SetLocalScale(Vector3::one());
+    t->SetLocalPosition({0, 0, z});
+    if (auto* rt = dynamic_cast<RectTransform*>(t); rt && placement == Stretched)
+    {
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+    }
+    return go;
+}
+
+TankRevivePopCtr* BattlePopups::ShowRevivePop(std::function<void(bool)> onCallback)
+{
+    return TankRevivePopCtr::Open(HudRoot(), std::move(onCallback));
+}
+
+TankOverPopCtr* BattlePopups::ShowOverPop(bool isPass)
+{
+    if (!isPass)
+    {
+        LocalizationModel& loc = LocalizationModel::GetInstance();
+        int pick = Random::Range(0, 3);
+        GameTipCtr::Show(loc.GetValue(kDeadInfoKeys[pick]), 0, 300);
+    }
+    return TankOverPopCtr::Open(HudRoot());
+}
+
+UnlockNewTankPopCtr* BattlePopups::ShowUnlockNewTankPop(int tankId)
+{
+    return UnlockNewTankPopCtr::Open(HudRoot(), tankId);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// BattlePopups: where the battle's popups are put. Each popup lives under the battle HUD's root
+// ("/Canvas" of the battle scene) and is made from its template there; the openers below are the
+// ones the battle manager and the other popups call.
+#include <functional>
+
+#include "engine/core/GameObject.h"
+
+class TankRevivePopCtr;
+class TankOverPopCtr;
+class UnlockNewTankPopCtr;
+
+class BattlePopups
+{
+public:
+    static constexpr const char* kHudPath = "/Canvas";
+    static constexpr const char* kDeadInfoKeys[] = {"gamedead_info1", "gamedead_info2", "gamedead_info3"};
+
+    enum Placement
+    {
+        Child,     // scale 1 at (0, 0, z) with the template's own anchors
+        Stretched, // the same, stretched over the parent (anchors 0 to 1, offsets 0)
+    };
+
+    BattlePopups() = delete;
+
+    // The HUD's root, or null (logged).
+    static engine::Transform* HudRoot();
+    // A copy of the template placed under parent; null (logged) when either is missing.
+    static engine::GameObject* Place(const char* templatePath, engine::Transform* parent, Placement placement,
+                                     float z);
+
+    // The revive offer of the run's first death.
+    static TankRevivePopCtr* ShowRevivePop(std::function<void(bool)> onCallback);
+    // The run's end; a loss first shows one of the death tips.
+    static TankOverPopCtr* ShowOverPop(bool isPass);
+    // The showcase of a tank the run unlocked.
+    static UnlockNewTankPopCtr* ShowUnlockNewTankPop(int tankId);
+};
