@@ -614,7 +614,7 @@ void TankOverPopCtr::OnClickContioune()
                     bar->Recover();
                 else
                     GameData::SetEnergy(GameConst::MAX_ENERGY);
-                InternalSDK::LogEventWithName("video_fillenergy_success");
+                InternalSDK::LogEventWithName(EnergyBar::kRefillVideoEvent);
             },
             true);
         return;

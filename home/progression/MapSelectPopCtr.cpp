@@ -705,7 +705,7 @@ void MapSelectPopCtr::OnClickPlay()
                 bar->Recover();
             else
                 GameData::SetEnergy(GameConst::MAX_ENERGY);
-            InternalSDK::LogEventWithName(kFuelVideoEvent);
+            InternalSDK::LogEventWithName(EnergyBar::kRefillVideoEvent);
         }, true);
     }
     else

@@ -39,7 +39,6 @@ public:
     static constexpr const char* kBattleScene = "GameScene";
     static constexpr const char* kShowEvent = "view_show_chapters";
     static constexpr const char* kFightEvent = "click_fight";
-    static constexpr const char* kFuelVideoEvent = "video_fillenergy_success";
     static constexpr const char* kBoxEventType = "过关奖励";
     static constexpr const char* kBoxSound = "Audio/chest_open";
     static constexpr float kJumpDelay = 0.5f;

@@ -149,7 +149,7 @@ void EnergyBar::OnClickEnergyBar()
                 return;
             if (EnergyBar* bar = self.get())
                 bar->Recover();
-            InternalSDK::LogEventWithName("video_fillenergy_success");
+            InternalSDK::LogEventWithName(kRefillVideoEvent);
         },
         true);
 }

@@ -15,6 +15,9 @@
 class EnergyBar : public MonoSingleton<EnergyBar>
 {
 public:
+    // Sent without parameters by whoever refills the bar after a granted video (this bar's own
+    // alert, chapter selection's no-fuel alert, the battle's popups).
+    static constexpr const char* kRefillVideoEvent = "video_fillenergy_success";
     // The saved start of the running period (whole Unix seconds); this gauge is its only reader and writer.
     const std::string KEY_START_TIME = "EnergyStartTime";
     // Editor-set; each may be absent.

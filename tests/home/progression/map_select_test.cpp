@@ -221,7 +221,7 @@ TEST_F(ChapterWorld, PlayWithoutEnoughFuelOffersTheRefillVideo)
     Press(alert->btnYes.get());
     Run(1.0f);
     EXPECT_EQ(GameData::Energy(), 20);
-    EXPECT_EQ(CountEvents(MapSelectPopCtr::kFuelVideoEvent), 1);
+    EXPECT_EQ(CountEvents("video_fillenergy_success"), 1);
     EXPECT_EQ(battles, 0) << "the refill does not start the battle";
 }
 
