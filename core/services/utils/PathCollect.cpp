@@ -42,12 +42,21 @@ bool PathCollect::IsInPolygon(const Vector3& point, const std::vector<Vector3>& 
 Vector3 PathCollect::FindIntersection(const Vector3& lineAStart, const Vector3& lineAEnd,
                                       const Vector3& lineBStart, const Vector3& lineBEnd)
 {
+    Vector3 out;
+    FindIntersection(lineAStart, lineAEnd, lineBStart, lineBEnd, out);
+    return out;
+}
+
+bool PathCollect::FindIntersection(const Vector3& lineAStart, const Vector3& lineAEnd, const Vector3& lineBStart,
+                                   const Vector3& lineBEnd, Vector3& outPos)
+{
+    outPos = Vector3::zero();
     const bool aVertical = lineAStart.x == lineAEnd.x;
     const bool bVertical = lineBStart.x == lineBEnd.x;
     const bool aHorizontal = lineAStart.y == lineAEnd.y;
     const bool bHorizontal = lineBStart.y == lineBEnd.y;
     if ((aVertical && bVertical) || (aHorizontal && bHorizontal))
-        return Vector3::zero();
+        return false;
 
     auto slope = [](const Vector3& s, const Vector3& e) { return (e.y - s.y) / (e.x - s.x); };
     float x = 0;
@@ -70,15 +79,16 @@ Vector3 PathCollect::FindIntersection(const Vector3& lineAStart, const Vector3& 
         float mb = slope(lineBStart, lineBEnd);
         // Parallel lines never meet in one point (and would divide by zero below).
         if (ma == mb)
-            return Vector3::zero();
+            return false;
         float ca = lineAStart.y - ma * lineAStart.x;
         float cb = lineBStart.y - mb * lineBStart.x;
         x = (cb - ca) / (ma - mb);
         y = ma * x + ca;
     }
-    if (IsInsideLine(lineAStart, lineAEnd, x, y) && IsInsideLine(lineBStart, lineBEnd, x, y))
-        return Vector3(x, y, 0);
-    return Vector3::zero();
+    if (!IsInsideLine(lineAStart, lineAEnd, x, y) || !IsInsideLine(lineBStart, lineBEnd, x, y))
+        return false;
+    outPos = Vector3(x, y, 0);
+    return true;
 }
 
 bool PathCollect::IsInsideLine(const Vector3& start, const Vector3& end, float x, float y)

@@ -25,6 +25,11 @@ public:
     // (ends included), are parallel, or both vertical or both horizontal.
     static engine::Vector3 FindIntersection(const engine::Vector3& lineAStart, const engine::Vector3& lineAEnd,
                                             const engine::Vector3& lineBStart, const engine::Vector3& lineBEnd);
+    // The same, telling a crossing at the origin from none: true with outPos the crossing, else
+    // false with outPos zero.
+    static bool FindIntersection(const engine::Vector3& lineAStart, const engine::Vector3& lineAEnd,
+                                 const engine::Vector3& lineBStart, const engine::Vector3& lineBEnd,
+                                 engine::Vector3& outPos);
     // Whether (x, y) lies in the segment's bounding box, edges included.
     static bool IsInsideLine(const engine::Vector3& start, const engine::Vector3& end, float x, float y);
 

@@ -1,0 +1,117 @@
+#include "battle/hud/EnemyPosTip.h"
+
+#include <algorithm>
+
+#include "battle/manager/TankGameManager.h"
+#include "battle/units/BaseActor.h"
+#include "core/services/utils/PathCollect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RegisterComponent.h"
+#include "engine/core/Time.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransformUtility.h"
+
+REGISTER_COMPONENT(EnemyPosTip);
+
+using namespace engine;
+
+namespace
+{
+constexpr float kMargin = 15;
+constexpr float kJumpDistance = 250;
+constexpr float kSideX = 80;
+} // namespace
+
+bool EnemyPosTip::GetIntersection(const Vector3& lineAStart, const Vector3& lineAEnd, const Vector3& lineBStart,
+                                  const Vector3& lineBEnd, Vector3& outPos)
+{
+    return PathCollect::FindIntersection(lineAStart, lineAEnd, lineBStart, lineBEnd, outPos);
+}
+
+bool EnemyPosTip::IsInsideLine(const Vector3& start, const Vector3& end, float x, float y)
+{
+    return PathCollect::IsInsideLine(start, end, x, y);
+}
+
+void EnemyPosTip::Init()
+{
+    _Rect = Ref<RectTransform>(dynamic_cast<RectTransform*>(transform()));
+    auto* parent = dynamic_cast<RectTransform*>(transform()->parent());
+    if (!parent)
+        return;
+    float w = parent->rect().width, h = parent->rect().height;
+    _imgMinX = kMargin - w / 2;
+    _imgMaxX = w / 2 - kMargin;
+    _imgMinY = kMargin - h / 2;
+    // Only an iPhone's notch would take more room at the top; the game runs on Android (and the
+    // desktop build), where the top margin is the same as the others.
+    _imgMaxY = h / 2 - kMargin;
+}
+
+void EnemyPosTip::Ease()
+{
+    RectTransform* r = _Rect.get();
+    if (!r || !gameObject()->activeSelf())
+        return;
+    Vector2 at = r->anchoredPosition();
+    if (Vector2::Distance(at, _anchorPos) < kJumpDistance)
+        r->SetAnchoredPosition(Vector2::Lerp(at, _anchorPos, Time::deltaTime() * 8));
+    else
+        r->SetAnchoredPosition(_anchorPos);
+}
+
+bool EnemyPosTip::CheckEdge(const Vector3& v, const Vector2& a, const Vector2& b)
+{
+    Vector3 cross;
+    if (!GetIntersection(Vector3(0.5f, 0.5f, 0), Vector3(v.x, v.y, 0), Vector3(a.x, a.y, 0), Vector3(b.x, b.y, 0),
+                         cross))
+        return false;
+    TankGameManager* m = TankGameManager::Instance();
+    Camera* ui = m ? m->uiCamera.get() : nullptr;
+    auto* parent = dynamic_cast<RectTransform*>(transform()->parent());
+    Vector2 p;
+    if (ui && parent)
+    {
+        Vector3 screen = ui->ViewportToScreenPoint(cross);
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, Vector2(screen.x, screen.y), ui, p);
+    }
+    p.x = std::clamp(p.x, _imgMinX, std::max(_imgMinX, _imgMaxX));
+    p.y = std::clamp(p.y, _imgMinY, std::max(_imgMinY, _imgMaxY));
+    _anchorPos = p;
+    if (RectTransform* r = _Rect.get())
+        r->SetAnchoredPosition(Vector2(p.x >= 0 ? kSideX : -kSideX, 0));
+    return true;
+}
+
+void EnemyPosTip::_Update()
+{
+    Ease();
+    BaseActor* enemy = target.get();
+    if (!enemy || enemy->IsDead)
+    {
+        gameObject()->SetActive(false);
+        return;
+    }
+    if (!_Rect)
+        Init();
+    TankGameManager* m = TankGameManager::Instance();
+    Camera* cam = m ? m->mainCamera.get() : nullptr;
+    if (!cam)
+        return;
+    Vector3 v = cam->WorldToViewportPoint(enemy->transform()->position());
+    bool shown = false;
+    for (int side = 0; side < 4 && !shown; ++side)
+        shown = CheckEdge(v, _edges[2 * side], _edges[2 * side + 1]);
+    gameObject()->SetActive(shown);
+    if (!shown)
+        return;
+    if (Tank* hero = m->leader.get())
+    {
+        Vector3 h = cam->WorldToViewportPoint(hero->transform()->position());
+        Vector3 toEnemy(v.x - h.x, v.y - h.y, 0);
+        if (toEnemy.sqrMagnitude() > 0)
+            transform()->SetLocalRotation(Quaternion::FromToRotation(Vector3(-1, 0, 0), Vector3(h.x - v.x, h.y - v.y, 0)));
+    }
+    Ease();
+}

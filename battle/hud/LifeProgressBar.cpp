@@ -1,0 +1,77 @@
+#include "battle/hud/LifeProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/data/tables/CompositeFormat.h"
+#include "engine/core/RegisterComponent.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UITweens.h"
+
+REGISTER_COMPONENT(LifeProgressBar);
+
+using namespace engine;
+
+float LifeProgressBar::Width(float pro) const
+{
+    float w = minWidth + (maxWidth - minWidth) * pro;
+    if (std::isnan(w))
+        return minWidth;
+    return std::max(minWidth, std::min(w, maxWidth));
+}
+
+float LifeProgressBar::CalWidthByPro(float pro) const { return Width(pro); }
+
+std::string LifeProgressBar::Number(float value)
+{
+    std::string out;
+    if (!FormatValue(FormatArg(value), "N0", out))
+        out = std::to_string(static_cast<long long>(std::lround(value)));
+    return out;
+}
+
+void LifeProgressBar::SetLabel(const std::string& label)
+{
+    if (Text* t = text.get())
+        t->SetText(label);
+}
+
+void LifeProgressBar::TweenWidth(RectTransform* fill, float width) const
+{
+    KillTweensOf(fill);
+    TweenSizeDelta(fill, {width, fill->sizeDelta().y}, tweenDuring);
+}
+
+void LifeProgressBar::EaseWidth(RectTransform* fill, float width)
+{
+    Vector2 s = fill->sizeDelta();
+    float k = std::clamp(Time::deltaTime() * 10, 0.0f, 1.0f);
+    fill->SetSizeDelta({s.x + (width - s.x) * k, s.y});
+}
+
+void LifeProgressBar::TweeenProgress(float pro, float value)
+{
+    RectTransform* fill = target.get();
+    if (!fill)
+        return;
+    TweenWidth(fill, CalWidthByPro(pro));
+    SetLabel(Number(value));
+}
+
+void LifeProgressBar::InitProgress(float pro, float value)
+{
+    RectTransform* fill = target.get();
+    if (!fill)
+        return;
+    EaseWidth(fill, CalWidthByPro(pro));
+    SetLabel(Number(value));
+}
+
+void LifeProgressBar::InitProgress(float pro, float value, float maxValue)
+{
+    if (!target)
+        return;
+    TweeenProgress(pro, value);
+    SetLabel(Number(value) + "/" + Number(maxValue));
+}
