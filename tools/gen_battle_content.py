@@ -86,6 +86,12 @@ def unit_animator(colours, dead_colours):
     return {"type": "Animator", "defaultState": "idle", "states": states}
 
 
+# Life bars (tools/gen_battle_bars.py), made over each unit on the HUD's bar layer.
+ENEMY_BARS = {"lifeBarPrefab": {"res": "UI/Game/LifeBarEnemy"}}
+NEUTRAL_BARS = {"lifeBarPrefab": {"res": "UI/Game/LifeBarHero"}, "occupationTipBar": {"res": "UI/Game/OccupationTipBar"},
+                "occupationingBar": {"res": "UI/Game/OccupationBar"}}
+
+
 TRACK = (0.16, 0.16, 0.17, 1)
 CHARRED = (0.12, 0.1, 0.09, 1)
 
@@ -113,7 +119,7 @@ def hero_tank(tid, stage):
              "size": [round(1.45 * k, 4), round(0.7 * k, 4), round(1.55 * k, 4)], "friction": 0},
             {"type": "Tank", "actorType": 0, "canMove": True, "moveSpeed": 5, "rotateSpeed": 7,
              "_lifeVal": 300, "center": "Center", "_mRendererList": renders, "scrollTyre": ["TrackL", "TrackR"],
-             "animCtr": "."},
+             "animCtr": ".", "lifeBarPrefab": {"res": "UI/Game/LifeBarHero"}},
             {"type": "TankSkin", "_meshRenders": ["Body", TOP_PATH + "Turret", TOP_PATH + "Barrel"]},
             unit_animator([("TrackL", TRACK), ("TrackR", TRACK)],
                           [(p, CHARRED) for p in renders]),
@@ -223,7 +229,7 @@ ENEMY_TANK = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 200, "_defendVal": 5, "canMove": True, "canRotate": True,
          "moveSpeed": 15, "searchRadius": 8, "center": "Center", "animCtr": ".",
          "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
-         "dieAudio": "Audio/unit_die", "fallCoin": 2},
+         "dieAudio": "Audio/unit_die", "fallCoin": 2, **ENEMY_BARS},
         {"type": "Seeker"},
         unit_animator([("Hull", RED), ("Nose", RED), ("Turret", DARK_RED), ("Barrel", DARK_RED),
                        ("TrackL", TRACK), ("TrackR", TRACK)],
@@ -248,7 +254,7 @@ def enemy_unit(name, size, centre, colours, parts, guns, actor, route=None):
                                                               "TrackL", "TrackR")]
     a = {"type": "BaseActor", "actorType": 2, "canMove": True, "canRotate": True, "center": "Center",
          "animCtr": ".", "_mRendererList": renders, "deadExplodePrefab": {"res": "Effect/explode_small"},
-         "dieAudio": "Audio/unit_die"}
+         "dieAudio": "Audio/unit_die", **ENEMY_BARS}
     a.update(actor)
     children = parts + guns + [{"name": "Center", "transform": {"position": [0, centre, 0]}}]
     if route:
@@ -352,7 +358,8 @@ TURRET = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
          "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel", "Gun/SideL/Pod", "Gun/SideR/Pod"],
          "guns": ["Gun"],
-         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3},
+         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3,
+         **ENEMY_BARS},
         # A standing tower: its nodes are closed to the walkers until it falls.
         {"type": "GraphUpdateArea", "modifyWalkability": True, "setWalkability": False},
         unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY),
@@ -383,7 +390,7 @@ NEUTRAL = {
         {"type": "BaseActor", "actorType": 3, "_lifeVal": 150, "canRotate": True, "center": "Center",
          "animCtr": ".", "seizeZone": "Zone", "seizeRadius": 2, "seizeTime": 2,
          "_mRendererList": ["Hull", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
-         "dieAudio": "Audio/unit_die"},
+         "dieAudio": "Audio/unit_die", **NEUTRAL_BARS},
         {"type": "Seeker"},
         unit_animator([("Hull", BLUE), ("Turret", LIGHT_BLUE), ("Barrel", LIGHT_BLUE)],
                       [(p, CHARRED) for p in ("Hull", "Turret", "Barrel")]),

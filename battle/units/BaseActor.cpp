@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/hud/LifeProgressBar.h"
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/ActorAnimType.h"
 #include "battle/units/Tank.h"
@@ -183,9 +184,12 @@ void BaseActor::CreateLifeBar()
     }
 }
 
-void BaseActor::SetBar(float /*ratio*/, float /*value*/)
+void BaseActor::SetBar(float ratio, float value)
 {
-    // The bar's InitProgress(ratio, value) once life bars exist; none is made without the HUD.
+    // None is made without the HUD's bar layer.
+    if (GameObject* bar = _lifeBar.get())
+        if (auto* progress = bar->GetComponent<LifeProgressBar>())
+            progress->InitProgress(ratio, value);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // projectiles and the burn, the manager's references, and the first level's mix of enemies.
 #include <gtest/gtest.h>
 
+#include "battle/hud/EnemyPosTip.h"
+#include "battle/hud/LifeProgressBar.h"
+#include "battle/hud/MultiLifeProgressBar.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/ContinousHurt.h"
 #include "core/services/utils/PathCollect.h"
@@ -113,6 +116,32 @@ TEST_F(ContentWorld, ProjectilesAreKinematicTriggersOnTheShotsLayerAndTheBurnTou
     EXPECT_NE(m->continueFireBulletPrefab->GetComponent<ContinousHurt>(), nullptr);
     ASSERT_TRUE(m->circleGunBulletPrefab);
     EXPECT_NE(m->circleGunBulletPrefab->GetComponent<BaseBullet>(), nullptr);
+}
+
+TEST_F(ContentWorld, EveryUnitCarriesItsLifeBarsAndTheArrowTemplateExists)
+{
+    for (const char* path : {"Units/EnemyTank", "Units/RifleTank", "Units/ShotgunTank", "Units/MGJeep",
+                             "Units/SuicideCar", "Units/Turret", "Units/Neutral", "HeroTank/Tank1_1"})
+    {
+        SCOPED_TRACE(path);
+        auto* a = Template(path)->GetComponent<BaseActor>();
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->lifeBarPrefab);
+        EXPECT_NE(a->lifeBarPrefab->GetComponent<LifeProgressBar>(), nullptr);
+        if (a->actorType == ActorType::Neutral)
+        {
+            ASSERT_TRUE(a->occupationTipBar);
+            ASSERT_TRUE(a->occupationingBar);
+            EXPECT_TRUE(a->occupationingBar->GetComponent<LifeProgressBar>()->txtInfo);
+        }
+    }
+    auto* boss = Template("UI/Game/LifeBarBoss")->GetComponent<MultiLifeProgressBar>();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->Layers(), 3);
+    EXPECT_TRUE(Template("UI/Game/LifeBarHero")->GetComponent<LifeProgressBar>()->text) << "the hero's bar has its number";
+    GameObject* arrow = Template("UI/Game/EnemyPosTip");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NE(arrow->GetComponent<EnemyPosTip>(), nullptr);
 }
 
 TEST_F(ContentWorld, TheFirstLevelHoldsAPatrolAChaserAndATurret)
