@@ -1,6 +1,7 @@
 # Generates the battle's content: the hero tank models (6 tanks x 4 stages, battle and show models),
 # their skins for every merge level, the unit templates with their guns and warning zones, the
-# projectiles, the pooled explosion and burn, the first level's layouts and the battle scene.
+# projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts
+# and the battle scene.
 # Usage: python3 tools/gen_battle_content.py   (from the repository root; rewrites what it owns,
 # keeps skins that already exist)
 import json, os, struct, zlib
@@ -223,7 +224,8 @@ ENEMY_TANK = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 200, "_defendVal": 5, "canMove": True, "canRotate": True,
          "moveSpeed": 15, "searchRadius": 8, "center": "Center", "animCtr": ".",
          "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
-         "dieAudio": "Audio/unit_die", "fallCoin": 2},
+         "dieAudio": "Audio/unit_die", "fallDiamond": 1, "fallCoin": 6, "fallHp": 1, "fallHpRate": 0.3,
+         "fallBoxRate": 0.15},
         {"type": "Seeker"},
         unit_animator([("Hull", RED), ("Nose", RED), ("Turret", DARK_RED), ("Barrel", DARK_RED),
                        ("TrackL", TRACK), ("TrackR", TRACK)],
@@ -352,7 +354,8 @@ TURRET = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
          "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel", "Gun/SideL/Pod", "Gun/SideR/Pod"],
          "guns": ["Gun"],
-         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3},
+         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die",
+         "fallDiamond": 1, "fallCoin": 8, "fallBoxRate": 0.2},
         # A standing tower: its nodes are closed to the walkers until it falls.
         {"type": "GraphUpdateArea", "modifyWalkability": True, "setWalkability": False},
         unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY),
@@ -432,6 +435,71 @@ BURN = {
              {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.4, 0.1, 0.05, 0]}]}}},
     ],
 }
+def burst(name, colour_min, colour_max, count, speed, size, lifetime, loop=False, rate=0):
+    # A burst of particles of one colour range; looped ones keep emitting at rate a second.
+    return {"name": name, "components": [{
+        "type": "ParticleSystem",
+        "main": {"duration": 1.0, "loop": loop, "startLifetime": {"min": lifetime * 0.6, "max": lifetime},
+                 "startSpeed": {"min": speed * 0.4, "max": speed}, "startSize": {"min": size * 0.5, "max": size},
+                 "startColor": {"min": list(colour_min), "max": list(colour_max)},
+                 "playOnAwake": True, "maxParticles": 120, "simulationSpace": 1},
+        "emission": {"enabled": True, "rateOverTime": rate, "bursts": [{"time": 0, "count": count}]},
+        "shape": {"enabled": True, "shapeType": 0, "radius": 0.4},
+        "colorOverLifetime": {"enabled": True, "color": {"keys": [
+            {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}]}},
+    }]}
+
+
+# Drops: a spinning model above a flat shadow, a trail shown while flying, a ball collider and a
+# falling body on "Drop" (which meets only the ground and scenery), tagged "Ignore" so shots pass.
+GOLD, GOLD_DARK = (1.0, 0.8, 0.15, 1), (0.8, 0.55, 0.05, 1)
+DIAMOND = (0.35, 0.85, 1.0, 1)
+HP_RED, HP_WHITE = (0.9, 0.15, 0.2, 1), (1, 1, 1, 1)
+BOX_COLOURS = {1: (0.72, 0.5, 0.25, 1), 2: (0.45, 0.62, 0.85, 1), 3: (0.62, 0.38, 0.8, 1), 4: (0.95, 0.7, 0.15, 1)}
+SHADOW = (0, 0, 0, 0.35)
+FREEZE_ROTATION = 16 | 32 | 64
+
+
+def drop(name, kind, model_parts, colours, trail_colour, radius=0.25, layer="Drop"):
+    shadow = part("Shadow", QUAD, (0, 0.02, 0), (radius * 2.4, radius * 2.4, 1), (90, 0, 0))
+    trail = {"name": "Trail", "active": False, "components": [{
+        "type": "TrailRenderer", "time": 0.25, "minVertexDistance": 0.05, "startWidth": radius * 1.2,
+        "endWidth": 0, "startColor": list(trail_colour), "endColor": [trail_colour[0], trail_colour[1], trail_colour[2], 0]}]}
+    return {"name": name, "tag": "Ignore", "layer": layer,
+            "components": [
+                {"type": "Rigidbody", "mass": 1, "drag": 0.5, "useGravity": True, "constraints": FREEZE_ROTATION},
+                {"type": "SphereCollider", "radius": radius, "center": [0, radius, 0], "bounciness": 0.2},
+                {"type": kind, "rotateObj": "Model", "shadow": "Shadow", "trail": "Trail"},
+                {"type": "Animator", "defaultState": "idle",
+                 "states": [colour_state("idle", [("Shadow", SHADOW)] + [("Model/" + p, c) for p, c in colours])]}],
+            "children": [{"name": "Model", "transform": {"position": [0, radius, 0]}, "children": model_parts},
+                         shadow, trail]}
+
+
+def drops():
+    coin = drop("Coin", "MapPickup", [part("Disc", CYLINDER, (0, 0, 0), (0.36, 0.03, 0.36), (90, 0, 0))],
+                [("Disc", GOLD)], GOLD, 0.2)
+    diamond = drop("Diamond", "MapPickup", [part("Top", CONE, (0, 0.06, 0), (0.3, 0.12, 0.3)),
+                                            part("Bottom", CONE, (0, -0.1, 0), (0.3, 0.2, 0.3), (180, 0, 0))],
+                   [("Top", DIAMOND), ("Bottom", DIAMOND)], DIAMOND, 0.2)
+    hp = drop("Hp", "MapHp", [part("Bar", CUBE, (0, 0, 0), (0.42, 0.14, 0.14)),
+                              part("Stem", CUBE, (0, 0, 0), (0.14, 0.42, 0.14)),
+                              part("Back", CUBE, (0, 0, -0.03), (0.5, 0.5, 0.06))],
+              [("Bar", HP_RED), ("Stem", HP_RED), ("Back", HP_WHITE)], HP_RED, 0.25, "Hp")
+    boxes = []
+    for k, c in BOX_COLOURS.items():
+        lid = tuple(min(1, v * 1.25) for v in c[:3]) + (1,)
+        boxes.append(drop("Box%d" % k, "MapBox", [part("Body", CUBE, (0, -0.03, 0), (0.5, 0.36, 0.4)),
+                                                  part("Lid", CUBE, (0, 0.19, 0), (0.54, 0.1, 0.44)),
+                                                  part("Lock", CUBE, (0, 0.08, 0.21), (0.1, 0.12, 0.04))],
+                          [("Body", c), ("Lid", lid), ("Lock", GOLD_DARK)], c, 0.3))
+    return coin, diamond, hp, boxes
+
+
+# The exit door's glow, one colour per chapter of the "map" table.
+DOOR_EFFECT = {"Desert": (1.0, 0.85, 0.4), "Snowfield": (0.75, 0.9, 1.0), "Jungle": (0.45, 1.0, 0.45),
+               "Wasteland": (1.0, 0.5, 0.3)}
+
 
 SAND, SAND_DARK = (0.78, 0.68, 0.48, 1), (0.55, 0.45, 0.3, 1)
 CRATE = (0.55, 0.38, 0.2, 1)
@@ -489,7 +557,9 @@ def scene():
             "type": "TankGameManager", "dirLight": "/Directional Light", "mainCamera": "/CameraRig/Camera",
             "uiCamera": "/UICamera", "leader": "/StartTank", "joystick": "/Canvas/Joystick",
             "posArrow": "/Arrow", "controlType": 1, "stopAcc": True,
-            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"}}]},
+            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"},
+            "mapCoinPrefab": {"res": "Drop/Coin"}, "mapDiamodPrefab": {"res": "Drop/Diamond"},
+            "mapHpPrefab": {"res": "Drop/Hp"}, "mapBoxPrefabs": [{"res": "Drop/Box%d" % k} for k in BOX_COLOURS]}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.1}]},
         # Marks where and facing where the hero starts; replaced by the current tank.
@@ -577,6 +647,17 @@ def main():
     write_json(RES + "/Units/Turret.json", TURRET)
     write_json(RES + "/Units/Neutral.json", NEUTRAL)
     write_json(RES + "/Effect/explode_small.json", EXPLODE)
+    coin, diamond, hp, boxes = drops()
+    write_json(RES + "/Drop/Coin.json", coin)
+    write_json(RES + "/Drop/Diamond.json", diamond)
+    write_json(RES + "/Drop/Hp.json", hp)
+    for k, b in enumerate(boxes, 1):
+        write_json(RES + "/Drop/Box%d.json" % k, b)
+    write_json(RES + "/Effect/eff_levelup.json",
+               burst("eff_levelup", (1, 0.85, 0.3, 1), (1, 1, 0.7, 1), 50, 5, 0.35, 0.9))
+    for chapter, c in DOOR_EFFECT.items():
+        write_json("%s/%s/DoorEffect.json" % (RES, chapter),
+                   burst("DoorEffect", c + (0.7,), c + (1,), 20, 1.5, 0.3, 1.2, loop=True, rate=25))
     write_json(RES + "/Bullet/Shell.json", projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2))
     write_json(RES + "/Bullet/HeroShell.json", projectile("HeroShell", 0.26, (1, 0.9, 0.35, 1), 0.4))
     write_json(RES + "/Desert/Level1/1_0.json",
@@ -587,6 +668,14 @@ def main():
                layout("1_1", [(-2.5, -1.5), (2.5, -1.5), (0, 4)],
                       [("RifleTank", 1.5, 0.5, 180), ("Turret", -2.5, 1.5, 180), ("ShotgunTank", 2.5, 6, 180)],
                       (3, -6)))
+    # The first battle's later levels (tutorial variants): a little more to fight each time.
+    write_json(RES + "/Desert/Level2/2_0.json",
+               layout("2_0", [(-3.5, 0), (3.5, 0), (0, 5)],
+                      [("EnemyTank", -2, 2, 180), ("EnemyTank", 2, 2, 180), ("Turret", 0, 7, 180)], (-3, -7)))
+    write_json(RES + "/Desert/Level3/3_0.json",
+               layout("3_0", [(-2, -1), (2, -1), (-4, 5), (4, 5)],
+                      [("EnemyTank", -3, 2.5, 180), ("EnemyTank", 3, 2.5, 180), ("Turret", -2, 7, 180),
+                       ("Turret", 2, 7, 180)], (3, -7)))
     write_json("assets/scenes/GameScene.json", scene())
 
 

@@ -2,6 +2,8 @@
 // loss and win tests, the floating stick, target search and line of sight, capture of a neutral.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/camera/CameraFollower.h"
 #include "battle/popups/TankOverPopCtr.h"
 #include "battle/popups/TankRevivePopCtr.h"
@@ -242,13 +244,10 @@ TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
     EXPECT_TRUE(m->IsCompleted()) << "a turret that cannot be attacked does not count";
     EXPECT_TRUE(m->IsLevelPassed);
     EXPECT_FALSE(Pops<TankRevivePopCtr>() > 0);
-    // The enemy's death asked for its drops, in order.
-    std::vector<std::string> drops;
-    for (const auto& h : TankGameManager::handOvers)
-        if (h.rfind("ShowMap", 0) == 0)
-            drops.push_back(h);
-    EXPECT_EQ(drops, (std::vector<std::string>{"ShowMapDiamond EnemyTank1", "ShowMapCoin EnemyTank1",
-                                                "ShowMapHp EnemyTank1", "ShowMapBox EnemyTank1"}));
+    // The enemy's death left its drops, as its template gives them.
+    EXPECT_EQ(m->MapDiamonds().size(), static_cast<size_t>(std::ceil(tank->fallDiamond)));
+    EXPECT_EQ(m->MapCoins().size(), static_cast<size_t>(std::ceil(tank->fallCoin)));
+    EXPECT_GT(m->MapCoins().size(), 0u);
 }
 
 TEST_F(ManagerWorld, TheLevelIsLostWhenNoAttackableHeroSideUnitIsLeftEvenWithTheHeroAlive)
@@ -494,11 +493,9 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     Frame();
     ASSERT_TRUE(m->IsLevelPassed);
     Run(0.4f);
-    EXPECT_FALSE(Handed("CollectDrops"));
     EXPECT_EQ(TankLevelModel::CurrLv(), 1);
     Run(0.2f);
-    EXPECT_TRUE(Handed("CollectDrops"));
-    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts at once";
+    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts with its drops";
     EXPECT_FALSE(Handed("ShowGoDoorTip"));
     Run(0.5f);
     EXPECT_TRUE(Handed("ShowGoDoorTip"));
