@@ -7,6 +7,7 @@
 #include "battle/camera/CameraFollower.h"
 #include "battle/popups/BattlePopups.h"
 #include "battle/popups/TankSkillPopCtr.h"
+#include "battle/hud/TankSceneUICtr.h"
 #include "battle/map/MapDrop.h"
 #include "battle/units/TankSkin.h"
 #include "battle/weapons/BaseGun.h"
@@ -237,7 +238,7 @@ bool TankGameManager::Init()
             // Reloading the battle would fail the same way every time: go home instead.
             Debug::LogError("TankGameManager: no layout for " + GameData::CurrMap() + " level " +
                             std::to_string(TankLevelModel::CurrLv()) + " (" + path.value_or("none") + ")");
-            JumpScene(kHomeScene, 0);
+            TankSceneUICtr::JumpScene(kHomeScene, 0);
             return false;
         }
         GameObject* copy = Instantiate(prefab);
@@ -791,13 +792,25 @@ void TankGameManager::LevelReward()
             ShowSelectSkillPop();
         if (audio)
             audio->PlaySoundEffect(kRewardsAudio, 1, 0, true);
-        HandOver("UpdateExpBar true");
+        if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+            hud->UpdateExpBar(true);
         return;
     }
     // One level-up per reward, however many levels the gain crosses.
     if (audio)
         audio->PlaySoundEffect(kLevelUpAudio, 1, 0, true);
-    HandOver("ExpBar.TweeenProgress 1");
+    if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+        if (MyProgressBar* bar = hud->expBar.get())
+        {
+            Ref<TankSceneUICtr> hudRef(hud);
+            Ref<MyProgressBar> barRef(bar);
+            bar->TweeenProgress(1, [hudRef, barRef] {
+                if (MyProgressBar* b = barRef.get())
+                    b->InitProgress(0);
+                if (TankSceneUICtr* h = hudRef.get())
+                    h->UpdateExpBar(true);
+            });
+        }
     if (GameObject* prefab = Resources::Load<GameObject>(kLevelUpEffect))
     {
         GameObject* effect = Instantiate(prefab);
@@ -856,7 +869,10 @@ void TankGameManager::OpenDoor()
         effect->transform()->SetLocalScale(effectPrefab->transform()->localScale());
         effect->transform()->SetLocalRotation(effectPrefab->transform()->localRotation());
     }
-    HandOver("ShowGoDoorTip");
+    if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+        hud->ShowGoDoorTip();
+    else
+        HandOver("ShowGoDoorTip");
 }
 
 void TankGameManager::OnDoorOpened()
@@ -896,18 +912,23 @@ void TankGameManager::NextLv()
     int lv = TankLevelModel::CurrLv();
     if (RollTurntable(lv, TankLevelModel::GetInstance().IsNormalLv))
     {
-        HandOver("ShowTurntablePop");
+        auto next = [] { TankSceneUICtr::JumpScene("GameScene", 0); };
+        if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+            hud->ShowTurntablePop(next);
+        else
+        {
+            HandOver("ShowTurntablePop");
+            next();
+        }
         return;
     }
-    JumpScene("GameScene", 0);
+    TankSceneUICtr::JumpScene("GameScene", 0);
 }
+
 
 void TankGameManager::JumpScene(const std::string& scene, float delay)
 {
-    HandOver("JumpScene " + scene + " " + std::to_string(static_cast<int>(delay)));
-    // A paused or held battle must not carry its frozen clock into the next scene.
-    Time::SetTimeScale(1);
-    SceneManager::LoadScene(scene);
+    TankSceneUICtr::JumpScene(scene, delay);
 }
 
 void TankGameManager::InstantPassLevel()

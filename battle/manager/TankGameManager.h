@@ -142,7 +142,7 @@ public:
     void ShowSelectSkillPop();
     // The skill choice's closing: the door may be entered again.
     void OnSkillPopClosed();
-    // Leaves the battle for a scene at time scale 1 (the HUD's cover steps come with the HUD).
+    // Leaves the battle for a scene: the HUD's change behind the black cover (TankSceneUICtr::JumpScene).
     static void JumpScene(const std::string& scene, float delay);
     // Resets the run: special levels shown, life, counters, level 1, skills and fallen boxes.
     static void ClearTankLevelData();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "battle/hud/TankSceneUICtr.h"
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
 #include "battle/units/Tank.h"
@@ -75,6 +76,7 @@ protected:
         Project::LoadDefault();
         Templates::InstallSceneLoader();
         TankGameManager::handOvers.clear();
+        TankSceneUICtr::jumps.clear();
         Tank::ClearSkills();
     }
 
@@ -105,6 +107,21 @@ protected:
             if (h == call)
                 return true;
         return false;
+    }
+    // The scene changes the battle asked for ("GameScene 0").
+    static int JumpedCount(const std::string& jump)
+    {
+        int n = 0;
+        for (const auto& j : TankSceneUICtr::jumps)
+            n += j == jump;
+        return n;
+    }
+    static bool Jumped(const std::string& jump) { return JumpedCount(jump) > 0; }
+    // The HUD's door arrow is showing.
+    static bool DoorTipShown()
+    {
+        TankSceneUICtr* hud = TankSceneUICtr::Instance();
+        return hud && hud->goImg && hud->goImg->gameObject()->activeSelf();
     }
     static int HandedCount(const std::string& call)
     {

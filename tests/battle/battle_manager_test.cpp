@@ -212,7 +212,8 @@ TEST_F(ManagerWorld, WithoutAnyLayoutTheGameGoesHomeInsteadOfReloadingTheBattle)
     SceneManager::LoadScene("GameScene");
     Frames(3);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no layout for Jungle level 1"));
-    EXPECT_TRUE(Handed("JumpScene HomeScene 0"));
+    EXPECT_TRUE(Jumped("HomeScene 0"));
+    Run(0.5f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
     EXPECT_TRUE(host::HostActivity::loggedEvents().empty()) << "no level was played";
 }
@@ -485,7 +486,7 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     ASSERT_NE(door, nullptr);
     Transform* gate = door->transform()->GetChild(0);
     auto* box = gate->gameObject()->GetComponent<BoxCollider>();
-    auto* renderer = gate->gameObject()->GetComponent<MeshRenderer>();
+    auto* renderer = door->GetComponentInChildren<MeshRenderer>();
     float doorY = door->transform()->position().y, gateY = gate->position().y;
     float boxX = box->size().x;
     for (auto& e : m->Enemy())
@@ -496,9 +497,9 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     EXPECT_EQ(TankLevelModel::CurrLv(), 1);
     Run(0.2f);
     EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts with its drops";
-    EXPECT_FALSE(Handed("ShowGoDoorTip"));
+    EXPECT_FALSE(DoorTipShown());
     Run(0.5f);
-    EXPECT_TRUE(Handed("ShowGoDoorTip"));
+    EXPECT_TRUE(DoorTipShown());
     EXPECT_EQ(m->Door(), gate->gameObject()) << "the rising gate is the door from now on";
     EXPECT_NEAR(box->size().x, boxX * 0.4f, 1e-5);
     EXPECT_TRUE(box->isTrigger());
@@ -506,14 +507,14 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     EXPECT_NEAR(door->transform()->position().y, doorY - 3, 1e-3);
     EXPECT_NEAR(gate->position().y, gateY + 2, 1e-3) << "its rise is in the world, above the sunk frame";
     EXPECT_FALSE(renderer->enabled()) << "hidden once the door has sunk";
-    EXPECT_FALSE(Handed("JumpScene GameScene 0"));
+    EXPECT_FALSE(Jumped("GameScene 0"));
 
     // Driving into it keeps the life and reloads the battle for the next level.
     m->leader->LifeVal = 123;
     m->leader->transform()->SetPosition(gate->position());
-    for (int i = 0; i < 30 && !Handed("JumpScene GameScene 0"); ++i)
+    for (int i = 0; i < 30 && !Jumped("GameScene 0"); ++i)
         Frame();
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1);
+    EXPECT_EQ(JumpedCount("GameScene 0"), 1);
     EXPECT_FLOAT_EQ(GameData::LifeValue(), 123);
     EXPECT_EQ(Prefs::GetInt("CurrLv", 0), 2);
 }
@@ -527,7 +528,7 @@ TEST_F(ManagerWorld, TheFirstBattleRunEndsAfterItsThirdLevelWithAPassInsteadOfTh
     m->OpenDoor();
     EXPECT_FALSE(m->IsLevelPassed);
     EXPECT_TRUE(Pops<TankOverPopCtr>() > 0);
-    EXPECT_FALSE(Handed("ShowGoDoorTip")) << "the door stays shut";
+    EXPECT_FALSE(DoorTipShown()) << "the door stays shut";
 }
 
 TEST_F(ManagerWorld, TheLuckyWheelComesFirstAtLevelSixThenRarelyOncePerRunAfterNormalLevels)

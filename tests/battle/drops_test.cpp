@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "battle/map/MapDrop.h"
+#include "battle/popups/TankOverPopCtr.h"
+#include "battle/popups/TankRevivePopCtr.h"
 #include "core/data/models/LevelExpModel.h"
 #include "core/data/models/MergeModel.h"
 #include "engine/physics/Collider.h"
@@ -279,9 +281,9 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
     EXPECT_EQ(GameData::LevelExp(), expBefore + TankGameManager::kTutorialExp);
     EXPECT_EQ(TankLevelModel::CurrLv(), 2);
     EXPECT_TRUE(m->MapCoins().empty());
-    EXPECT_FALSE(Handed("ShowGoDoorTip"));
+    EXPECT_FALSE(DoorTipShown());
     Run(0.5f);
-    EXPECT_TRUE(Handed("ShowGoDoorTip")) << "the door opens at one second";
+    EXPECT_TRUE(DoorTipShown()) << "the door opens at one second";
     Run(1.6f);
     for (auto& c : coins)
         EXPECT_FALSE(c) << "every coin reached the hero";
@@ -289,9 +291,10 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
     // Into the door: the next level loads.
     Transform* gate = m->Door()->transform();
     m->leader->transform()->SetPosition(gate->position());
-    for (int i = 0; i < 30 && !Handed("JumpScene GameScene 0"); ++i)
+    for (int i = 0; i < 30 && !Jumped("GameScene 0"); ++i)
         Frame();
-    ASSERT_TRUE(Handed("JumpScene GameScene 0"));
+    ASSERT_TRUE(Jumped("GameScene 0"));
+    Run(0.5f);
     Frames(3);
     m = TankGameManager::Instance();
     ASSERT_NE(m, nullptr);
@@ -304,14 +307,14 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
     TankGameManager::handOvers.clear();
     m->leader->Hide();
     Frame();
-    EXPECT_TRUE(Handed("ShowRevivePop"));
+    EXPECT_NE(FindObjectOfType<TankRevivePopCtr>(), nullptr);
     float max = m->leader->HeroLifeMax();
     m->OnRevive(true);
     EXPECT_FLOAT_EQ(m->leader->LifeVal, max);
     EXPECT_TRUE(m->leader->HasShieldSkill());
     m->leader->Hide();
     Frame();
-    EXPECT_TRUE(Handed("ShowOverPop false"));
+    EXPECT_NE(FindObjectOfType<TankOverPopCtr>(), nullptr);
 
     // Level 3, the chapter's last: passed, the next chapter opened, the tank granted and saved.
     TankLevelModel::SetCurrLv(3);
@@ -324,14 +327,14 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
     TankGameManager::handOvers.clear();
     Win(m);
     Run(0.6f);
-    EXPECT_TRUE(Handed("ShowOverPop true"));
+    EXPECT_NE(FindObjectOfType<TankOverPopCtr>(), nullptr);
     EXPECT_TRUE(GameData::IsMapPassed("Desert"));
     EXPECT_EQ(GameData::HasNewChapterUnlocked(), std::optional<std::string>("Snowfield"));
     EXPECT_EQ(m->NewTankUnlockedId, 4);
     EXPECT_TRUE(GameData::IsTankUnlocked(4));
     EXPECT_EQ(TankLevelModel::CurrLv(), 3) << "the last level does not move on";
     Run(1.5f);
-    EXPECT_FALSE(Handed("ShowGoDoorTip")) << "no door after the last level";
+    EXPECT_FALSE(DoorTipShown()) << "no door after the last level";
 }
 
 TEST_F(DropWorld, AChapterPassedAgainOrTheLastChapterGrantsNothingNew)
@@ -361,7 +364,7 @@ TEST_F(DropWorld, AChapterPassedAgainOrTheLastChapterGrantsNothingNew)
         TankLevelModel::SetCurrLv(static_cast<int>(TankLevelModel::GetInstance().AllLevels.size()));
         Win(m);
         Run(0.6f);
-        EXPECT_TRUE(Handed("ShowOverPop true"));
+        EXPECT_NE(FindObjectOfType<TankOverPopCtr>(), nullptr);
         EXPECT_TRUE(GameData::IsMapPassed("Desert"));
         EXPECT_EQ(GameData::HasNewChapterUnlocked(), c.unlocked);
         EXPECT_EQ(m->NewTankUnlockedId, c.tank);
@@ -409,14 +412,25 @@ TEST_F(DropWorld, AWonLevelGivesExperienceWithAtMostOneLevelUp)
         int gain = GameData::LevelExp() - c.expBefore;
         EXPECT_GE(gain, c.minGain);
         EXPECT_LE(gain, c.maxGain);
-        EXPECT_EQ(HandedCount("ExpBar.TweeenProgress 1"), c.levelUp ? 1 : 0);
-        EXPECT_EQ(Handed("UpdateExpBar true"), !c.levelUp);
+        TankSceneUICtr* hud = TankSceneUICtr::Instance();
+        float fill = 0;
+        for (int i = 0; i < 90; ++i)
+        {
+            Frame();
+            fill = std::max(fill, hud->expBar->target->sizeDelta().x);
+        }
+        LevelExpModel& exp = LevelExpModel::GetInstance();
+        int lvBefore = exp.GetLevelByExp(c.expBefore);
+        EXPECT_EQ(fill >= hud->expBar->CalWidthByPro(1) - 1, c.levelUp) << "a level-up fills the bar first";
+        int lv = exp.GetLevelByExp(GameData::LevelExp());
+        EXPECT_EQ(hud->expBar->text->text(), "Lv." + std::to_string(lv));
+        EXPECT_EQ(lv > lvBefore, c.levelUp);
         EXPECT_EQ(GameObject::Find("eff_levelup(Clone)") != nullptr, c.levelUp);
         if (c.levelUp)
         {
             EXPECT_EQ(HandedCount("ShowSkillSelectPop"), 1) << "one skill choice";
         }
-        Run(3.1f);
+        Run(1.5f);
         EXPECT_EQ(GameObject::Find("eff_levelup(Clone)"), nullptr) << "the effect goes after 3 s";
         SceneManager::LoadScene("TempScene");
         Frame();
