@@ -8,6 +8,7 @@
 
 #include "battle/hud/TankSceneUICtr.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/popups/TankSkillPopCtr.h"
 #include "battle/units/BaseActor.h"
 #include "battle/units/Tank.h"
 #include "battle/weapons/BaseGun.h"
@@ -117,6 +118,14 @@ protected:
         return n;
     }
     static bool Jumped(const std::string& jump) { return JumpedCount(jump) > 0; }
+    // Closes the skill choice a won level's level-up opened (the door waits while it is open).
+    void CloseSkillPop()
+    {
+        if (TankSkillPopCtr* pop = TankSkillPopCtr::Instance())
+            pop->Close();
+        for (int i = 0; i < 120 && TankSkillPopCtr::Instance(); ++i)
+            Frame();
+    }
     // The HUD's door arrow is showing.
     static bool DoorTipShown()
     {

@@ -509,6 +509,13 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     EXPECT_FALSE(renderer->enabled()) << "hidden once the door has sunk";
     EXPECT_FALSE(Jumped("GameScene 0"));
 
+    // The level-up's skill choice holds the door until it closes.
+    ASSERT_NE(TankSkillPopCtr::Instance(), nullptr);
+    m->leader->transform()->SetPosition(gate->position());
+    Frames(5);
+    EXPECT_FALSE(Jumped("GameScene 0"));
+    CloseSkillPop();
+
     // Driving into it keeps the life and reloads the battle for the next level.
     m->leader->LifeVal = 123;
     m->leader->transform()->SetPosition(gate->position());

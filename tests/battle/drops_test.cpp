@@ -288,7 +288,8 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
     for (auto& c : coins)
         EXPECT_FALSE(c) << "every coin reached the hero";
 
-    // Into the door: the next level loads.
+    // Into the door once the level-up's skill choice has closed: the next level loads.
+    CloseSkillPop();
     Transform* gate = m->Door()->transform();
     m->leader->transform()->SetPosition(gate->position());
     for (int i = 0; i < 30 && !Jumped("GameScene 0"); ++i)
@@ -428,7 +429,7 @@ TEST_F(DropWorld, AWonLevelGivesExperienceWithAtMostOneLevelUp)
         EXPECT_EQ(GameObject::Find("eff_levelup(Clone)") != nullptr, c.levelUp);
         if (c.levelUp)
         {
-            EXPECT_EQ(HandedCount("ShowSkillSelectPop"), 1) << "one skill choice";
+            EXPECT_NE(TankSkillPopCtr::Instance(), nullptr) << "the skill choice";
         }
         Run(1.5f);
         EXPECT_EQ(GameObject::Find("eff_levelup(Clone)"), nullptr) << "the effect goes after 3 s";

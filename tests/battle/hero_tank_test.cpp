@@ -348,6 +348,8 @@ TEST_F(HeroContactWorld, TheOpenDoorIsEnteredOnlyOnceTheLevelIsWon)
     Frames(3);
     ASSERT_TRUE(m->IsCompleted());
     EXPECT_FALSE(Jumped("GameScene 0")) << "not before the door is open";
+    Run(0.6f);
+    CloseSkillPop();
     for (int i = 0; i < 120 && !Jumped("GameScene 0"); ++i)
         Frame();
     EXPECT_EQ(JumpedCount("GameScene 0"), 1) << "once, however long the tank stays";
