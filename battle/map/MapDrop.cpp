@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/manager/TankGameManager.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
