@@ -1,6 +1,7 @@
 # Generates the battle's content: the hero tank models (6 tanks x 4 stages, battle and show models),
 # their skins for every merge level, the unit templates with their guns and warning zones, the
-# projectiles, the pooled explosion and burn, the first level's layouts and the battle scene.
+# projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts
+# and the battle scene.
 # Usage: python3 tools/gen_battle_content.py   (from the repository root; rewrites what it owns,
 # keeps skins that already exist)
 import json, os, struct, zlib
@@ -229,7 +230,8 @@ ENEMY_TANK = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 200, "_defendVal": 5, "canMove": True, "canRotate": True,
          "moveSpeed": 15, "searchRadius": 8, "center": "Center", "animCtr": ".",
          "_mRendererList": ["Hull", "Nose", "Turret", "Barrel"], "deadExplodePrefab": {"res": "Effect/explode_small"},
-         "dieAudio": "Audio/unit_die", "fallCoin": 2, **ENEMY_BARS},
+         "dieAudio": "Audio/unit_die", "fallDiamond": 1, "fallCoin": 6, "fallHp": 1, "fallHpRate": 0.3,
+         "fallBoxRate": 0.15, **ENEMY_BARS},
         {"type": "Seeker"},
         unit_animator([("Hull", RED), ("Nose", RED), ("Turret", DARK_RED), ("Barrel", DARK_RED),
                        ("TrackL", TRACK), ("TrackR", TRACK)],
@@ -295,7 +297,7 @@ RIFLE_TANK = enemy_unit(
     [gun("Gun", (0, 0.5, 0.3), far=6.5, rate=1.6, attack=22, gun_type=0, extra=dict(WARN),
          children=[strip_zone(0.5, 6.5)])],
     {"_lifeVal": 160, "_defendVal": 4, "moveSpeed": 15, "searchRadius": 11, "fallCoin": 2, "fallDiamond": 0,
-     "fallHpRate": 0.15, "fallHp": 30})
+     "fallHpRate": 0.15, "fallHp": 1})
 
 # The patroller: a wide body and a short fat barrel; five pellets over 60 degrees, one strip each.
 SHOTGUN_TANK = enemy_unit(
@@ -358,8 +360,8 @@ TURRET = {
         {"type": "BaseActor", "actorType": 2, "_lifeVal": 260, "_defendVal": 10, "canRotate": True,
          "center": "Center", "animCtr": ".", "_mRendererList": ["Base", "Tower", "Top", "Barrel", "Gun/SideL/Pod", "Gun/SideR/Pod"],
          "guns": ["Gun"],
-         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die", "fallCoin": 3,
-         **ENEMY_BARS},
+         "deadExplodePrefab": {"res": "Effect/explode_small"}, "dieAudio": "Audio/unit_die",
+         "fallDiamond": 1, "fallCoin": 8, "fallBoxRate": 0.2, **ENEMY_BARS},
         # A standing tower: its nodes are closed to the walkers until it falls.
         {"type": "GraphUpdateArea", "modifyWalkability": True, "setWalkability": False},
         unit_animator([("Base", DARK_GREY), ("Tower", GREY), ("Top", DARK_GREY), ("Barrel", DARK_GREY),
@@ -439,10 +441,75 @@ BURN = {
              {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [0.4, 0.1, 0.05, 0]}]}}},
     ],
 }
+def burst(name, colour_min, colour_max, count, speed, size, lifetime, loop=False, rate=0):
+    # A burst of particles of one colour range; looped ones keep emitting at rate a second.
+    return {"name": name, "components": [{
+        "type": "ParticleSystem",
+        "main": {"duration": 1.0, "loop": loop, "startLifetime": {"min": lifetime * 0.6, "max": lifetime},
+                 "startSpeed": {"min": speed * 0.4, "max": speed}, "startSize": {"min": size * 0.5, "max": size},
+                 "startColor": {"min": list(colour_min), "max": list(colour_max)},
+                 "playOnAwake": True, "maxParticles": 120, "simulationSpace": 1},
+        "emission": {"enabled": True, "rateOverTime": rate, "bursts": [{"time": 0, "count": count}]},
+        "shape": {"enabled": True, "shapeType": 0, "radius": 0.4},
+        "colorOverLifetime": {"enabled": True, "color": {"keys": [
+            {"time": 0, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}]}},
+    }]}
+
+
+# Drops: a spinning model above a flat shadow, a trail shown while flying, a ball collider and a
+# falling body on "Drop" (which meets only the ground and scenery), tagged "Ignore" so shots pass.
+GOLD, GOLD_DARK = (1.0, 0.8, 0.15, 1), (0.8, 0.55, 0.05, 1)
+DIAMOND = (0.35, 0.85, 1.0, 1)
+HP_RED, HP_WHITE = (0.9, 0.15, 0.2, 1), (1, 1, 1, 1)
+BOX_COLOURS = {1: (0.72, 0.5, 0.25, 1), 2: (0.45, 0.62, 0.85, 1), 3: (0.62, 0.38, 0.8, 1), 4: (0.95, 0.7, 0.15, 1)}
+SHADOW = (0.6, 0.5, 0.33, 1)  # darker sand under the drop
+FREEZE_ROTATION = 16 | 32 | 64
+
+
+def drop(name, kind, model_parts, colours, trail_colour, radius=0.25, layer="Drop"):
+    shadow = part("Shadow", CYLINDER, (0, 0.01, 0), (radius * 2.2, 0.005, radius * 2.2))
+    trail = {"name": "Trail", "active": False, "components": [{
+        "type": "TrailRenderer", "time": 0.25, "minVertexDistance": 0.05, "startWidth": radius * 1.2,
+        "endWidth": 0, "startColor": list(trail_colour), "endColor": [trail_colour[0], trail_colour[1], trail_colour[2], 0]}]}
+    return {"name": name, "tag": "Ignore", "layer": layer,
+            "components": [
+                {"type": "Rigidbody", "mass": 1, "drag": 0.5, "useGravity": True, "constraints": FREEZE_ROTATION},
+                {"type": "SphereCollider", "radius": radius, "center": [0, radius, 0], "bounciness": 0.2},
+                {"type": kind, "rotateObj": "Model", "shadow": "Shadow", "trail": "Trail"},
+                {"type": "Animator", "defaultState": "idle",
+                 "states": [colour_state("idle", [("Shadow", SHADOW)] + [("Model/" + p, c) for p, c in colours])]}],
+            "children": [{"name": "Model", "transform": {"position": [0, radius, 0]}, "children": model_parts},
+                         shadow, trail]}
+
+
+def drops():
+    coin = drop("Coin", "MapPickup", [part("Disc", CYLINDER, (0, 0, 0), (0.36, 0.03, 0.36), (90, 0, 0))],
+                [("Disc", GOLD)], GOLD, 0.2)
+    diamond = drop("Diamond", "MapPickup", [part("Top", CONE, (0, 0.06, 0), (0.3, 0.12, 0.3)),
+                                            part("Bottom", CONE, (0, -0.1, 0), (0.3, 0.2, 0.3), (180, 0, 0))],
+                   [("Top", DIAMOND), ("Bottom", DIAMOND)], DIAMOND, 0.2)
+    hp = drop("Hp", "MapHp", [part("Bar", CUBE, (0, 0, 0), (0.42, 0.14, 0.14)),
+                              part("Stem", CUBE, (0, 0, 0), (0.14, 0.42, 0.14)),
+                              part("Back", CUBE, (0, 0, -0.03), (0.5, 0.5, 0.06))],
+              [("Bar", HP_RED), ("Stem", HP_RED), ("Back", HP_WHITE)], HP_RED, 0.25, "Hp")
+    boxes = []
+    for k, c in BOX_COLOURS.items():
+        lid = tuple(min(1, v * 1.25) for v in c[:3]) + (1,)
+        boxes.append(drop("Box%d" % k, "MapBox", [part("Body", CUBE, (0, -0.03, 0), (0.5, 0.36, 0.4)),
+                                                  part("Lid", CUBE, (0, 0.19, 0), (0.54, 0.1, 0.44)),
+                                                  part("Lock", CUBE, (0, 0.08, 0.21), (0.1, 0.12, 0.04))],
+                          [("Body", c), ("Lid", lid), ("Lock", GOLD_DARK)], c, 0.3))
+    return coin, diamond, hp, boxes
+
+
+# The exit door's glow, one colour per chapter of the "map" table.
+DOOR_EFFECT = {"Desert": (1.0, 0.85, 0.4), "Snowfield": (0.75, 0.9, 1.0), "Jungle": (0.45, 1.0, 0.45),
+               "Wasteland": (1.0, 0.5, 0.3)}
+
 
 SAND, SAND_DARK = (0.78, 0.68, 0.48, 1), (0.55, 0.45, 0.3, 1)
 CRATE = (0.55, 0.38, 0.2, 1)
-DOOR = (0.3, 0.8, 0.4, 1)
+DOOR = (0.95, 0.6, 0.15, 1)
 
 
 def box(name, layer, pos, scale):
@@ -468,12 +535,16 @@ def layout(name, crates, enemies, neutral):
                          "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
     x, z = neutral
     children.append({"template": "Units/Neutral", "name": "Neutral1", "transform": {"position": [x, 0, z]}})
+    # The exit: the barrier (the first renderer) sinks into the ground with the door and is then
+    # hidden; the gate (the first child, holding the first box collider) rises from 2 below the
+    # ground to just under it, its trigger tall enough to meet the hero; the door's effect marks the
+    # way out where the gate stood.
     door = {"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
-            "children": [{"name": "Gate", "transform": {"position": [0, 0.05, 0], "scale": [2.4, 0.1, 1]},
-                          "components": [{"type": "MeshFilter", "primitive": CUBE}, {"type": "MeshRenderer"},
-                                         {"type": "BoxCollider", "isTrigger": True, "size": [1, 20, 1]}]}]}
+            "children": [{"name": "Gate", "components": [
+                             {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 1.2]}]},
+                         part("Barrier", CUBE, (0, 0.5, 0), (4.8, 1, 0.4))]}
     children.append(door)
-    colours.append(("Door/Gate", DOOR))
+    colours.append(("Door/Barrier", DOOR))
     # The path grid comes first; the battle fits its width and collision diameter before scanning.
     grid = {"type": "PathFinding", "scanOnStartup": False,
             "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
@@ -496,7 +567,9 @@ def scene():
             "type": "TankGameManager", "dirLight": "/Directional Light", "mainCamera": "/CameraRig/Camera",
             "uiCamera": "/UICamera", "leader": "/StartTank", "joystick": "/Canvas/Joystick",
             "posArrow": "/Arrow", "controlType": 1, "stopAcc": True,
-            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"}}]},
+            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"},
+            "mapCoinPrefab": {"res": "Drop/Coin"}, "mapDiamodPrefab": {"res": "Drop/Diamond"},
+            "mapHpPrefab": {"res": "Drop/Hp"}, "mapBoxPrefabs": [{"res": "Drop/Box%d" % k} for k in BOX_COLOURS]}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "intensity": 1.1}]},
         # Marks where and facing where the hero starts; replaced by the current tank.
@@ -520,8 +593,12 @@ def scene():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         {"name": "Canvas", "layer": "UI", "rectTransform": ui,
          "components": [{"type": "Canvas", "renderMode": 1, "worldCamera": "/UICamera", "planeDistance": 100},
-                        dict(scaler), {"type": "GraphicRaycaster"}],
-         "children": [
+                        dict(scaler), {"type": "GraphicRaycaster"},
+                        {"type": "TankSceneUICtr", "lifeBarCanvas": "LifeBarCanvas", "UICamera": "/UICamera",
+                         "btnPause": "BtnPause", "coinBar": "CoinBar", "diamondBar": "DiamondBar",
+                         "expBar": "ExpBar", "txtLv": "TxtLv", "tankTextTipPrefab": {"res": "UI/Game/TankTextTip"},
+                         "posTipCanvas": "PosTipCanvas", "goImg": "GoImg", "bossTipGroup": "BossTipGroup"}],
+         "children": hud() + [
              # The floating stick: hidden until a touch places it; it takes no touches itself.
              {"name": "Joystick", "active": False,
               "rectTransform": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
@@ -564,6 +641,130 @@ def materials():
     png(RES + "/Effect/warning_strip.png", 8, 64, strip)
 
 
+def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+STRETCH = {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0],
+           "sizeDelta": [0, 0]}
+
+
+def ui(name, rt, components=None, children=None, active=True):
+    n = {"name": name, "layer": "UI", "rectTransform": rt, "components": components or []}
+    if children:
+        n["children"] = children
+    if not active:
+        n["active"] = False
+    return n
+
+
+def image(colour, sprite=None, raycast=False):
+    c = {"type": "Image", "color": list(colour), "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(value, size, colour=(1, 1, 1, 1), align=4):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(colour),
+            "raycastTarget": False, "horizontalOverflow": 1, "verticalOverflow": 1}
+
+
+SPRITES = "UI/Game/Sprites/"
+
+
+def counter(name, x, icon):
+    # A dark pill with the icon at its left and the count beside it; the icon is the flight target.
+    return ui(name, rect((0.5, 1), (x, -70), (190, 56)), [image((0, 0, 0, 0.45))], [
+        ui("Icon", rect((0, 0.5), (28, 0), (52, 52)), [image((1, 1, 1, 1), SPRITES + icon)]),
+        ui("Text", rect((0, 0.5), (120, 0), (130, 50)), [text("0", 30)]),
+    ])
+
+
+def hud():
+    # The battle HUD on the scene's canvas: pause, counters, experience bar, level label, the door
+    # arrow, the boss warning, and the parents of life bars and enemy arrows.
+    return [
+        ui("LifeBarCanvas", STRETCH),
+        ui("PosTipCanvas", STRETCH),
+        ui("BtnPause", rect((0, 1), (60, -70), (72, 72)),
+           [image((0, 0, 0, 0.45), raycast=True), {"type": "ButtonEffect"}],
+           [ui("BarL", rect((0.5, 0.5), (-10, 0), (12, 34)), [image((1, 1, 1, 1))]),
+            ui("BarR", rect((0.5, 0.5), (10, 0), (12, 34)), [image((1, 1, 1, 1))])]),
+        counter("CoinBar", -100, "coin"),
+        counter("DiamondBar", 120, "diamond"),
+        ui("LvBack", rect((0.5, 1), (0, -128), (220, 44)), [image((0, 0, 0, 0.45))]),
+        ui("TxtLv", rect((0.5, 1), (0, -128), (300, 44)), [text("", 30, (1, 0.92, 0.6, 1))]),
+        ui("ExpBar", rect((0.5, 1), (0, -172), (420, 26)),
+           [image((0, 0, 0, 0.5)),
+            {"type": "MyProgressBar", "minWidth": 0, "maxWidth": 412, "target": "ExpBar/Fill", "text": "ExpBar/Text",
+             "tweenDuring": 0.5}],
+           [ui("Fill", rect((0, 0.5), (4, 0), (0, 18), (0, 0.5)), [image((0.35, 0.85, 0.3, 1))]),
+            ui("Text", rect((0, 0.5), (-40, 0), (80, 30)), [text("Lv.1", 22)])]),
+        ui("GoImg", rect((0.5, 1), (0, -260), (90, 90)), [image((1, 1, 1, 1), SPRITES + "arrow")]),
+        ui("BossTipGroup", rect((0.5, 0.5), (0, 200), (750, 160)),
+           [{"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}, image((0.8, 0.08, 0.05, 0.8))],
+           [ui("Sign", rect((0.5, 0.5), (-200, 0), (110, 110)), [image((1, 1, 1, 1), SPRITES + "warning")]),
+            ui("Title", rect((0.5, 0.5), (60, 0), (360, 90)),
+               [image((0, 0, 0, 0)), text("BOSS", 64, (1, 0.9, 0.2, 1))])], active=False),
+    ]
+
+
+def sprite_pngs():
+    d = RES + "/UI/Game/Sprites"
+    os.makedirs(d, exist_ok=True)
+    def disc(cx, cy, r, inner, outer):
+        def px(x, y):
+            dd = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if dd > r:
+                return (0, 0, 0, 0)
+            return inner if dd < r * 0.7 else outer
+        return px
+    png(d + "/coin.png", 48, 48, disc(23.5, 23.5, 22, (255, 214, 60, 255), (214, 150, 20, 255)))
+    def diamond(x, y):
+        ax, ay = abs(x - 23.5), (y - 10)
+        if ay < 0 or ay > 34:
+            return (0, 0, 0, 0)
+        half = 22 * (ay / 8) if ay < 8 else 22 * (1 - (ay - 8) / 26)
+        if ax > half:
+            return (0, 0, 0, 0)
+        return (120, 230, 255, 255) if ax < half * 0.5 else (60, 170, 235, 255)
+    png(d + "/diamond.png", 48, 48, diamond)
+    def arrow(x, y):
+        # A green arrow pointing up (image rows run top-down).
+        if y < 32:
+            return (70, 230, 100, 255) if abs(x - 31.5) <= y * 0.95 else (0, 0, 0, 0)
+        return (70, 230, 100, 255) if abs(x - 31.5) <= 10 and y < 62 else (0, 0, 0, 0)
+    png(d + "/arrow.png", 64, 64, arrow)
+    def warning(x, y):
+        if y < 4 or y > 58 or abs(x - 31.5) > (y - 4) * 0.55:
+            return (0, 0, 0, 0)
+        mark = abs(x - 31.5) <= 3 and (14 < y < 42 or 47 < y < 53)
+        return (40, 20, 10, 255) if mark else (255, 210, 40, 255)
+    png(d + "/warning.png", 64, 64, warning)
+    png(d + "/spark.png", 16, 16, disc(7.5, 7.5, 7.5, (255, 255, 255, 255), (255, 255, 255, 120)))
+
+
+def fly_particle():
+    # The sparkle trail behind a flying diamond (a UI emitter).
+    return {"name": "FlyParticle", "layer": "UI", "rectTransform": rect((0.5, 0.5), (0, 0), (40, 40)),
+            "components": [{"type": "Particle2DQrix", "raycastTarget": False, "playOnAwake": True,
+                            "simulationSpace": 1,
+                            "configValues": {"sprite": SPRITES + "spark", "maxParticles": 40, "isLooop": True,
+                                             "defaultDuration": -1, "lifespan": 0.4, "lifespanVariance": 0.1,
+                                             "startSize": 18, "startSizeVariance": 6, "endSize": 2,
+                                             "emitAngle": 90, "emitAngleVariance": 180, "speed": 30,
+                                             "speedVariance": 10, "startColor": [0.6, 0.95, 1, 1],
+                                             "endColor": [0.3, 0.7, 1, 0]}}]}
+
+
+def text_tip():
+    # The floating text over units (damage numbers, heals), taken from the pool.
+    return {"name": "TankTextTip", "layer": "UI", "rectTransform": rect((0.5, 0.5), (0, 0), (240, 50)),
+            "components": [text("", 30)]}
+
+
 def main():
     for tid in TANKS:
         for st in STAGES:
@@ -584,6 +785,17 @@ def main():
     write_json(RES + "/Units/Turret.json", TURRET)
     write_json(RES + "/Units/Neutral.json", NEUTRAL)
     write_json(RES + "/Effect/explode_small.json", EXPLODE)
+    coin, diamond, hp, boxes = drops()
+    write_json(RES + "/Drop/Coin.json", coin)
+    write_json(RES + "/Drop/Diamond.json", diamond)
+    write_json(RES + "/Drop/Hp.json", hp)
+    for k, b in enumerate(boxes, 1):
+        write_json(RES + "/Drop/Box%d.json" % k, b)
+    write_json(RES + "/Effect/eff_levelup.json",
+               burst("eff_levelup", (1, 0.85, 0.3, 1), (1, 1, 0.7, 1), 50, 5, 0.35, 0.9))
+    for chapter, c in DOOR_EFFECT.items():
+        write_json("%s/%s/DoorEffect.json" % (RES, chapter),
+                   burst("DoorEffect", c + (0.7,), c + (1,), 20, 1.5, 0.3, 1.2, loop=True, rate=25))
     write_json(RES + "/Bullet/Shell.json", projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2))
     write_json(RES + "/Bullet/HeroShell.json", projectile("HeroShell", 0.26, (1, 0.9, 0.35, 1), 0.4))
     write_json(RES + "/Desert/Level1/1_0.json",
@@ -594,6 +806,17 @@ def main():
                layout("1_1", [(-2.5, -1.5), (2.5, -1.5), (0, 4)],
                       [("RifleTank", 1.5, 0.5, 180), ("Turret", -2.5, 1.5, 180), ("ShotgunTank", 2.5, 6, 180)],
                       (3, -6)))
+    # The first battle's later levels (tutorial variants): a little more to fight each time.
+    write_json(RES + "/Desert/Level2/2_0.json",
+               layout("2_0", [(-3.5, 0), (3.5, 0), (0, 5)],
+                      [("EnemyTank", -2, 2, 180), ("EnemyTank", 2, 2, 180), ("Turret", 0, 3, 180)], (-3, -7)))
+    write_json(RES + "/Desert/Level3/3_0.json",
+               layout("3_0", [(-2, -1), (2, -1), (-4, 5), (4, 5)],
+                      [("EnemyTank", -3, 2.5, 180), ("EnemyTank", 3, 2.5, 180), ("Turret", -2, 4, 180),
+                       ("Turret", 2, 4, 180)], (3, -7)))
+    sprite_pngs()
+    write_json(RES + "/Effect/FlyParticle.json", fly_particle())
+    write_json(RES + "/UI/Game/TankTextTip.json", text_tip())
     write_json("assets/scenes/GameScene.json", scene())
 
 

@@ -109,3 +109,5 @@ save("unit_die", mix(lowpass(noise(0.7, 0.8, 5), 0.25), tone(sweep(160, 50, 0.5)
 save("gun_hero", mix(lowpass(noise(0.3, 0.8, 14), 0.3), tone(sweep(140, 60, 0.25), 0.25, square, 0.25, 0.002, 0.1)))
 save("gun_enemy", mix(lowpass(noise(0.18, 0.6, 22), 0.5), tone(sweep(420, 180, 0.12), 0.12, square, 0.15, 0.002, 0.05)))
 save("explode", mix(lowpass(noise(0.6, 0.9, 6), 0.2), tone(sweep(90, 35, 0.5), 0.5, math.sin, 0.35, 0.005, 0.2)))
+# The hero's battle level-up: a quick climb over a rising sweep.
+save("aud_tanklevelup", mix(notes([C5, E5, G4 * 2, C5 * 2, E5 * 2], 0.09, tri, 0.3), tone(sweep(300, 1200, 0.45), 0.45, math.sin, 0.2, 0.01, 0.2)))

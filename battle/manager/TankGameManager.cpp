@@ -7,11 +7,15 @@
 #include "battle/camera/CameraFollower.h"
 #include "battle/popups/BattlePopups.h"
 #include "battle/popups/TankSkillPopCtr.h"
+#include "battle/hud/TankSceneUICtr.h"
+#include "battle/map/MapDrop.h"
 #include "battle/units/TankSkin.h"
 #include "battle/weapons/BaseGun.h"
 #include "core/data/GameData.h"
 #include "core/data/models/DroneModel.h"
+#include "core/data/models/LevelExpModel.h"
 #include "core/data/models/MapModel.h"
+#include "core/data/models/MergeModel.h"
 #include "core/data/models/TankLevelModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/models/TaskModel.h"
@@ -234,7 +238,7 @@ bool TankGameManager::Init()
             // Reloading the battle would fail the same way every time: go home instead.
             Debug::LogError("TankGameManager: no layout for " + GameData::CurrMap() + " level " +
                             std::to_string(TankLevelModel::CurrLv()) + " (" + path.value_or("none") + ")");
-            JumpScene(kHomeScene, 0);
+            TankSceneUICtr::JumpScene(kHomeScene, 0);
             return false;
         }
         GameObject* copy = Instantiate(prefab);
@@ -672,19 +676,152 @@ void TankGameManager::LevelSuccess()
 
 void TankGameManager::CollectDrops()
 {
-    HandOver("CollectDrops");
+    for (auto& d : _mapDiamonds)
+        if (MapPickup* p = d.get())
+            p->SetMoveToHero(true);
+    for (auto& c : _mapCoins)
+        if (MapPickup* p = c.get())
+            p->SetMoveToHero(true);
+    Tank* hero = leader.get();
+    // The tips are spaced by position in the list, taken pickups included.
+    for (size_t i = 0; i < _mapHps.size(); ++i)
+        if (Transform* t = _mapHps[i].get())
+        {
+            if (MapHp* hp = t->GetComponent<MapHp>())
+                hp->SetMoveToHero(true);
+            if (hero)
+                hero->HeroRecoverHp(static_cast<float>(i) * 0.1f);
+        }
+    std::string map = GameData::CurrMap();
+    std::vector<int> ids = GameData::GetFallBoxes(map);
+    for (auto& b : _mapboxes)
+        if (MapBox* box = b.get())
+        {
+            box->SetMoveToHero(true);
+            if (static_cast<int>(ids.size()) < kMaxFallBoxes)
+                ids.push_back(std::atoi(box->gameObject()->name.c_str()));
+        }
+    GameData::SaveFallBox(map, ids);
+
     if (TankLevelModel::GetInstance().IsAllLevelPass())
+        ChapterEnd();
+    else
+        LevelReward();
+
+    _mapDiamonds.clear();
+    _mapCoins.clear();
+    _mapHps.clear();
+    _mapboxes.clear();
+}
+
+int TankGameManager::CalCoin() const
+{
+    int n = static_cast<int>(_mapCoins.size());
+    int tank = GameData::CurrTank();
+    if (const MergeVO* row = MergeModel::GetInstance().GetMerge(tank, GameData::GetTankUsedLevel(tank)))
+        return static_cast<int>(static_cast<int64_t>(row->rate) * n / 3);
+    return n;
+}
+
+void TankGameManager::BookRunCounters()
+{
+    GameData::SetLevelDimaond(GameData::LevelDimaond() + static_cast<int>(_mapDiamonds.size()));
+    GameData::SetLevelCoin(GameData::LevelCoin() + CalCoin());
+}
+
+void TankGameManager::ChapterEnd()
+{
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlaySoundEffect(kRewardsAudio, 1, 0, true);
+    BookRunCounters();
+    BattlePopups::ShowOverPop(true);
+
+    MapModel& maps = MapModel::GetInstance();
+    std::string id = _mapVO ? _mapVO->id : TankLevelModel::CurrentChapterId();
+    if (!GameData::IsMapPassed(id))
     {
-        BattlePopups::ShowOverPop(true);
-        TaskModel& tasks = TaskModel::GetInstance();
-        tasks.UpdateTaskCount(TaskType::PassLevelOnce, _mapVO ? _mapVO->totalLevel : TankLevelModel::CurrLv());
-        tasks.AddTaskCount(TaskType::PassLevel, 1);
+        GameData::SaveMapPassed(id);
+        if (maps.IsPrevMapsPassed(id))
+        {
+            // The last chapter has no successor: nothing to unlock.
+            for (const MapVO& next : maps.AllMaps)
+                if (next.prev_id == id)
+                {
+                    GameData::SetHasNewChapterUnlocked(next.id);
+                    break;
+                }
+            const std::vector<MapBoxVO*>* boxes = _mapVO ? &maps.Boxes(*_mapVO) : nullptr;
+            if (boxes && !boxes->empty() && boxes->back())
+            {
+                const std::vector<MapRewardVO*>& rewards = maps.Rewards(*boxes->back());
+                if (!rewards.empty() && rewards.front() && rewards.front()->type == kTankReward)
+                {
+                    NewTankUnlockedId = rewards.front()->type_id;
+                    // Granted here, once, so the tank stays the player's whatever happens to the popup.
+                    GameData::SaveTankUnlock(NewTankUnlockedId);
+                }
+            }
+        }
+    }
+
+    TaskModel& tasks = TaskModel::GetInstance();
+    tasks.UpdateTaskCount(TaskType::PassLevelOnce, _mapVO ? _mapVO->totalLevel : TankLevelModel::CurrLv());
+    tasks.AddTaskCount(TaskType::PassLevel, 1);
+}
+
+void TankGameManager::LevelReward()
+{
+    int lv = TankLevelModel::CurrLv() + 1;
+    TankLevelModel::SetCurrLv(lv);
+    TaskModel& tasks = TaskModel::GetInstance();
+    tasks.UpdateTaskCount(TaskType::PassLevelOnce, lv);
+    tasks.AddTaskCount(TaskType::PassLevel, 1);
+
+    LevelExpModel& exp = LevelExpModel::GetInstance();
+    int need = exp.GetExpByLevel(exp.GetLevelByExp(GameData::LevelExp()) + 1);
+    // A level played as its special kind gives none; the first battle gives a fixed amount.
+    if (TankLevelModel::GetInstance().IsNormalLv)
+        GameData::SetLevelExp(GameData::LevelExp() +
+                              (GameData::Guide_TankLevel_IsCompleted() ? Random::Range(8, 12) : kTutorialExp));
+    BookRunCounters();
+
+    AudioManager* audio = AudioManager::Instance();
+    if (GameData::LevelExp() < need)
+    {
+        if (!GameData::Guide_TankMerge_IsCompleted() && lv == 2)
+            ShowSelectSkillPop();
+        if (audio)
+            audio->PlaySoundEffect(kRewardsAudio, 1, 0, true);
+        if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+            hud->UpdateExpBar(true);
         return;
     }
-    TankLevelModel::SetCurrLv(TankLevelModel::CurrLv() + 1);
-    TaskModel& tasks = TaskModel::GetInstance();
-    tasks.UpdateTaskCount(TaskType::PassLevelOnce, TankLevelModel::CurrLv());
-    tasks.AddTaskCount(TaskType::PassLevel, 1);
+    // One level-up per reward, however many levels the gain crosses.
+    if (audio)
+        audio->PlaySoundEffect(kLevelUpAudio, 1, 0, true);
+    if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+        if (MyProgressBar* bar = hud->expBar.get())
+        {
+            Ref<TankSceneUICtr> hudRef(hud);
+            Ref<MyProgressBar> barRef(bar);
+            bar->TweeenProgress(1, [hudRef, barRef] {
+                if (MyProgressBar* b = barRef.get())
+                    b->InitProgress(0);
+                if (TankSceneUICtr* h = hudRef.get())
+                    h->UpdateExpBar(true);
+            });
+        }
+    if (GameObject* prefab = Resources::Load<GameObject>(kLevelUpEffect))
+    {
+        GameObject* effect = Instantiate(prefab);
+        if (Tank* hero = leader.get())
+            effect->transform()->SetPosition(hero->transform()->position());
+        effect->transform()->SetLocalScale(prefab->transform()->localScale() * 0.8f);
+        Destroy(effect, 3);
+    }
+    else
+        Debug::LogWarning(std::string("TankGameManager: no level-up effect at ") + kLevelUpEffect);
+    ShowSelectSkillPop();
 }
 
 void TankGameManager::OpenDoor()
@@ -732,7 +869,10 @@ void TankGameManager::OpenDoor()
         effect->transform()->SetLocalScale(effectPrefab->transform()->localScale());
         effect->transform()->SetLocalRotation(effectPrefab->transform()->localRotation());
     }
-    HandOver("ShowGoDoorTip");
+    if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+        hud->ShowGoDoorTip();
+    else
+        HandOver("ShowGoDoorTip");
 }
 
 void TankGameManager::OnDoorOpened()
@@ -772,18 +912,23 @@ void TankGameManager::NextLv()
     int lv = TankLevelModel::CurrLv();
     if (RollTurntable(lv, TankLevelModel::GetInstance().IsNormalLv))
     {
-        HandOver("ShowTurntablePop");
+        auto next = [] { TankSceneUICtr::JumpScene("GameScene", 0); };
+        if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+            hud->ShowTurntablePop(next);
+        else
+        {
+            HandOver("ShowTurntablePop");
+            next();
+        }
         return;
     }
-    JumpScene("GameScene", 0);
+    TankSceneUICtr::JumpScene("GameScene", 0);
 }
+
 
 void TankGameManager::JumpScene(const std::string& scene, float delay)
 {
-    HandOver("JumpScene " + scene + " " + std::to_string(static_cast<int>(delay)));
-    // A paused or held battle must not carry its frozen clock into the next scene.
-    Time::SetTimeScale(1);
-    SceneManager::LoadScene(scene);
+    TankSceneUICtr::JumpScene(scene, delay);
 }
 
 void TankGameManager::InstantPassLevel()
@@ -847,26 +992,82 @@ void TankGameManager::ClearTankLevelData()
     GameData::ClearFallBox(GameData::CurrMap());
 }
 
+int TankGameManager::BoxKind() const
+{
+    return std::clamp((_mapVO ? _mapVO->_mapIndex : 0) + 1, 1, 4);
+}
+
+Transform* TankGameManager::SpawnDrop(GameObject* prefab, int batch, BaseActor* actor, float u)
+{
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    Transform* t = pool && prefab ? pool->Get(prefab, batch) : nullptr;
+    if (!t)
+        return nullptr;
+    t->SetParent(nullptr);
+    Vector3 r = Random::insideUnitSphere();
+    r.y = 0;
+    t->SetPosition(actor->CenterPosition() + r);
+    if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>())
+    {
+        rb->SetPosition(t->position());
+        rb->AddForce(r * 0.5f + Vector3::up() * (r.magnitude() + 0.1f) * u, ForceMode::Impulse);
+        Vector3 v = rb->velocity();
+        if (v.magnitude() > 2)
+            rb->SetVelocity(v.normalized() * 2);
+    }
+    return t;
+}
+
+namespace
+{
+bool Drops(const BaseActor* actor) { return actor && actor->IsDead && actor->actorType == ActorType::Emeny; }
+} // namespace
+
 void TankGameManager::ShowMapDiamond(BaseActor* actor)
 {
-    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
-        HandOver("ShowMapDiamond " + actor->gameObject()->name);
+    if (!Drops(actor))
+        return;
+    int n = static_cast<int>(std::ceil(std::max(0.0f, actor->fallDiamond)));
+    for (int i = 0; i < n; ++i)
+        if (Transform* t = SpawnDrop(mapDiamodPrefab.get(), 5, actor, 8 * 0.8f))
+            _mapDiamonds.emplace_back(t->gameObject()->GetComponent<MapPickup>());
 }
 
 void TankGameManager::ShowMapCoin(BaseActor* actor)
 {
-    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
-        HandOver("ShowMapCoin " + actor->gameObject()->name);
+    if (!Drops(actor) || actor->fallCoin <= 0)
+        return;
+    int n = static_cast<int>(std::ceil(actor->fallCoin));
+    for (int i = 0; i < n; ++i)
+    {
+        // Every coin counts; only the first 40 lie on the map.
+        Transform* t = static_cast<int>(_mapCoins.size()) < kMaxCoinObjects
+                           ? SpawnDrop(mapCoinPrefab.get(), 5, actor, 8 * 0.8f)
+                           : nullptr;
+        _mapCoins.emplace_back(t ? t->gameObject()->GetComponent<MapPickup>() : nullptr);
+    }
 }
 
 void TankGameManager::ShowMapHp(BaseActor* actor)
 {
-    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
-        HandOver("ShowMapHp " + actor->gameObject()->name);
+    if (!Drops(actor) || actor->fallHp <= 0 || !(Random::value() < actor->fallHpRate))
+        return;
+    int n = static_cast<int>(std::ceil(actor->fallHp));
+    for (int i = 0; i < n; ++i)
+        if (Transform* t = SpawnDrop(mapHpPrefab.get(), 2, actor, 5 * 0.8f))
+            _mapHps.emplace_back(t);
 }
 
 void TankGameManager::ShowMapBox(BaseActor* actor)
 {
-    if (actor && actor->IsDead && actor->actorType == ActorType::Emeny)
-        HandOver("ShowMapBox " + actor->gameObject()->name);
+    if (!Drops(actor) || actor->fallBoxRate <= 0 || !(Random::value() < actor->fallBoxRate))
+        return;
+    int k = BoxKind();
+    if (static_cast<int>(mapBoxPrefabs.size()) < k)
+        return;
+    if (Transform* t = SpawnDrop(mapBoxPrefabs[k - 1].get(), 2, actor, 10))
+    {
+        t->gameObject()->name = std::to_string(k);
+        _mapboxes.emplace_back(t->gameObject()->GetComponent<MapBox>());
+    }
 }

@@ -16,8 +16,13 @@
 // offers one revive: its first death asks, every later one ends the run. A won level opens the exit
 // door and driving into it loads the next level, now and then through the lucky wheel.
 //
-// The HUD's own parts and the drops are not in the game yet: those calls only record their hand-over
-// in handOvers and the log. The revive and level-over popups open under the HUD's root.
+// Half a second after a won level every drop flies to the hero and is booked into the run: diamonds
+// and coins into the run counters, boxes into the chapter's fallen boxes, life pickups as heals. A
+// won level moves the level number on and gives battle experience; the chapter's last level
+// instead passes the chapter, unlocks the next one and may grant a tank.
+//
+// The HUD's own parts are not in the game yet: those calls only record their hand-over in handOvers
+// and the log. The revive and level-over popups open under the HUD's root.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +42,8 @@ class GridGraph;
 class PathFinding;
 } // namespace engine
 class BaseGun;
+class MapBox;
+class MapPickup;
 struct MapVO;
 
 class TankGameManager : public MonoSingleton<TankGameManager>
@@ -46,6 +53,13 @@ public:
     static constexpr const char* kHomeScene = "HomeScene";
     // The battle HUD's canvas, parent of the in-battle popups.
     static constexpr const char* kHudPath = "/Canvas";
+    static constexpr const char* kRewardsAudio = "Audio/collect_rewards_ingame";
+    static constexpr const char* kLevelUpAudio = "Audio/aud_tanklevelup";
+    static constexpr const char* kLevelUpEffect = "Effect/eff_levelup";
+    // The reward type of a chapter's tank grant.
+    static constexpr const char* kTankReward = "坦克";
+    // The first battle's levels give exactly this much experience; later ones 8 to 11.
+    static constexpr int kTutorialExp = 11;
     // Path-grid fitting: the collision diameter starts at 3 nodes (halved when set), width in nodes.
     static constexpr float kMinGridDiameter = 3;
     static constexpr int kGridWidth = 24;
@@ -128,18 +142,35 @@ public:
     void ShowSelectSkillPop();
     // The skill choice's closing: the door may be entered again.
     void OnSkillPopClosed();
-    // Leaves the battle for a scene at time scale 1 (the HUD's cover steps come with the HUD).
+    // Leaves the battle for a scene: the HUD's change behind the black cover (TankSceneUICtr::JumpScene).
     static void JumpScene(const std::string& scene, float delay);
     // Resets the run: special levels shown, life, counters, level 1, skills and fallen boxes.
     static void ClearTankLevelData();
     // Whether the lucky wheel opens on the way to level lv; marks the first one of a player.
     static bool RollTurntable(int lv, bool normalLevel);
 
-    // --- Drops (hand-overs) ---
+    // --- Drops ---
+    // Called in this order by every unit as it dies; only dead units of the enemy side drop.
+    // Diamonds: one per whole step of fallDiamond (2.5 drops 3).
     void ShowMapDiamond(BaseActor* actor);
+    // Coins: fallCoin of them; beyond 40 on the map an empty entry still counts (and pays).
     void ShowMapCoin(BaseActor* actor);
+    // Life pickups: fallHp of them when a draw is below fallHpRate.
     void ShowMapHp(BaseActor* actor);
+    // One box when a draw is below fallBoxRate; named by the chapter's box kind (1 to 4).
     void ShowMapBox(BaseActor* actor);
+    static constexpr int kMaxCoinObjects = 40;
+    // A run books at most this many fallen boxes.
+    static constexpr int kMaxFallBoxes = 11;
+    const std::vector<engine::Ref<MapPickup>>& MapDiamonds() const { return _mapDiamonds; }
+    const std::vector<engine::Ref<MapPickup>>& MapCoins() const { return _mapCoins; }
+    const std::vector<engine::Ref<engine::Transform>>& MapHps() const { return _mapHps; }
+    const std::vector<engine::Ref<MapBox>>& MapBoxes() const { return _mapboxes; }
+    // The chapter's box kind: its position in the chapter table + 1, at most 4.
+    int BoxKind() const;
+    // What the dropped coins are worth: the current tank's merge rate x entries / 3 (integer),
+    // or the entries when the tank has no merge row.
+    int CalCoin() const;
 
     void Awake() override;
     void Start() override;
@@ -202,6 +233,15 @@ private:
     // The arrow's renderer, whose own material carries "_Tint".
     engine::Ref<engine::Renderer> _arrRenderer;
     MapVO* _mapVO = nullptr;
+    std::vector<engine::Ref<MapPickup>> _mapDiamonds;
+    std::vector<engine::Ref<MapPickup>> _mapCoins;
+    std::vector<engine::Ref<MapBox>> _mapboxes;
+    std::vector<engine::Ref<engine::Transform>> _mapHps;
+    // Takes a drop from the pool at the dead unit's center and pops it out.
+    engine::Transform* SpawnDrop(engine::GameObject* prefab, int batch, BaseActor* actor, float u);
+    void BookRunCounters();
+    void ChapterEnd();
+    void LevelReward();
     float _levelTime = 0;
     uint64_t _joystickToken = 0;
     engine::PathFinding* PathFinder() const;

@@ -11,6 +11,7 @@
 #include "core/services/CanvasSwitch.h"
 #include "core/services/GameUtil.h"
 #include "core/services/Messenger.h"
+#include "core/services/SceneJump.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/utils/InputUtil.h"
 #include "core/widgets/common/ButtonEffect.h"
@@ -88,15 +89,6 @@ Vector3 PointerViewport(Camera* cam)
     return Vector3(p.x / w, p.y / h, 0);
 }
 
-// The change itself, once the screen is black: an empty scene first so the home scene's assets are
-// no longer held, then the listeners of the old scene go, then the new scene.
-void ChangeScene(const std::string& sceneName)
-{
-    SceneManager::LoadScene(HomeUICtr::kTempScene);
-    Resources::UnloadUnusedAssets();
-    Messenger::Cleanup();
-    SceneManager::LoadScene(sceneName);
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -480,54 +472,7 @@ void HomeUICtr::ShowMilitaryRankPop() { OpenPopup("UI/Home/MilitaryRankPop", Pla
 
 void HomeUICtr::JumpScene(const std::string& sceneName, float delay)
 {
-    // Leaving for a scene the game does not have would end in the empty scene between the two.
-    if (!SceneManager::CanLoadScene(sceneName))
-    {
-        Debug::LogError("HomeUICtr: no scene " + sceneName + " to change to; staying home");
-        return;
-    }
-    GameObject* prefab = Resources::Load<GameObject>(kBlackCanvas);
-    CanvasGroup* group = nullptr;
-    GameObject* cover = nullptr;
-    if (prefab)
-    {
-        cover = Instantiate(prefab);
-        group = cover->GetComponent<CanvasGroup>();
-    }
-    if (!group)
-    {
-        Debug::LogError(std::string("HomeUICtr: no black cover ") + kBlackCanvas + "; changing scene at once");
-        if (cover)
-            Destroy(cover);
-        ChangeScene(sceneName);
-        return;
-    }
-    DontDestroyOnLoad(cover);
-    cover->transform()->SetLocalScale(Vector3::one());
-    cover->transform()->SetLocalPosition(Vector3::zero());
-    group->SetAlpha(0);
-    if (Transform* icon = cover->transform()->Find("Icon"); icon && sceneName == "GameScene")
-        icon->SetLocalScale(Vector3::one());
-
-    Ref<GameObject> coverRef(cover);
-    TweenAlpha(group, 1, 0.25f).Delay(delay + 0.1f).OnComplete([sceneName, coverRef] {
-        ChangeScene(sceneName);
-        FadeOutCover(coverRef);
-    });
-}
-
-void HomeUICtr::FadeOutCover(Ref<GameObject> cover)
-{
-    GameObject* go = cover.get();
-    if (!go)
-        return;
-    if (Transform* icon = go->transform()->Find("Icon"))
-        TweenScale(icon, Vector3::zero(), 0.2f).Ease(Ease::InBack);
-    auto* group = go->GetComponent<CanvasGroup>();
-    TweenAlpha(group, 0, 0.25f).Delay(0.1f).OnComplete([cover] {
-        if (GameObject* g = cover.get())
-            Destroy(g);
-    });
+    SceneJump::Jump(sceneName, delay + 0.1f);
 }
 
 TankInfoViewCtr* HomeUICtr::TankInfo() const { return _tankInfo.get(); }

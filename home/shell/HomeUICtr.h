@@ -47,8 +47,6 @@ public:
         Local,      // made directly under the home screen with the template's own placement
     };
 
-    static constexpr const char* kBlackCanvas = "UI/Loading/BlackCanvas";
-    static constexpr const char* kTempScene = "TempScene";
     static constexpr const char* kOpenBoxEvent = "red_dot_map_openbox";
 
     // Editor-set. The tutorial overlay is kept as its object until the overlay's component exists.
@@ -94,8 +92,7 @@ public:
     void ShowDroneStorePop();
     void ShowMilitaryRankPop();
 
-    // Fades to black, then loads sceneName through an empty scene, dropping unused assets and
-    // every message listener; the black cover survives the change and fades out in the new scene.
+    // Fades to black after delay + 0.1 s and changes scene behind the black cover (SceneJump).
     void JumpScene(const std::string& sceneName, float delay);
 
     // Loads a popup template and places a copy under the home screen; null (logged) when missing.
@@ -158,7 +155,6 @@ public:
 
 private:
     void BindButtons();
-    static void FadeOutCover(engine::Ref<engine::GameObject> cover);
 
     engine::Ref<TankInfoViewCtr> _tankInfo;
     engine::Vector3 _homeTankSc{1, 1, 1};

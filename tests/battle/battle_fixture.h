@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "battle/hud/TankSceneUICtr.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/popups/TankSkillPopCtr.h"
 #include "battle/units/BaseActor.h"
 #include "battle/units/Tank.h"
 #include "battle/weapons/BaseGun.h"
@@ -75,6 +77,7 @@ protected:
         Project::LoadDefault();
         Templates::InstallSceneLoader();
         TankGameManager::handOvers.clear();
+        TankSceneUICtr::jumps.clear();
         Tank::ClearSkills();
     }
 
@@ -105,6 +108,29 @@ protected:
             if (h == call)
                 return true;
         return false;
+    }
+    // The scene changes the battle asked for ("GameScene 0").
+    static int JumpedCount(const std::string& jump)
+    {
+        int n = 0;
+        for (const auto& j : TankSceneUICtr::jumps)
+            n += j == jump;
+        return n;
+    }
+    static bool Jumped(const std::string& jump) { return JumpedCount(jump) > 0; }
+    // Closes the skill choice a won level's level-up opened (the door waits while it is open).
+    void CloseSkillPop()
+    {
+        if (TankSkillPopCtr* pop = TankSkillPopCtr::Instance())
+            pop->Close();
+        for (int i = 0; i < 120 && TankSkillPopCtr::Instance(); ++i)
+            Frame();
+    }
+    // The HUD's door arrow is showing.
+    static bool DoorTipShown()
+    {
+        TankSceneUICtr* hud = TankSceneUICtr::Instance();
+        return hud && hud->goImg && hud->goImg->gameObject()->activeSelf();
     }
     static int HandedCount(const std::string& call)
     {

@@ -2,6 +2,8 @@
 // loss and win tests, the floating stick, target search and line of sight, capture of a neutral.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/camera/CameraFollower.h"
 #include "battle/popups/TankOverPopCtr.h"
 #include "battle/popups/TankRevivePopCtr.h"
@@ -210,7 +212,8 @@ TEST_F(ManagerWorld, WithoutAnyLayoutTheGameGoesHomeInsteadOfReloadingTheBattle)
     SceneManager::LoadScene("GameScene");
     Frames(3);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no layout for Jungle level 1"));
-    EXPECT_TRUE(Handed("JumpScene HomeScene 0"));
+    EXPECT_TRUE(Jumped("HomeScene 0"));
+    Run(0.5f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
     EXPECT_TRUE(host::HostActivity::loggedEvents().empty()) << "no level was played";
 }
@@ -242,13 +245,10 @@ TEST_F(ManagerWorld, OnlyAttackableEnemiesHoldTheLevelBack)
     EXPECT_TRUE(m->IsCompleted()) << "a turret that cannot be attacked does not count";
     EXPECT_TRUE(m->IsLevelPassed);
     EXPECT_FALSE(Pops<TankRevivePopCtr>() > 0);
-    // The enemy's death asked for its drops, in order.
-    std::vector<std::string> drops;
-    for (const auto& h : TankGameManager::handOvers)
-        if (h.rfind("ShowMap", 0) == 0)
-            drops.push_back(h);
-    EXPECT_EQ(drops, (std::vector<std::string>{"ShowMapDiamond EnemyTank1", "ShowMapCoin EnemyTank1",
-                                                "ShowMapHp EnemyTank1", "ShowMapBox EnemyTank1"}));
+    // The enemy's death left its drops, as its template gives them.
+    EXPECT_EQ(m->MapDiamonds().size(), static_cast<size_t>(std::ceil(tank->fallDiamond)));
+    EXPECT_EQ(m->MapCoins().size(), static_cast<size_t>(std::ceil(tank->fallCoin)));
+    EXPECT_GT(m->MapCoins().size(), 0u);
 }
 
 TEST_F(ManagerWorld, TheLevelIsLostWhenNoAttackableHeroSideUnitIsLeftEvenWithTheHeroAlive)
@@ -486,7 +486,7 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     ASSERT_NE(door, nullptr);
     Transform* gate = door->transform()->GetChild(0);
     auto* box = gate->gameObject()->GetComponent<BoxCollider>();
-    auto* renderer = gate->gameObject()->GetComponent<MeshRenderer>();
+    auto* renderer = door->GetComponentInChildren<MeshRenderer>();
     float doorY = door->transform()->position().y, gateY = gate->position().y;
     float boxX = box->size().x;
     for (auto& e : m->Enemy())
@@ -494,14 +494,12 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     Frame();
     ASSERT_TRUE(m->IsLevelPassed);
     Run(0.4f);
-    EXPECT_FALSE(Handed("CollectDrops"));
     EXPECT_EQ(TankLevelModel::CurrLv(), 1);
     Run(0.2f);
-    EXPECT_TRUE(Handed("CollectDrops"));
-    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts at once";
-    EXPECT_FALSE(Handed("ShowGoDoorTip"));
+    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "the won level counts with its drops";
+    EXPECT_FALSE(DoorTipShown());
     Run(0.5f);
-    EXPECT_TRUE(Handed("ShowGoDoorTip"));
+    EXPECT_TRUE(DoorTipShown());
     EXPECT_EQ(m->Door(), gate->gameObject()) << "the rising gate is the door from now on";
     EXPECT_NEAR(box->size().x, boxX * 0.4f, 1e-5);
     EXPECT_TRUE(box->isTrigger());
@@ -509,14 +507,21 @@ TEST_F(ManagerWorld, AWonLevelBooksItsPassThenOpensTheDoorAndDrivingInLoadsTheNe
     EXPECT_NEAR(door->transform()->position().y, doorY - 3, 1e-3);
     EXPECT_NEAR(gate->position().y, gateY + 2, 1e-3) << "its rise is in the world, above the sunk frame";
     EXPECT_FALSE(renderer->enabled()) << "hidden once the door has sunk";
-    EXPECT_FALSE(Handed("JumpScene GameScene 0"));
+    EXPECT_FALSE(Jumped("GameScene 0"));
+
+    // The level-up's skill choice holds the door until it closes.
+    ASSERT_NE(TankSkillPopCtr::Instance(), nullptr);
+    m->leader->transform()->SetPosition(gate->position());
+    Frames(5);
+    EXPECT_FALSE(Jumped("GameScene 0"));
+    CloseSkillPop();
 
     // Driving into it keeps the life and reloads the battle for the next level.
     m->leader->LifeVal = 123;
     m->leader->transform()->SetPosition(gate->position());
-    for (int i = 0; i < 30 && !Handed("JumpScene GameScene 0"); ++i)
+    for (int i = 0; i < 30 && !Jumped("GameScene 0"); ++i)
         Frame();
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1);
+    EXPECT_EQ(JumpedCount("GameScene 0"), 1);
     EXPECT_FLOAT_EQ(GameData::LifeValue(), 123);
     EXPECT_EQ(Prefs::GetInt("CurrLv", 0), 2);
 }
@@ -530,7 +535,7 @@ TEST_F(ManagerWorld, TheFirstBattleRunEndsAfterItsThirdLevelWithAPassInsteadOfTh
     m->OpenDoor();
     EXPECT_FALSE(m->IsLevelPassed);
     EXPECT_TRUE(Pops<TankOverPopCtr>() > 0);
-    EXPECT_FALSE(Handed("ShowGoDoorTip")) << "the door stays shut";
+    EXPECT_FALSE(DoorTipShown()) << "the door stays shut";
 }
 
 TEST_F(ManagerWorld, TheLuckyWheelComesFirstAtLevelSixThenRarelyOncePerRunAfterNormalLevels)

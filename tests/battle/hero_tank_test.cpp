@@ -342,14 +342,16 @@ TEST_F(HeroContactWorld, TheOpenDoorIsEnteredOnlyOnceTheLevelIsWon)
     Vector3 door = m->Door()->transform()->position();
     hero->transform()->SetPosition(door);
     Frames(3);
-    EXPECT_FALSE(Handed("JumpScene GameScene 0")) << "not before the level is decided";
+    EXPECT_FALSE(Jumped("GameScene 0")) << "not before the level is decided";
     for (auto& e : m->Enemy())
         e->ReduceLife(nullptr, 1e6f, false);
     Frames(3);
     ASSERT_TRUE(m->IsCompleted());
-    EXPECT_FALSE(Handed("JumpScene GameScene 0")) << "not before the door is open";
-    for (int i = 0; i < 120 && !Handed("JumpScene GameScene 0"); ++i)
+    EXPECT_FALSE(Jumped("GameScene 0")) << "not before the door is open";
+    Run(0.6f);
+    CloseSkillPop();
+    for (int i = 0; i < 120 && !Jumped("GameScene 0"); ++i)
         Frame();
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1) << "once, however long the tank stays";
+    EXPECT_EQ(JumpedCount("GameScene 0"), 1) << "once, however long the tank stays";
 }
 } // namespace

@@ -216,7 +216,7 @@ TEST_F(OverPopWorld, TheVideoPaysEverythingOnceMoreAndBackThenCountsNoReturn)
     Click(pop->btnBack.get());
     Click(pop->btnBack.get());
     EXPECT_EQ(TankGameManager::BACK_HOME_COUNT, 0);
-    EXPECT_EQ(HandedCount("JumpScene HomeScene 0"), 1) << "a double tap leaves once";
+    EXPECT_EQ(JumpedCount("HomeScene 0"), 1) << "a double tap leaves once";
 }
 
 TEST_F(OverPopWorld, BackWithoutTheVideoCountsAReturnAndRetryCostsFiveFuelOnce)
@@ -238,7 +238,7 @@ TEST_F(OverPopWorld, BackWithoutTheVideoCountsAReturnAndRetryCostsFiveFuelOnce)
     Click(pop->btnCountinue.get());
     Click(pop->btnCountinue.get());
     EXPECT_EQ(GameData::Energy(), 7);
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1);
+    EXPECT_EQ(JumpedCount("GameScene 0"), 1);
     const host::AnalyticsEvent* e = LastEvent("click_refight");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->params, (host::EventParams{{"map_id_lv", "Desert_1"}, {"mapId", "Desert"}}));
@@ -251,7 +251,7 @@ TEST_F(OverPopWorld, OutOfFuelTheVideoAlertRefillsEvenWithoutAFuelBar)
     Ref<TankOverPopCtr> pop(OpenAndFinish());
     ASSERT_TRUE(pop);
     Click(pop->btnCountinue.get());
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 0);
+    EXPECT_EQ(JumpedCount("GameScene 0"), 0);
     GameObject* canvas = GameObject::Find("/Canvas");
     std::vector<AlertPopCtr*> alerts = canvas->GetComponentsInChildren<AlertPopCtr>();
     ASSERT_EQ(alerts.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(OverPopWorld, OutOfFuelTheVideoAlertRefillsEvenWithoutAFuelBar)
     Run(1.0f);
     Click(pop->btnCountinue.get());
     EXPECT_EQ(GameData::Energy(), GameConst::MAX_ENERGY - 5);
-    EXPECT_EQ(HandedCount("JumpScene GameScene 0"), 1);
+    EXPECT_EQ(JumpedCount("GameScene 0"), 1);
 }
 
 TEST_F(OverPopWorld, TheRecordAndTheRunsEvents)

@@ -73,6 +73,9 @@ protected:
     // The battle loaded and held still, so only the popups move.
     TankGameManager* StillBattle()
     {
+        // A change of scene asked for before goes through first (it waits behind its black cover).
+        if (GameObject::Find("BlackCanvas(Clone)"))
+            Run(1);
         TankGameManager* m = LoadBattle();
         if (m)
             m->IsPlaying = false;

@@ -215,6 +215,7 @@ TEST_F(PauseWorld, HomeAsksFirstAndAYesGivesUpTheRunAndLeavesAtTimeScaleOne)
     EXPECT_EQ(TankLevelModel::CurrLv(), 1);
     EXPECT_EQ(SkillModel::GetInstance().AllSkills()[1].currTimes, 0);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    Run(0.5f); // behind the black cover
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
 }
 } // namespace
