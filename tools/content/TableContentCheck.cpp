@@ -1125,11 +1125,34 @@ std::vector<SpriteUse> SpritesInUse(const GameTables& tables)
         for (int level = 1; level <= kTankMaxLevel; ++level)
             use(ArtAtlases::Merge, "Tank" + std::to_string(id) + "_" + std::to_string(level), who);
     }
+    for (size_t i = 0; i < tables.drones.size(); ++i)
+        use(ArtAtlases::Merge, "Drone" + std::to_string(tables.drones[i].id),
+            "drone[" + std::to_string(i) + "] (id " + std::to_string(tables.drones[i].id) + ")");
     // Fixed names the board code uses.
     for (const char* name : {"+", "box1", "box2", "box3"})
         use(ArtAtlases::Merge, name, "merge board");
     for (const char* name : {"green bull", "yellow bull", "blue bull"})
         use(ArtAtlases::Common, name, "merge board");
+    // Rewards and the level-over list.
+    for (const char* name : {"coin", "coinbig", "diamond", "diamondbig", "white"})
+        use(ArtAtlases::Common, name, "rewards");
+    auto row = [](const char* table, size_t i, const std::string& key) {
+        return std::string(table) + "[" + std::to_string(i) + "] (" + key + ")";
+    };
+    for (size_t i = 0; i < tables.fragBoxes.size(); ++i)
+        use(ArtAtlases::Common, "rewardbox" + std::to_string(tables.fragBoxes[i].id),
+            row("box", i, "id " + std::to_string(tables.fragBoxes[i].id)));
+    for (size_t i = 0; i < tables.fragments.size(); ++i)
+        use(ArtAtlases::Common, "frag" + std::to_string(tables.fragments[i].id),
+            row("fragment", i, "id " + std::to_string(tables.fragments[i].id)));
+    for (size_t i = 0; i < tables.players.size(); ++i)
+        use(ArtAtlases::Common, "rank" + std::to_string(tables.players[i].level),
+            row("player", i, "level " + std::to_string(tables.players[i].level)));
+    for (size_t i = 0; i < tables.turns.size(); ++i)
+        use(ArtAtlases::Common, tables.turns[i].iconName, row("turntable", i, "iconName"));
+    for (size_t i = 0; i < tables.skills.size(); ++i)
+        use(ArtAtlases::SkillIcons, std::to_string(tables.skills[i].id),
+            row("tank_skill", i, "id " + std::to_string(tables.skills[i].id)));
     return uses;
 }
 

@@ -297,6 +297,23 @@ TEST(ContentCheckSprites, MissingSpritesAndAtlasesAreNamed)
              return names;
          },
          {"merge board: sprite \"box3\" is missing from atlas \"UI/Atlas/Merge\""}},
+        {"table rows name their icons",
+         [&](const std::string& a) {
+             auto names = ShippedAtlasSprites(a);
+             if (a == "UI/Atlas/Common")
+                 for (const char* n : {"frag25", "rank10", "rewardbox4", "turn_diamond3"})
+                     names->erase(n);
+             if (a == "UI/Game/SkillIcons")
+                 names->erase("40");
+             return names;
+         },
+         {"fragment[24] (id 25): sprite \"frag25\" is missing from atlas \"UI/Atlas/Common\"",
+          "player[9] (level 10): sprite \"rank10\" is missing from atlas \"UI/Atlas/Common\"",
+          "box[3] (id 4): sprite \"rewardbox4\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[5] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[10] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[11] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "tank_skill[39] (id 40): sprite \"40\" is missing from atlas \"UI/Game/SkillIcons\""}},
         {"atlas gone: one line, not one per sprite",
          [&](const std::string& a) { return a == "UI/Atlas/Merge" ? std::nullopt : ShippedAtlasSprites(a); },
          {"atlas \"UI/Atlas/Merge\" is missing"}},
