@@ -389,9 +389,13 @@ def rank_badge(level):
 
 # Skill icons --------------------------------------------------------------------------------------
 
+GLYPH_WHITE = grad("gw", "#ffffff", "#cfdcee")
+
+
 def glyph(name):
     """White glyphs with ink outlines in a 112 box centred on (56, 56)."""
-    o = f'fill="#ffffff" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round" stroke-linecap="round"'
+    # White glyph faces shade down to a cool gray: lit from the top, and never one flat colour.
+    o = f'fill="url(#gw)" stroke="{INK}" stroke-width="3.5" stroke-linejoin="round" stroke-linecap="round"'
     line = f'fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"'
     ink = f'fill="none" stroke="{INK}" stroke-width="13" stroke-linecap="round" stroke-linejoin="round"'
 
@@ -454,7 +458,7 @@ def glyph(name):
     if name == "spread":
         return bullet(56, 60, 0.85) + bullet(36, 62, 0.85, -25) + bullet(76, 62, 0.85, 25)
     if name == "cluster":
-        return "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#ffffff" stroke="{INK}" stroke-width="3.5"/>'
+        return "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="url(#gw)" stroke="{INK}" stroke-width="3.5"/>'
                        for x, y, r in [(56, 56, 18), (28, 34, 9), (86, 34, 9), (28, 80, 9), (86, 80, 9)])
     if name == "pierce":
         return (f'<rect x="58" y="28" width="14" height="56" rx="3" fill="#8b95a8" stroke="{INK}" stroke-width="3.5"/>'
@@ -471,7 +475,7 @@ def glyph(name):
         return f'<path d="M74 18 A20 20 0 0 0 56 44 L22 78 A8 8 0 0 0 34 90 L68 56 A20 20 0 0 0 94 38 L80 44 L70 34 L76 20 Z" {o}/>'
     if name == "target":
         return "".join(f'<circle cx="56" cy="56" r="{r}" fill="{c}" stroke="{INK}" stroke-width="3"/>'
-                       for r, c in [(34, "#ffffff"), (23, "#ef4a4a"), (12, "#ffffff"), (4, "#ef4a4a")])
+                       for r, c in [(34, "url(#gw)"), (23, "#ef4a4a"), (12, "url(#gw)"), (4, "#ef4a4a")])
     if name == "radar":
         return (f'<circle cx="56" cy="56" r="34" fill="#1f3a2a" stroke="{INK}" stroke-width="3.5"/>'
                 f'<circle cx="56" cy="56" r="20" fill="none" stroke="#5ae82b" stroke-width="2"/>'
@@ -535,7 +539,7 @@ for _ids, _fam in [((1, 2, 3, 4, 5, 6, 11, 12, 18, 19, 30, 31, 32, 33, 39), "fir
 def skill_icon(sid, quality):
     light, dark = SKILL_FAMILY[SKILL_FAMILY_OF.get(sid, "weapon")]
     q = QUALITY_COLOURS[max(1, min(5, quality)) - 1]
-    body = (f'<defs>{grad("bg", light, dark, True)}</defs>\n'
+    body = (f'<defs>{grad("bg", light, dark, True)}{GLYPH_WHITE}</defs>\n'
             f'<rect x="4" y="4" width="104" height="104" rx="20" fill="{q}" stroke="{INK}" stroke-width="3"/>\n'
             f'<rect x="11" y="11" width="90" height="90" rx="15" fill="url(#bg)" stroke="{INK}" stroke-width="2.5"/>\n'
             f'{glyph(SKILL_GLYPHS.get(sid, "burst"))}\n')
@@ -607,9 +611,10 @@ def bar(kind):
 def switch(on):
     track = "#52c75a" if on else "#8793a8"
     knob_x = 88 if on else 32
-    body = (f'<rect x="3" y="3" width="114" height="58" rx="29" fill="{track}" stroke="{INK}" stroke-width="4"/>\n'
+    body = (f'<defs>{GLYPH_WHITE}</defs>\n'
+            f'<rect x="3" y="3" width="114" height="58" rx="29" fill="{track}" stroke="{INK}" stroke-width="4"/>\n'
             f'<rect x="12" y="8" width="96" height="10" rx="5" fill="#ffffff" opacity="0.3"/>\n'
-            f'<circle cx="{knob_x}" cy="32" r="22" fill="#ffffff" stroke="{INK}" stroke-width="4"/>\n'
+            f'<circle cx="{knob_x}" cy="32" r="22" fill="url(#gw)" stroke="{INK}" stroke-width="4"/>\n'
             f'<circle cx="{knob_x}" cy="32" r="14" fill="none" stroke="#c9d3e6" stroke-width="3"/>\n')
     return svg(120, 64, body)
 
@@ -641,6 +646,55 @@ def fuel_icon():
             f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n'
             f'<path d="M18 28 L44 50 M44 28 L18 50" stroke="#ffd23f" stroke-width="5" stroke-linecap="round"/>\n')
     return svg(64, 64, body)
+
+
+def setting_icon(kind):
+    """The settings' sound and vibration switches: a glyph on a blue tile (grayed when off)."""
+    body = (f'<defs>{grad("t", "#7cc0ff", "#2f7fe0", True)}{GLYPH_WHITE}</defs>\n'
+            f'<rect x="4" y="10" width="140" height="132" rx="30" fill="#1b4c8f" stroke="{INK}" stroke-width="4"/>\n'
+            f'<rect x="4" y="4" width="140" height="130" rx="30" fill="url(#t)" stroke="{INK}" stroke-width="4"/>\n')
+    o = f'fill="url(#gw)" stroke="{INK}" stroke-width="4" stroke-linejoin="round" stroke-linecap="round"'
+    if kind == "sound":
+        body += (f'<path d="M34 56 H52 L78 34 V104 L52 82 H34 Z" {o}/>\n'
+                 f'<path d="M92 50 Q104 69 92 88 M104 40 Q122 69 104 98" fill="none" stroke="{INK}" stroke-width="12" stroke-linecap="round"/>'
+                 f'<path d="M92 50 Q104 69 92 88 M104 40 Q122 69 104 98" fill="none" stroke="#ffffff" stroke-width="6" stroke-linecap="round"/>\n')
+    else:
+        body += (f'<rect x="52" y="26" width="44" height="86" rx="9" {o}/>\n'
+                 f'<rect x="59" y="36" width="30" height="58" rx="3" fill="#4de3ff"/>\n'
+                 f'<path d="M36 50 L28 60 L36 70 L28 80 M112 50 L120 60 L112 70 L120 80" fill="none" stroke="{INK}" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>'
+                 f'<path d="M36 50 L28 60 L36 70 L28 80 M112 50 L120 60 L112 70 L120 80" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    return svg(148, 146, body)
+
+
+def video_icon():
+    """The rewarded-video badge: a film screen with a play mark."""
+    body = (f'<defs>{GLYPH_WHITE}</defs>\n'
+            f'<rect x="3" y="3" width="58" height="48" rx="10" fill="url(#gw)" stroke="{INK}" stroke-width="3"/>\n'
+            f'<path d="M24 15 L44 27 L24 39 Z" fill="#ef4a4a" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>\n')
+    return svg(64, 54, body)
+
+
+def check_icon():
+    d = "M16 42 L34 60 L66 22"
+    return svg(80, 80, f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>'
+                       f'<path d="{d}" fill="none" stroke="#5ae82b" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>\n')
+
+
+def card():
+    """A light card meant to be tinted by the image colour (day cells, reward items, rank rows)."""
+    # Mid-light, so white text stays readable on a card tinted white.
+    body = (f'<defs>{grad("c", "#d5dbe5", "#939cad")}</defs>\n'
+            f'<rect x="2" y="2" width="60" height="60" rx="14" fill="url(#c)" stroke="{INK}" stroke-width="3"/>\n'
+            f'<rect x="7" y="6" width="50" height="6" rx="3" fill="#ffffff" opacity="0.6"/>\n')
+    return svg(64, 64, body, ' data-border="20,20,20,20"')
+
+
+def glow():
+    """A soft round light behind a prize."""
+    return svg(128, 128, '<defs><radialGradient id="g"><stop offset="0" stop-color="#ffffff" stop-opacity="0.9"/>'
+                         '<stop offset="0.5" stop-color="#ffffff" stop-opacity="0.35"/>'
+                         '<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient></defs>\n'
+                         '<circle cx="64" cy="64" r="64" fill="url(#g)"/>\n')
 
 
 def red_dot():
@@ -718,6 +772,12 @@ def generated():
     out["Common/btn_back.svg"] = round_button("btn_back")
     out["Common/red_dot.svg"] = red_dot()
     out["Common/exp.svg"] = exp_icon()
+    out["Common/video.svg"] = video_icon()
+    out["Common/check.svg"] = check_icon()
+    out["Common/card.svg"] = card()
+    out["Common/glow.svg"] = glow()
+    out["Common/icon_sound.svg"] = setting_icon("sound")
+    out["Common/icon_vibrate.svg"] = setting_icon("vibrate")
     out["Common/fuel.svg"] = fuel_icon()
     out["Common/white.svg"] = white()
     return out
