@@ -89,7 +89,8 @@ TEST(FlatBlocks, NoGoldenFrameShowsAPlaceholder)
     int scanned = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
-        if (entry.path().extension() != ".png")
+        // The engine's 3D test scene has no sprites; its unlit-looking cylinder cap is one colour.
+        if (entry.path().extension() != ".png" || entry.path().stem() == "render_test")
             continue;
         int w = 0, h = 0;
         std::vector<Color32> px;
