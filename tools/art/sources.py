@@ -601,7 +601,7 @@ def bar(kind):
         body = f'<rect x="2" y="2" width="44" height="28" rx="14" fill="#1f2840" stroke="{INK}" stroke-width="3"/>\n'
     else:
         light, dark = {"bar_green": ("#8ee06a", "#3fae3a"), "bar_yellow": ("#ffe066", "#f0a81c"),
-                       "bar_blue": ("#7cc0ff", "#2f7fe0")}[kind]
+                       "bar_blue": ("#7cc0ff", "#2f7fe0"), "bar_red": ("#ff8a7a", "#e0453a")}[kind]
         body = (f'<defs>{grad("b", light, dark)}</defs>\n'
                 f'<rect x="2" y="2" width="44" height="28" rx="14" fill="url(#b)" stroke="{INK}" stroke-width="3"/>\n'
                 f'<rect x="10" y="6" width="28" height="6" rx="3" fill="#ffffff" opacity="0.45"/>\n')
@@ -697,6 +697,60 @@ def glow():
                          '<circle cx="64" cy="64" r="64" fill="url(#g)"/>\n')
 
 
+def dot():
+    """A round light marker, tinted by the image colour (small stat and legend icons)."""
+    return svg(40, 40, f'<defs>{grad("d", "#ffffff", "#b9c0cc")}</defs>\n'
+                       f'<circle cx="20" cy="20" r="17" fill="url(#d)" stroke="{INK}" stroke-width="3"/>\n'
+                       f'<ellipse cx="16" cy="13" rx="7" ry="4" fill="#ffffff" opacity="0.7"/>\n')
+
+
+# Enemy portraits of the chapter drops list (map_intro.json "img"): a glyph on a red badge.
+ENEMY_GLYPHS = {
+    "enemy_doom_crawler": "thorns", "enemy_drone_swarm": "drone", "enemy_dune_runner": "speed",
+    "enemy_frost_fortress": "frost", "enemy_guerrilla": "crosshair", "enemy_gunship": "plane",
+    "enemy_laser_turret": "target", "enemy_mortar_team": "grenade", "enemy_rocket_buggy": "missile",
+    "enemy_scorpion_king": "explosion", "enemy_snow_raider": "speed2", "enemy_suicide_car": "flame",
+}
+
+
+def enemy_icon(name):
+    boss = name in ("enemy_scorpion_king", "enemy_frost_fortress", "enemy_doom_crawler")
+    light, dark = ("#b68cf0", "#5a2f9a") if boss else ("#ff8a5b", "#a8281c")
+    body = (f'<defs>{grad("bg", light, dark, True)}{GLYPH_WHITE}</defs>\n'
+            f'<circle cx="56" cy="56" r="52" fill="#2c313c" stroke="{INK}" stroke-width="3"/>\n'
+            f'<circle cx="56" cy="56" r="45" fill="url(#bg)" stroke="{INK}" stroke-width="2.5"/>\n'
+            f'<g transform="translate(56 58) scale(0.8) translate(-56 -56)">{glyph(ENEMY_GLYPHS.get(name, "burst"))}</g>\n')
+    if boss:  # a crown for the chapter's boss
+        body += (f'<path d="M34 14 L42 26 L56 10 L70 26 L78 14 L76 32 H36 Z" fill="#ffd23f" stroke="{INK}" '
+                 f'stroke-width="3" stroke-linejoin="round"/>\n')
+    return svg(112, 112, body)
+
+
+def frame(kind):
+    """Chapter box slots: gray waiting, green ready, gold being taken."""
+    colours = {"grayframe": ("#aab3c2", "#5d6678"), "greenframe": ("#8ee06a", "#2f8a2a"),
+               "geting frame": ("#ffe066", "#e59a12")}
+    light, dark = colours[kind]
+    body = (f'<defs>{grad("f", light, dark, True)}</defs>\n'
+            f'<rect x="4" y="4" width="96" height="96" rx="22" fill="url(#f)" stroke="{INK}" stroke-width="4"/>\n'
+            f'<rect x="14" y="14" width="76" height="76" rx="14" fill="#1f2840" stroke="{INK}" stroke-width="3"/>\n')
+    return svg(104, 104, body)
+
+
+def small_badge(kind):
+    """The corner mark of a chapter box: "get" (taken, a tick) or "lock"."""
+    if kind == "get":
+        d = "M11 21 L18 28 L30 13"
+        body = (f'<circle cx="20" cy="20" r="17" fill="#52c75a" stroke="{INK}" stroke-width="3"/>'
+                f'<path d="{d}" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    else:
+        body = (f'<path d="M13 18 V13 a7 7 0 0 1 14 0 V18" fill="none" stroke="{INK}" stroke-width="7"/>'
+                f'<path d="M13 18 V13 a7 7 0 0 1 14 0 V18" fill="none" stroke="#c9d3e6" stroke-width="3"/>'
+                f'<rect x="8" y="17" width="24" height="19" rx="4" fill="#ffd23f" stroke="{INK}" stroke-width="3"/>'
+                f'<circle cx="20" cy="26" r="3" fill="{INK}"/>\n')
+    return svg(40, 40, body)
+
+
 def red_dot():
     return svg(32, 32, f'<circle cx="16" cy="16" r="13" fill="#ef4a4a" stroke="#ffffff" stroke-width="3"/>'
                        f'<circle cx="16" cy="16" r="14.5" fill="none" stroke="{INK}" stroke-width="1.5"/>\n')
@@ -764,7 +818,7 @@ def generated():
         out[f"Common/btn_{colour}.svg"] = button(colour)
     for kind in ("panel", "panel_inner", "panel_light", "title_bar", "cell"):
         out[f"Common/{kind}.svg"] = panel(kind)
-    for kind in ("bar_bg", "bar_green", "bar_yellow", "bar_blue"):
+    for kind in ("bar_bg", "bar_green", "bar_yellow", "bar_blue", "bar_red"):
         out[f"Common/{kind}.svg"] = bar(kind)
     out["Common/switch_on.svg"] = switch(True)
     out["Common/switch_off.svg"] = switch(False)
@@ -776,6 +830,13 @@ def generated():
     out["Common/check.svg"] = check_icon()
     out["Common/card.svg"] = card()
     out["Common/glow.svg"] = glow()
+    out["Common/dot.svg"] = dot()
+    for img in sorted({r["img"] for r in table("map_intro")}):
+        out[f"Common/{img}.svg"] = enemy_icon(img)
+    for kind in ("grayframe", "greenframe", "geting frame"):
+        out[f"Common/{kind}.svg"] = frame(kind)
+    out["Common/get.svg"] = small_badge("get")
+    out["Common/lock.svg"] = small_badge("lock")
     out["Common/icon_sound.svg"] = setting_icon("sound")
     out["Common/icon_vibrate.svg"] = setting_icon("vibrate")
     out["Common/fuel.svg"] = fuel_icon()

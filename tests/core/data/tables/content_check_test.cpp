@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "tools/content/TableContentCheck.h"
@@ -335,5 +336,19 @@ TEST(ContentCheckSprites, ShippedCheckReadsTheAtlasFiles)
     engine::Resources::SetRoot(folder.root());
     std::vector<std::string> problems = CheckShippedTables();
     EXPECT_EQ(problems, std::vector<std::string>{"atlas \"UI/Atlas/Merge\" is missing"});
+}
+} // namespace
+
+namespace
+{
+TEST(ContentCheckSprites, TemplatesNamingAMissingAtlasSpriteAreListed)
+{
+    auto dir = testsupport::MakeTempDir("template-sprites");
+    std::ofstream(dir / "Pop.json") << R"({"name": "Pop", "components": [{"type": "Image", "sprite": "UI/Atlas/Common#coin"}],
+        "children": [{"name": "Icon", "components": [{"type": "Image", "sprite": "UI/Atlas/Common#no_such_icon"},
+                     {"type": "Bar", "expSprite": "UI/Atlas/Nowhere#exp", "sprite": "UI/Home/Sprites/red_dot"}]}]})";
+    std::vector<std::string> problems = CheckTemplateSprites({dir}, ShippedAtlasSprites);
+    EXPECT_EQ(problems, (std::vector<std::string>{"Pop.json: sprite \"UI/Atlas/Common#no_such_icon\" is missing",
+                                                  "Pop.json: sprite \"UI/Atlas/Nowhere#exp\" is missing"}));
 }
 } // namespace
