@@ -630,6 +630,22 @@ def round_button(kind):
     return svg(88, 88, body)
 
 
+def setting_button():
+    """The top bar's settings button: a white gear on a round gray button."""
+    body = (f'<defs>{grad("r", "#c3ccd9", "#6f7b8f", True)}{GLYPH_WHITE}</defs>\n'
+            f'<circle cx="44" cy="46" r="38" fill="{shade("#6f7b8f", 0.6)}" stroke="{INK}" stroke-width="4"/>\n'
+            f'<circle cx="44" cy="42" r="38" fill="url(#r)" stroke="{INK}" stroke-width="4"/>\n')
+    # The outline of teeth and wheel drawn first and wide, the fill over it: one outline round the gear.
+    def gear(paint):
+        teeth = "".join(f'<rect x="37" y="13" width="14" height="18" rx="2" {paint} '
+                        f'transform="rotate({f(k * 45)} 44 42)"/>' for k in range(8))
+        return teeth + f'<circle cx="44" cy="42" r="20" {paint}/>'
+    body += gear(f'fill="{INK}" stroke="{INK}" stroke-width="8" stroke-linejoin="round"') + "\n"
+    body += gear('fill="url(#gw)"') + "\n"
+    body += f'<circle cx="44" cy="42" r="8" fill="#6f7b8f" stroke="{INK}" stroke-width="4"/>\n'
+    return svg(88, 88, body)
+
+
 def exp_icon():
     """Experience: a blue star with a white rim."""
     return svg(64, 64, f'<defs>{grad("e", "#8fd6ff", "#2f7fe0", True)}</defs>\n'
@@ -824,6 +840,7 @@ def generated():
     out["Common/switch_off.svg"] = switch(False)
     out["Common/btn_close.svg"] = round_button("btn_close")
     out["Common/btn_back.svg"] = round_button("btn_back")
+    out["Common/btn_setting.svg"] = setting_button()
     out["Common/red_dot.svg"] = red_dot()
     out["Common/exp.svg"] = exp_icon()
     out["Common/video.svg"] = video_icon()

@@ -87,7 +87,7 @@ TEST(FlatBlocks, NoGoldenFrameShowsAPlaceholder)
 {
     const auto folder = std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/golden";
     int scanned = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
     {
         // The engine's 3D test scene has no sprites; its unlit-looking cylinder cap is one colour.
         if (entry.path().extension() != ".png" || entry.path().stem() == "render_test")
