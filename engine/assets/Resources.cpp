@@ -29,6 +29,7 @@ struct ResourceState
     // path without extension -> files (with extension), sorted
     std::map<std::string, std::vector<std::filesystem::path>> index;
     std::multimap<std::type_index, LoaderEntry> loaders;
+    std::map<std::type_index, Resources::PartLoader> partLoaders;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache;
     std::map<std::string, Ref<GameObject>> templates;
     std::vector<std::shared_ptr<ResourceRequest>> pending;
@@ -154,6 +155,11 @@ void Resources::RebuildIndex()
     EnsureIndex();
 }
 
+void Resources::RegisterPartLoader(std::type_index type, PartLoader loader)
+{
+    R().partLoaders[type] = std::move(loader);
+}
+
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader)
 {
     R().loaders.insert({type, {std::move(extensions), std::move(loader)}});
@@ -234,6 +240,17 @@ std::shared_ptr<void> Resources::LoadUntyped(const std::string& path, std::type_
     auto key = std::make_pair(path, type);
     if (auto it = R().cache.find(key); it != R().cache.end())
         return it->second;
+    if (const size_t hash = path.find('#'); hash != std::string::npos)
+    {
+        auto part = R().partLoaders.find(type);
+        const std::string container = path.substr(0, hash), name = path.substr(hash + 1);
+        if (part == R().partLoaders.end() || name.empty() || name.find('#') != std::string::npos)
+            return nullptr;
+        auto asset = part->second(container, name);
+        if (asset)
+            R().cache[key] = asset;
+        return asset;
+    }
     EnsureIndex();
     auto idx = R().index.find(path);
     if (idx == R().index.end())

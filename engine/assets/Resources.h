@@ -72,6 +72,11 @@ public:
                        });
     }
 
+    // Assets inside another asset, by "container#name" (a sprite of an atlas: "UI/Atlas/Common#coin").
+    // The loader gets the container's path and the name; it runs only for paths with one '#'.
+    using PartLoader = std::function<std::shared_ptr<void>(const std::string& container, const std::string& name)>;
+    static void RegisterPartLoader(std::type_index type, PartLoader loader);
+
     template <class T> static typename ResourceHandle<T>::type Load(const std::string& path)
     {
         if constexpr (std::is_same_v<T, GameObject>)

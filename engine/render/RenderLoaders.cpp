@@ -137,6 +137,10 @@ void RegisterRenderLoaders()
     });
     Resources::RegisterLoader<SpriteAtlas>({".xml"},
                                            [](const Path& f, const std::string&) { return SpriteAtlas::LoadXml(f); });
+    Resources::RegisterPartLoader(typeid(Sprite), [](const std::string& atlas, const std::string& name) {
+        auto a = Resources::Load<SpriteAtlas>(atlas);
+        return std::static_pointer_cast<void>(a ? a->GetSprite(name) : nullptr);
+    });
     Resources::RegisterLoader<Font>({".ttf", ".ttc", ".otf"},
                                     [](const Path& f, const std::string&) { return Font::Load(f); });
     Resources::RegisterLoader<Material>({".mat"}, LoadMaterial);

@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include <pugixml.hpp>
 #include <stb_rect_pack.h>
@@ -115,6 +116,25 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(const std::string& atlasName, con
     return nullptr;
 }
 
+Vector4 ParseSpriteBorder(const std::string& text, float width, float height)
+{
+    float v[4] = {0, 0, 0, 0};
+    if (text.empty())
+        return Vector4::zero();
+    std::istringstream in(text);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!(in >> v[i]) || v[i] < 0)
+            return Vector4::zero();
+        if (i < 3 && !(in.get() == ','))
+            return Vector4::zero();
+    }
+    // A border that leaves no middle cannot be nine-sliced: drawn whole instead.
+    if (v[0] + v[2] > width || v[1] + v[3] > height)
+        return Vector4::zero();
+    return Vector4(v[0], v[1], v[2], v[3]);
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& xmlPath)
 {
     pugi::xml_document doc;
@@ -154,7 +174,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& x
         float w = st.attribute("width").as_float(), hh = st.attribute("height").as_float();
         if (n.empty() || w <= 0 || hh <= 0)
             continue;
-        atlas->AddSprite(n, Rect(x, h - y - hh, w, hh));
+        atlas->AddSprite(n, Rect(x, h - y - hh, w, hh), {0.5f, 0.5f}, 100, ParseSpriteBorder(st.attribute("border").as_string(), w, hh));
     }
     return atlas;
 }

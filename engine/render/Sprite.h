@@ -56,6 +56,10 @@ private:
     Vector4 border_;
 };
 
+// The nine-slice border of an atlas frame, "left,bottom,right,top" in pixels; zero when empty, not
+// four numbers, negative or wider than the frame.
+Vector4 ParseSpriteBorder(const std::string& text, float width, float height);
+
 class SpriteAtlas
 {
 public:

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlatBlocks.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +79,9 @@ struct Spec
     const char* usage;
 };
 
+// Smaller flat squares are details (a white dot, the inside of a letter).
+constexpr int kPlaceholderSide = 24;
+
 const Spec kSpecs[] = {
     {"wait", Kind::Wait, 1, true, "wait SECONDS"},
     {"frames", Kind::Frames, 1, true, "frames N"},
@@ -93,6 +97,7 @@ const Spec kSpecs[] = {
     {"expect-exists", Kind::ExpectExists, -1, false, "expect-exists /Path"},
     {"expect-gone", Kind::ExpectGone, -1, false, "expect-gone /Path"},
     {"expect-visible", Kind::ExpectVisible, -1, false, "expect-visible /Path"},
+    {"expect-no-placeholder", Kind::ExpectNoPlaceholder, 0, false, "expect-no-placeholder"},
     {"log", Kind::Log, -1, false, "log TEXT"},
     {"scene", Kind::Scene, -1, false, "scene NAME"},
 };
@@ -412,6 +417,20 @@ private:
             if (!why.empty())
                 return Fail(c, "expected " + c.text + " to be visible: " + why);
             return true;
+        }
+        case Kind::ExpectNoPlaceholder:
+        {
+            int w = 0, h = 0;
+            std::vector<Color32> pixels;
+            if (!Graphics::ReadPixels(w, h, pixels))
+                return Fail(c, "expect-no-placeholder: no frame to read");
+            const auto blocks = FindFlatBlocks(w, h, pixels, kPlaceholderSide);
+            if (blocks.empty())
+                return true;
+            std::string where;
+            for (const FlatBlock& b : blocks)
+                where += " " + std::to_string(b.side) + "px at (" + std::to_string(b.x) + ", " + std::to_string(b.y) + ")";
+            return Fail(c, "flat gray squares where art belongs:" + where);
         }
         case Kind::Log:
             Debug::Log("script: " + c.text);

@@ -21,6 +21,8 @@
 //   expect-gone /Path             no active object is at the path (absent, or switched off)
 //   expect-visible /Path          the object could be clicked: active, centre on screen, drawn, and
 //                                 not covered at its centre
+//   expect-no-placeholder         the last frame has no flat light-gray or white square of 24 px or
+//                                 more (an image without its sprite); fails naming where it is
 //   log TEXT                      write TEXT to the log
 //   scene NAME                    load a scene (applied at the end of a frame); fails when it did not load
 // The game adds commands of its own (Script::AddCommand) for what the engine cannot see: analytics
@@ -59,6 +61,7 @@ struct ScriptCommand
         ExpectExists,
         ExpectGone,
         ExpectVisible,
+        ExpectNoPlaceholder,
         Log,
         Scene,
         Added, // a command added by the game; text holds its arguments

@@ -41,6 +41,7 @@ import sources  # noqa: E402
 ATLASES = [
     ("Merge", "UI/Atlas/Merge", 2048),
     ("Common", "UI/Atlas/Common", 1024),
+    ("SkillIcons", "UI/Game/SkillIcons", 1024),
     ("Battle", "UI/Atlas/Battle", 1024),
 ]
 

@@ -7,12 +7,17 @@
 #include <set>
 #include <sstream>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "core/data/ArtAtlases.h"
 #include "core/data/tables/CompositeFormat.h"
 #include "core/data/tables/GameTextKeys.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
 
 namespace
 {
@@ -1125,11 +1130,39 @@ std::vector<SpriteUse> SpritesInUse(const GameTables& tables)
         for (int level = 1; level <= kTankMaxLevel; ++level)
             use(ArtAtlases::Merge, "Tank" + std::to_string(id) + "_" + std::to_string(level), who);
     }
+    for (size_t i = 0; i < tables.drones.size(); ++i)
+        use(ArtAtlases::Merge, "Drone" + std::to_string(tables.drones[i].id),
+            "drone[" + std::to_string(i) + "] (id " + std::to_string(tables.drones[i].id) + ")");
     // Fixed names the board code uses.
     for (const char* name : {"+", "box1", "box2", "box3"})
         use(ArtAtlases::Merge, name, "merge board");
     for (const char* name : {"green bull", "yellow bull", "blue bull"})
         use(ArtAtlases::Common, name, "merge board");
+    // Rewards and the level-over list.
+    for (const char* name : {"coin", "coinbig", "diamond", "diamondbig", "white"})
+        use(ArtAtlases::Common, name, "rewards");
+    auto row = [](const char* table, size_t i, const std::string& key) {
+        return std::string(table) + "[" + std::to_string(i) + "] (" + key + ")";
+    };
+    for (size_t i = 0; i < tables.fragBoxes.size(); ++i)
+        use(ArtAtlases::Common, "rewardbox" + std::to_string(tables.fragBoxes[i].id),
+            row("box", i, "id " + std::to_string(tables.fragBoxes[i].id)));
+    for (size_t i = 0; i < tables.fragments.size(); ++i)
+        use(ArtAtlases::Common, "frag" + std::to_string(tables.fragments[i].id),
+            row("fragment", i, "id " + std::to_string(tables.fragments[i].id)));
+    for (size_t i = 0; i < tables.players.size(); ++i)
+        use(ArtAtlases::Common, "rank" + std::to_string(tables.players[i].level),
+            row("player", i, "level " + std::to_string(tables.players[i].level)));
+    for (size_t i = 0; i < tables.turns.size(); ++i)
+        use(ArtAtlases::Common, tables.turns[i].iconName, row("turntable", i, "iconName"));
+    for (size_t i = 0; i < tables.mapIntros.size(); ++i)
+        use(ArtAtlases::Common, tables.mapIntros[i].img, row("map_intro", i, "img"));
+    // The chapter screen's box slots and their corner marks.
+    for (const char* name : {"grayframe", "greenframe", "geting frame", "get", "lock"})
+        use(ArtAtlases::Common, name, "chapter selection");
+    for (size_t i = 0; i < tables.skills.size(); ++i)
+        use(ArtAtlases::SkillIcons, std::to_string(tables.skills[i].id),
+            row("tank_skill", i, "id " + std::to_string(tables.skills[i].id)));
     return uses;
 }
 
@@ -1167,6 +1200,67 @@ std::optional<std::set<std::string>> ShippedAtlasSprites(const std::string& atla
     return names;
 }
 
+namespace
+{
+// Sprite fields of templates ("sprite", "expSprite", ...) that name "atlas#sprite".
+void CollectAtlasSprites(const nlohmann::json& v, std::vector<std::string>& out)
+{
+    if (v.is_object())
+    {
+        for (auto it = v.begin(); it != v.end(); ++it)
+        {
+            const std::string& key = it.key();
+            const bool spriteKey = key == "sprite" || (key.size() > 6 && key.ends_with("Sprite"));
+            if (spriteKey && it->is_string() && it->get<std::string>().find('#') != std::string::npos)
+                out.push_back(it->get<std::string>());
+            else
+                CollectAtlasSprites(*it, out);
+        }
+    }
+    else if (v.is_array())
+    {
+        for (const auto& e : v)
+            CollectAtlasSprites(e, out);
+    }
+}
+} // namespace
+
+std::vector<std::string> CheckTemplateSprites(const std::vector<std::filesystem::path>& folders,
+                                              const AtlasSprites& atlasSprites)
+{
+    std::vector<std::string> out;
+    std::map<std::string, std::optional<std::set<std::string>>> atlases;
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : folders)
+    {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".json")
+                files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files)
+    {
+        std::ifstream in(file, std::ios::binary);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_discarded())
+            continue; // the template loader reports unreadable files
+        std::vector<std::string> refs;
+        CollectAtlasSprites(doc, refs);
+        for (const std::string& ref : refs)
+        {
+            const std::string atlas = ref.substr(0, ref.find('#')), name = ref.substr(ref.find('#') + 1);
+            auto it = atlases.find(atlas);
+            if (it == atlases.end())
+                it = atlases.emplace(atlas, atlasSprites(atlas)).first;
+            if (!it->second || !it->second->count(name))
+                out.push_back(file.filename().string() + ": sprite \"" + ref + "\" is missing");
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> CheckShippedTables()
 {
     std::vector<std::string> problems;
@@ -1174,6 +1268,9 @@ std::vector<std::string> CheckShippedTables()
     for (std::string& p : CheckTableContents(tables))
         problems.push_back(std::move(p));
     for (std::string& p : CheckSprites(tables, ShippedAtlasSprites))
+        problems.push_back(std::move(p));
+    for (std::string& p : CheckTemplateSprites(
+             {engine::Resources::Root() / "UI", engine::Application::assetsPath() / "scenes"}, ShippedAtlasSprites))
         problems.push_back(std::move(p));
     return problems;
 }

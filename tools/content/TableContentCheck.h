@@ -8,6 +8,7 @@
 // Each broken rule gives one line naming the table, the row and the rule, for example
 //     tank[3] (id 4): attack has 14 entries, expected 15 (merge levels 1 to 15)
 // An empty list means the tables are sound.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -40,6 +41,11 @@ using AtlasSprites = std::function<std::optional<std::set<std::string>>(const st
 // One line per used sprite missing from its atlas, and one per missing atlas, for example
 //     tank[5] (id 6): sprite "Tank6_15" is missing from atlas "UI/Atlas/Merge"
 std::vector<std::string> CheckSprites(const GameTables& tables, const AtlasSprites& atlasSprites);
+
+// Template and scene files (.json under the folders) whose sprite fields name "atlas#sprite" that
+// the atlas lacks: one line each, "DailyRewardsPop.json: sprite "UI/Atlas/Common#glow" is missing".
+std::vector<std::string> CheckTemplateSprites(const std::vector<std::filesystem::path>& folders,
+                                              const AtlasSprites& atlasSprites);
 
 // The sprite names in a shipped atlas description (read from its XML, no image decoded).
 std::optional<std::set<std::string>> ShippedAtlasSprites(const std::string& atlas);

@@ -63,7 +63,8 @@ bool ResManager::ReadSpritesByXML(const std::string& config, Asset& asset)
         }
         // The description measures y down from the top edge, the texture up from the bottom.
         engine::Rect rect(x, textureHeight - y - height, width, height);
-        auto sprite = engine::Sprite::Create(asset.texture, rect, {0.5f, 0.5f}, 100.0f);
+        auto sprite = engine::Sprite::Create(asset.texture, rect, {0.5f, 0.5f}, 100.0f,
+                                             engine::ParseSpriteBorder(frame.attribute("border").value(), width, height));
         sprite->extrude = 1;
         sprite->meshType = asset.meshType;
         sprite->name = name;

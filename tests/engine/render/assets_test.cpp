@@ -138,6 +138,33 @@ TEST(SpriteAtlases, AnImagePathNamingAFolderFailsTheLoad)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
 }
 
+TEST(SpriteAtlases, NineSliceBordersAreReadOnlyWhenTheyLeaveAMiddle)
+{
+    struct Case
+    {
+        const char* text;
+        Vector4 expected;
+    } cases[] = {
+        {"3,2,1,4", Vector4(3, 2, 1, 4)},
+        {"", Vector4::zero()},
+        {"3,2,1", Vector4::zero()},     // not four numbers
+        {"3,-2,1,4", Vector4::zero()},  // negative
+        {"5,0,5,0", Vector4::zero()},   // wider than the 8 x 8 frame
+        {"3 2 1 4", Vector4::zero()},   // wrong separator
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseSpriteBorder(c.text, 8, 8), c.expected) << "\"" << c.text << "\"";
+
+    auto dir = testsupport::MakeTempDir("atlas-border");
+    Gradient(8, 8)->SaveToPNG(dir / "ui.png");
+    std::ofstream(dir / "ui.xml") << R"(<TextureAtlas imagePath="ui.png">
+        <SubTexture name="panel" x="0" y="0" width="8" height="8" border="3,2,1,4"/>
+    </TextureAtlas>)";
+    auto atlas = SpriteAtlas::LoadXml(dir / "ui.xml");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->GetSprite("panel")->border(), Vector4(3, 2, 1, 4));
+}
+
 TEST(Utf8, DecodesAndReplacesMalformedBytes)
 {
     struct Case

@@ -46,3 +46,17 @@ TEST(RenderLoaders, AMaterialFileGivesItsNameShaderValuesAndTexture)
     }
     Resources::SetRoot({});
 }
+
+TEST(RenderLoaders, ASpriteOfAnAtlasLoadsByAtlasHashName)
+{
+    RegisterRenderLoaders();
+    Resources::SetRoot(std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/engine/render/data");
+    auto dot = Resources::Load<Sprite>("icons#dot");
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->name, "dot");
+    EXPECT_EQ(dot->rect(), Rect(2, 0, 2, 2));
+    EXPECT_EQ(dot->texture(), Resources::Load<SpriteAtlas>("icons")->texture()); // one texture for the atlas
+    for (const char* bad : {"icons#missing", "missing#dot", "icons#", "icons#dot#dot"})
+        EXPECT_FALSE(Resources::Load<Sprite>(bad)) << bad;
+    Resources::SetRoot({});
+}

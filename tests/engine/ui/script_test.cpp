@@ -29,14 +29,15 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsComments)
         "# a comment\n\n  wait 1.5\nframes 30\nclick /Canvas/Button\ntap 10 20\n"
         "drag 1 2 3 4 0.5\nhold 5 6 1\nkey space\nclock +3600\nclock -60\nscreenshot out/a.png\n"
         "expect-scene Home\nexpect-exists /Canvas\nlog hello # world\nscene UIDemo\n"
-        "expect-gone /Canvas/Popup\nexpect-visible /Canvas/Popup/Close\n";
+        "expect-gone /Canvas/Popup\nexpect-visible /Canvas/Popup/Close\nexpect-no-placeholder\n";
     Script s;
     std::string error;
     ASSERT_TRUE(Script::Parse(text, "t.txt", s, error)) << error;
-    ASSERT_EQ(s.commands().size(), 16u);
+    ASSERT_EQ(s.commands().size(), 17u);
     EXPECT_EQ(s.commands()[14].kind, ScriptCommand::Kind::ExpectGone);
     EXPECT_EQ(s.commands()[15].kind, ScriptCommand::Kind::ExpectVisible);
     EXPECT_EQ(s.commands()[15].text, "/Canvas/Popup/Close");
+    EXPECT_EQ(s.commands()[16].kind, ScriptCommand::Kind::ExpectNoPlaceholder);
     EXPECT_EQ(s.commands()[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_EQ(s.commands()[0].line, 3);
     EXPECT_EQ(s.commands()[0].numbers, std::vector<double>{1.5});
@@ -73,6 +74,7 @@ TEST(ScriptParse, BadLinesNameTheirLine)
         {"wait 100000\n", "s.txt:1: wait: 100000 is beyond 86400"},
         {"drag 0 0 9e9 0 1\n", "s.txt:1: drag: 9e9 is beyond 1000000"},
         {"hold 1 1 1e7\n", "s.txt:1: hold: 1e7 is beyond 86400"},
+        {"expect-no-placeholder 24\n", "s.txt:1: expected: expect-no-placeholder"},
     };
     for (const Case& c : cases)
     {

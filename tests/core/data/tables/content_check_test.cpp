@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "tools/content/TableContentCheck.h"
@@ -297,6 +298,23 @@ TEST(ContentCheckSprites, MissingSpritesAndAtlasesAreNamed)
              return names;
          },
          {"merge board: sprite \"box3\" is missing from atlas \"UI/Atlas/Merge\""}},
+        {"table rows name their icons",
+         [&](const std::string& a) {
+             auto names = ShippedAtlasSprites(a);
+             if (a == "UI/Atlas/Common")
+                 for (const char* n : {"frag25", "rank10", "rewardbox4", "turn_diamond3"})
+                     names->erase(n);
+             if (a == "UI/Game/SkillIcons")
+                 names->erase("40");
+             return names;
+         },
+         {"fragment[24] (id 25): sprite \"frag25\" is missing from atlas \"UI/Atlas/Common\"",
+          "player[9] (level 10): sprite \"rank10\" is missing from atlas \"UI/Atlas/Common\"",
+          "box[3] (id 4): sprite \"rewardbox4\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[5] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[10] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "turntable[11] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
+          "tank_skill[39] (id 40): sprite \"40\" is missing from atlas \"UI/Game/SkillIcons\""}},
         {"atlas gone: one line, not one per sprite",
          [&](const std::string& a) { return a == "UI/Atlas/Merge" ? std::nullopt : ShippedAtlasSprites(a); },
          {"atlas \"UI/Atlas/Merge\" is missing"}},
@@ -318,5 +336,19 @@ TEST(ContentCheckSprites, ShippedCheckReadsTheAtlasFiles)
     engine::Resources::SetRoot(folder.root());
     std::vector<std::string> problems = CheckShippedTables();
     EXPECT_EQ(problems, std::vector<std::string>{"atlas \"UI/Atlas/Merge\" is missing"});
+}
+} // namespace
+
+namespace
+{
+TEST(ContentCheckSprites, TemplatesNamingAMissingAtlasSpriteAreListed)
+{
+    auto dir = testsupport::MakeTempDir("template-sprites");
+    std::ofstream(dir / "Pop.json") << R"({"name": "Pop", "components": [{"type": "Image", "sprite": "UI/Atlas/Common#coin"}],
+        "children": [{"name": "Icon", "components": [{"type": "Image", "sprite": "UI/Atlas/Common#no_such_icon"},
+                     {"type": "Bar", "expSprite": "UI/Atlas/Nowhere#exp", "sprite": "UI/Home/Sprites/red_dot"}]}]})";
+    std::vector<std::string> problems = CheckTemplateSprites({dir}, ShippedAtlasSprites);
+    EXPECT_EQ(problems, (std::vector<std::string>{"Pop.json: sprite \"UI/Atlas/Common#no_such_icon\" is missing",
+                                                  "Pop.json: sprite \"UI/Atlas/Nowhere#exp\" is missing"}));
 }
 } // namespace
