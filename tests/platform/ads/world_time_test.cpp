@@ -278,7 +278,7 @@ TEST_F(WorldTimeTest, NoServiceConfiguredKeepsTheDeviceClock)
 
 TEST(WorldTimeTest, LoopbackServerNeedsCppHttplibFlags)
 {
-    FAIL() << "test_platform_worldtime must link cpp-httplib through pkg-config (PkgConfig::HTTPLIB), whose "
+    FAIL() << "test_platform_ads must link cpp-httplib through pkg-config (PkgConfig::HTTPLIB), whose "
               "compile flags match the library's class layouts";
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform_fixture.h"
+#include "tests/platform/platform_fixture.h"
 #include "engine/core/Application.h"
 #include "engine/host/DeviceInfo.h"
 #include "engine/host/HostActivity.h"
