@@ -6,6 +6,7 @@
 #include "battle/camera/CameraFollower.h"
 #include "battle/hud/LifeProgressBar.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/map/MapObs.h"
 #include "battle/units/ActorAnimType.h"
 #include "battle/units/Tank.h"
 #include "battle/weapons/BaseGun.h"
@@ -971,5 +972,9 @@ void BaseActor::OnCollisionEnter(const Collision& collision)
     for (auto& g : _currGuns)
         if (BaseGun* gun = g.get(); gun && gun->enabled())
             gun->OnBaseActorCol(collision, this);
-    // The hero breaking destructible map obstacles comes with the map fixtures.
+    // The hero breaks the obstacles made for it by driving into them, one life a contact.
+    if (IsLeader())
+        if (GameObject* other = collision.gameObject())
+            if (MapObs* obs = other->GetComponent<MapObs>(); obs && obs->canTankHitDestroy)
+                obs->ReduceLife(1);
 }
