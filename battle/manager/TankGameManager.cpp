@@ -9,6 +9,7 @@
 #include "battle/popups/TankSkillPopCtr.h"
 #include "battle/hud/TankSceneUICtr.h"
 #include "battle/map/MapDrop.h"
+#include "battle/units/Drone.h"
 #include "battle/units/TankSkin.h"
 #include "battle/weapons/BaseGun.h"
 #include "core/data/GameData.h"
@@ -199,8 +200,8 @@ void TankGameManager::LoadHero()
     copy->transform()->SetPositionAndRotation(Vector3(pos.x, 0, pos.z), rot);
     if (_heroListBuilt)
         _hero.emplace_back(tank);
-    if (_followDrone)
-        HandOver("Drone.FollowTarget");
+    if (auto* drone = dynamic_cast<Drone*>(_followDrone.get()))
+        drone->SetFollowTarget(tank);
 }
 
 bool TankGameManager::Init()
@@ -306,11 +307,19 @@ void TankGameManager::LoadDrone()
         return;
     }
     GameObject* copy = Instantiate(prefab);
-    _followDrone = Ref<BaseActor>(copy->GetComponent<BaseActor>());
+    auto* drone = copy->GetComponent<Drone>();
+    if (!drone)
+    {
+        Debug::LogWarning("TankGameManager: the drone at " + path + " has no Drone");
+        Destroy(copy);
+        return;
+    }
+    _followDrone = Ref<BaseActor>(drone);
+    drone->SetFollowTarget(leader.get());
     if (Tank* hero = leader.get())
         copy->transform()->SetPosition(hero->transform()->position() + Vector3(1, 0, 0));
     _hero.push_back(_followDrone);
-    HandOver("Drone.InitValByConfig " + std::to_string(id) + " " + std::to_string(GameData::GetDroneUsedLevel(id)));
+    drone->InitValByConfig(id, GameData::GetDroneUsedLevel(id));
 }
 
 void TankGameManager::CreateEnemy()

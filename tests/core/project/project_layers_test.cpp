@@ -41,7 +41,7 @@ TEST_F(ProjectLayersTest, ShotsMeetUnitsAndScenerySparePickupsAndEachOther)
         bool met;
     };
     for (Case c : {Case{"Player", true}, Case{"Enemy", true}, Case{"Obs", true}, Case{"Other", true},
-                   Case{"Ground", true}, Case{"Hp", false}, Case{"Bullet", false}})
+                   Case{"Ground", true}, Case{"Hp", false}, Case{"Bullet", false}, Case{"Drone", false}})
     {
         SCOPED_TRACE(c.layer);
         App::ResetWorld();
