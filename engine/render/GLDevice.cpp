@@ -869,6 +869,12 @@ void GLDevice::EndFrame(bool present, int drawableWidth, int drawableHeight)
         gl::BlitFramebuffer(0, 0, d.width, d.height, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
                             d.width == drawableWidth && d.height == drawableHeight ? GL_NEAREST : GL_LINEAR);
     }
+    else
+    {
+        // Nothing swaps a headless frame, and a software driver keeps every orphaned vertex buffer of
+        // the unflushed frames alive: hand the frame over so their memory comes back.
+        gl::Flush();
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, d.fbo);
 }
 
