@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/path/GridGraph.h"
 #include "engine/path/GridSearchScratch.h"
@@ -22,60 +23,6 @@ Path Fail(Path path, const char* why)
 constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 } // namespace
-
-void GridGraph::Scratch::SiftUp(size_t i)
-{
-    Entry e = open[i];
-    while (i > 0)
-    {
-        size_t up = (i - 1) / 2;
-        if (!Before(e, open[up]))
-            break;
-        open[i] = open[up];
-        heapPos[open[i]] = static_cast<int32_t>(i);
-        i = up;
-    }
-    open[i] = e;
-    heapPos[e] = static_cast<int32_t>(i);
-}
-
-void GridGraph::Scratch::SiftDown(size_t i)
-{
-    Entry e = open[i];
-    size_t n = open.size();
-    for (;;)
-    {
-        size_t child = 2 * i + 1;
-        if (child >= n)
-            break;
-        if (child + 1 < n && Before(open[child + 1], open[child]))
-            ++child;
-        if (!Before(open[child], e))
-            break;
-        open[i] = open[child];
-        heapPos[open[i]] = static_cast<int32_t>(i);
-        i = child;
-    }
-    open[i] = e;
-    heapPos[e] = static_cast<int32_t>(i);
-}
-
-void GridGraph::Scratch::Push(int32_t node)
-{
-    open.push_back(node);
-    SiftUp(open.size() - 1);
-}
-
-int32_t GridGraph::Scratch::Pop()
-{
-    int32_t top = open.front();
-    open.front() = open.back();
-    open.pop_back();
-    if (!open.empty())
-        SiftDown(0);
-    heapPos[top] = -1;
-    return top;
-}
 
 Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags* tags) const
 {
@@ -108,70 +55,84 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
 
     Scratch& s = *scratch_;
     size_t count = nodes_.size();
-    if (s.g.size() != count)
+    if (s.state.size() != count)
     {
-        s.g.assign(count, 0);
-        s.f.assign(count, 0);
-        s.parent.assign(count, -1);
-        s.heapPos.assign(count, -1);
-        s.stamp.assign(count, 0);
-        s.search = 0;
+        s.state.assign(count, Scratch::NodeState{0, -1, -1});
+        s.seen.assign((count + 63) / 64, 0);
+        s.closed.assign((count + 63) / 64, 0);
     }
-    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2 || s.passableTags != traversable)
+    auto sameTags = [&]
+    {
+        if (!tags || !s.builtWithTags)
+            return !tags && !s.builtWithTags;
+        return tags->traversable == s.passableTags.traversable &&
+               std::equal(std::begin(tags->penalties), std::end(tags->penalties),
+                          std::begin(s.passableTags.penalties));
+    };
+    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2 || !sameTags())
     {
         s.paddedWidth = scannedWidth_ + 2;
         s.passable.assign(static_cast<size_t>(s.paddedWidth) * (scannedDepth_ + 2), 0);
+        s.cost.resize(count);
         for (const GridNode& n : nodes_)
+        {
             s.passable[static_cast<size_t>(n.z_ + 1) * s.paddedWidth + n.x_ + 1] = Enterable(n) ? 1 : 0;
+            s.cost[n.index_] = Cost(n);
+        }
         s.passableVersion = version_;
-        s.passableTags = traversable;
+        s.builtWithTags = tags != nullptr;
+        if (tags)
+            s.passableTags = *tags;
     }
     const uint8_t* pass = s.passable.data();
+    const uint64_t* cost = s.cost.data();
     const int pw = s.paddedWidth;
-    if (++s.search == 0)
-    {
-        // Stamp wrapped: start afresh so no old stamp matches.
-        std::fill(s.stamp.begin(), s.stamp.end(), 0);
-        s.search = 1;
-    }
-    const uint32_t id = s.search;
+    const int w = scannedWidth_;
+    std::fill(s.seen.begin(), s.seen.end(), 0);
+    std::fill(s.closed.begin(), s.closed.end(), 0);
+    Scratch::NodeState* state = s.state.data();
     const int goal = to.node->index_;
     const int gx = to.node->x_;
     const int gz = to.node->z_;
+    const uint64_t straight = straightCost_, diagonal = diagonalCost_;
     auto heuristic = [&](int x, int z) -> uint64_t
     {
         uint64_t ax = static_cast<uint64_t>(std::abs(x - gx));
         uint64_t az = static_cast<uint64_t>(std::abs(z - gz));
         uint64_t lo = std::min(ax, az), hi = std::max(ax, az);
-        return diagonalCost_ * lo + straightCost_ * (hi - lo);
+        return diagonal * lo + straight * (hi - lo);
     };
+    // Neighbours in the padded passable grid, in the order of kDx/kDz.
+    int padStep[8];
+    for (int dir = 0; dir < 8; ++dir)
+        padStep[dir] = kDz[dir] * pw + kDx[dir];
 
     s.open.clear();
     const int startIndex = from.node->index_;
-    s.stamp[startIndex] = id;
-    s.g[startIndex] = 0;
-    s.f[startIndex] = heuristic(from.node->x_, from.node->z_);
-    s.parent[startIndex] = -1;
-    s.Push(startIndex);
+    Scratch::Set(s.seen, startIndex);
+    state[startIndex] = {0, -1, -1};
+    s.Push({heuristic(from.node->x_, from.node->z_), 0, startIndex});
 
     bool found = false;
     int searched = 0;
     while (!s.open.empty())
     {
-        int cur = s.Pop(); // closed from here on: stamp current, heapPos -1
+        const int cur = s.Pop().node;
+        Scratch::Set(s.closed, cur);
         ++searched;
         if (cur == goal)
         {
             found = true;
             break;
         }
-        const GridNode& n = nodes_[cur];
+        const int cx = cur % w;
+        const int cz = cur / w;
+        const int padCur = (cz + 1) * pw + cx + 1;
+        const uint64_t gCur = state[cur].g;
         bool straightOpen[4] = {false, false, false, false};
         for (int dir = 0; dir < 8; ++dir)
         {
-            int x = n.x_ + kDx[dir];
-            int z = n.z_ + kDz[dir];
-            if (!pass[(z + 1) * pw + x + 1])
+            if (!pass[padCur + padStep[dir]])
                 continue;
             if (dir < 4)
             {
@@ -185,25 +146,30 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
                 if (!straightOpen[sideX] || !straightOpen[sideZ])
                     continue;
             }
-            int next = z * scannedWidth_ + x;
-            uint64_t g = s.g[cur] + (dir < 4 ? straightCost_ : diagonalCost_) + Cost(nodes_[next]);
-            if (s.stamp[next] != id)
+            const int x = cx + kDx[dir];
+            const int z = cz + kDz[dir];
+            const int next = z * w + x;
+            // A closed node never improves: the heuristic is consistent.
+            if (Scratch::Test(s.closed, next))
+                continue;
+            const uint64_t g = gCur + (dir < 4 ? straight : diagonal) + cost[next];
+            Scratch::NodeState& ns = state[next];
+            if (!Scratch::Test(s.seen, next))
             {
-                s.stamp[next] = id;
-                s.g[next] = g;
-                s.f[next] = g + heuristic(x, z);
-                s.parent[next] = cur;
-                s.Push(next);
+                Scratch::Set(s.seen, next);
+                ns.g = g;
+                ns.parent = cur;
+                s.Push({g + heuristic(x, z), g, next});
             }
-            else if (s.heapPos[next] >= 0 && g < s.g[next])
+            else if (g < ns.g)
             {
-                // Still open and reached more cheaply. A closed node never improves: the heuristic is
-                // consistent.
-                s.f[next] -= s.g[next] - g;
-                s.g[next] = g;
-                s.parent[next] = cur;
-                size_t at = static_cast<size_t>(s.heapPos[next]);
-                s.SiftUp(at);
+                // Still open and reached more cheaply.
+                Scratch::Entry& e = s.open[static_cast<size_t>(ns.heapPos)];
+                e.f -= ns.g - g;
+                e.g = g;
+                ns.g = g;
+                ns.parent = cur;
+                s.SiftUp(static_cast<size_t>(ns.heapPos));
             }
         }
     }
@@ -211,10 +177,10 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
     if (!found)
         return Fail(path, "The end point cannot be reached from the start point");
 
-    path.cost = s.g[goal];
+    path.cost = state[goal].g;
     // Nodes from goal back to start.
     std::vector<int> chain;
-    for (int i = goal; i != -1; i = s.parent[i])
+    for (int i = goal; i != -1; i = state[i].parent)
         chain.push_back(i);
     std::reverse(chain.begin(), chain.end());
 
