@@ -1,9 +1,14 @@
-// One battle physics step: 60 units, 300 flying triggers (projectiles) and 300 static obstacles.
+// One battle physics step: 60 units, 200 or 300 flying triggers (projectiles) and 300 static obstacles.
 // The units are driven by their velocity, or steered by MovePosition (swept against the walls).
+// "allocs" counts the heap allocations of a step: operator new and Bullet's allocator.
 #include <benchmark/benchmark.h>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -17,6 +22,38 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
+
+namespace
+{
+long gAllocations = 0; // the benchmark runs on one thread
+
+void* CountedAlloc(size_t size)
+{
+    ++gAllocations;
+    return std::malloc(size);
+}
+// Out of line, so the compiler does not pair the free with the replaced operator new below.
+[[gnu::noinline]] void CountedFree(void* p)
+{
+    std::free(p);
+}
+} // namespace
+
+void* operator new(size_t size)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    CountedFree(p);
+}
 
 namespace
 {
@@ -128,13 +165,18 @@ void Build(int units, int shots, int walls, bool steer = false)
 // One frame of 0.02 s is one fixed step: FixedUpdate of the movers, the physics step, the calls.
 void BM_BattleStep(benchmark::State& state)
 {
+    // Before the world exists, so every Bullet block is counted and freed alike.
+    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
     App app;
     Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
           state.range(3) != 0);
     for (int i = 0; i < 10; ++i)
         app.Step(0.02f);
+    const long before = gAllocations;
     for (auto _ : state)
         app.Step(0.02f);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
     LayerMask::ResetToDefaults();
 }
 
@@ -161,6 +203,8 @@ void BM_GridScan(benchmark::State& state)
 
 // Units, shots, walls, units steered by MovePosition (0: driven by their velocity).
 BENCHMARK(BM_BattleStep)
+    ->Args({60, 200, 300, 1})
+    ->Args({60, 200, 300, 0})
     ->Args({60, 300, 300, 0})
     ->Args({60, 0, 300, 0})
     ->Args({60, 300, 300, 1})

@@ -1,6 +1,7 @@
 #include "engine/core/App.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -21,10 +22,14 @@ struct Hook
     std::function<void()> fn;
 };
 
+// A phase's hooks are replaced whole when one is added or removed, so a phase that runs keeps the
+// list it started with by holding on to it, without copying it every frame.
+using HookList = std::shared_ptr<const std::vector<Hook>>;
+
 struct HookState
 {
     FrameHooks::Token last = 0;
-    std::vector<Hook> phases[static_cast<int>(FramePhase::Count)];
+    HookList phases[static_cast<int>(FramePhase::Count)];
     std::vector<Hook> resets;
 };
 
@@ -39,27 +44,37 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 FrameHooks::Token FrameHooks::Add(FramePhase phase, std::function<void()> fn, int order)
 {
-    auto& list = H().phases[static_cast<int>(phase)];
+    HookList& phaseList = H().phases[static_cast<int>(phase)];
+    auto list =
+        phaseList ? std::make_shared<std::vector<Hook>>(*phaseList) : std::make_shared<std::vector<Hook>>();
     Token t = ++H().last;
-    auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
-    list.insert(pos, {t, order, std::move(fn)});
+    auto pos =
+        std::upper_bound(list->begin(), list->end(), order, [](int o, const Hook& h) { return o < h.order; });
+    list->insert(pos, {t, order, std::move(fn)});
+    phaseList = std::move(list);
     return t;
 }
 
 void FrameHooks::Remove(Token token)
 {
-    for (auto& list : H().phases)
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Hook& h) { return h.token == token; }),
-                   list.end());
+    auto match = [&](const Hook& h) { return h.token == token; };
+    for (HookList& phaseList : H().phases)
+        if (phaseList && std::any_of(phaseList->begin(), phaseList->end(), match))
+        {
+            auto list = std::make_shared<std::vector<Hook>>(*phaseList);
+            list->erase(std::remove_if(list->begin(), list->end(), match), list->end());
+            phaseList = std::move(list);
+        }
     auto& r = H().resets;
     r.erase(std::remove_if(r.begin(), r.end(), [&](const Hook& h) { return h.token == token; }), r.end());
 }
 
 void FrameHooks::Run(FramePhase phase)
 {
-    auto hooks = H().phases[static_cast<int>(phase)]; // a hook may add or remove hooks
-    for (auto& h : hooks)
-        h.fn();
+    const HookList hooks = H().phases[static_cast<int>(phase)]; // a hook may add or remove hooks
+    if (hooks)
+        for (const Hook& h : *hooks)
+            h.fn();
 }
 
 FrameHooks::Token FrameHooks::AddReset(std::function<void()> fn)
@@ -74,7 +89,10 @@ App::App()
     Mathf::SetLogSink([](const char* m) { Debug::LogWarning(m); });
     ResetWorld();
 }
-App::~App() { ResetWorld(); }
+App::~App()
+{
+    ResetWorld();
+}
 
 void App::ResetWorld()
 {

@@ -414,6 +414,24 @@ void PhysicsWorld::WriteBack()
     }
 }
 
+void PhysicsWorld::HoldMovingTriggers()
+{
+    // Bullet's broadphase moves a box that was not set during its last two pair passes into its tree
+    // of resting boxes, and back when it is set again: a remove and an insert each way, with a node
+    // allocated each time. A step runs two pair passes and sets a trigger's box once (after the
+    // first), so every moving trigger went back and forth every step. Setting the same box again
+    // before the first pass marks it as moving without changing it.
+    for (auto& owned : bodies_)
+        for (ColliderImpl* ci : owned->triggers)
+        {
+            if (!ci->moving)
+                continue;
+            auto* proxy = static_cast<btDbvtProxy*>(ci->object->getBroadphaseHandle());
+            if (proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT)
+                broadphase_->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
+        }
+}
+
 void PhysicsWorld::UpdateFollowers()
 {
     for (auto& owned : bodies_)
@@ -571,9 +589,15 @@ void PhysicsWorld::BuildPairs()
 {
     cur_.clear();
     contacts_.clear();
-    std::stable_sort(raw_.begin(), raw_.end(),
-                     [](const RawContact& x, const RawContact& y)
-                     { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; });
+    for (size_t i = 0; i < raw_.size(); ++i)
+        raw_[i].seq = static_cast<uint32_t>(i);
+    std::sort(raw_.begin(), raw_.end(),
+              [](const RawContact& x, const RawContact& y)
+              {
+                  if (x.idA != y.idA)
+                      return x.idA < y.idA;
+                  return x.idB != y.idB ? x.idB < y.idB : x.seq < y.seq;
+              });
     for (size_t i = 0; i < raw_.size();)
     {
         size_t j = i;
@@ -634,8 +658,9 @@ void PhysicsWorld::BuildPairs()
         kept.bodyB = b->impl()->body;
         cur_.push_back(std::move(kept));
     }
+    // Every pair is there once, so a sort puts them where a merge would (and takes no buffer).
     if (cur_.size() != found)
-        std::inplace_merge(cur_.begin(), cur_.begin() + static_cast<std::ptrdiff_t>(found), cur_.end(), less);
+        std::sort(cur_.begin(), cur_.end(), less);
 }
 
 void PhysicsWorld::Diff()
@@ -653,12 +678,16 @@ void PhysicsWorld::Diff()
                 bodyOf(p.bodyB),
                 velocityOf(p.bodyA),
                 velocityOf(p.bodyB),
-                {}};
+                eventContacts_.size(),
+                0};
         if (!p.trigger)
-            e.contacts.assign(contacts_.begin() + static_cast<std::ptrdiff_t>(p.contactBegin),
-                              contacts_.begin() +
-                                  static_cast<std::ptrdiff_t>(p.contactBegin + p.contactCount));
-        events_.push_back(std::move(e));
+        {
+            eventContacts_.insert(
+                eventContacts_.end(), contacts_.begin() + static_cast<std::ptrdiff_t>(p.contactBegin),
+                contacts_.begin() + static_cast<std::ptrdiff_t>(p.contactBegin + p.contactCount));
+            e.contactCount = p.contactCount;
+        }
+        events_.push_back(e);
     };
     auto stillLive = [](const Ref<Collider>& c, uint32_t session)
     {
@@ -682,16 +711,8 @@ void PhysicsWorld::Diff()
             {
                 BodyImpl* ba = p.a->impl()->body;
                 BodyImpl* bb = p.b->impl()->body;
-                events_.push_back({EventKind::TriggerExit,
-                                   p.a,
-                                   p.b,
-                                   p.sessionA,
-                                   p.sessionB,
-                                   bodyOf(ba),
-                                   bodyOf(bb),
-                                   Vector3::zero(),
-                                   Vector3::zero(),
-                                   {}});
+                events_.push_back({EventKind::TriggerExit, p.a, p.b, p.sessionA, p.sessionB, bodyOf(ba),
+                                   bodyOf(bb), Vector3::zero(), Vector3::zero(), 0, 0});
             }
         }
         else if (takeCur)
@@ -703,16 +724,9 @@ void PhysicsWorld::Diff()
             if (was.sessionA != now.sessionA || was.sessionB != now.sessionB || was.trigger != now.trigger)
                 enter(now); // switched off and on again in between: a new contact
             else if (now.trigger)
-                events_.push_back({EventKind::TriggerStay,
-                                   now.a,
-                                   now.b,
-                                   now.sessionA,
-                                   now.sessionB,
-                                   bodyOf(now.bodyA),
-                                   bodyOf(now.bodyB),
-                                   Vector3::zero(),
-                                   Vector3::zero(),
-                                   {}});
+                events_.push_back({EventKind::TriggerStay, now.a, now.b, now.sessionA, now.sessionB,
+                                   bodyOf(now.bodyA), bodyOf(now.bodyB), Vector3::zero(), Vector3::zero(), 0,
+                                   0});
         }
     }
     prev_.swap(cur_);
@@ -737,6 +751,7 @@ void PhysicsWorld::Step()
     Flush();
     PushBodies(true);
     ApplyForces(dt);
+    HoldMovingTriggers();
     gPairPhase = PairPhase::InStep;
     world_->stepSimulation(dt, 0, dt);
     gPairPhase = PairPhase::Query;
@@ -771,13 +786,16 @@ void PhysicsWorld::Dispatch()
     if (events_.empty() || dispatching_)
         return;
     dispatching_ = true;
-    std::vector<Event> events;
-    events.swap(events_);
-    for (const Event& e : events)
+    // A step run by a receiver buffers into the emptied lists; these keep what is being delivered.
+    dispatched_.swap(events_);
+    dispatchedContacts_.swap(eventContacts_);
+    for (const Event& e : dispatched_)
     {
         DeliverSide(e, true);
         DeliverSide(e, false);
     }
+    dispatched_.clear();
+    dispatchedContacts_.clear();
     dispatching_ = false;
 }
 
@@ -800,7 +818,9 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
         return;
     Collider* self = selfRef.get();
     // Every behaviour on the collider's object and on its body's object, enabled or not.
-    std::vector<Ref<Behaviour>> receivers;
+    // Dispatch never runs inside itself, so one list of receivers serves every call.
+    std::vector<Ref<Behaviour>>& receivers = receivers_;
+    receivers.clear();
     GameObject* own = self->gameObject();
     for (auto& c : own->components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
@@ -813,12 +833,14 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
     Collision collision;
     if (e.kind == EventKind::CollisionEnter)
     {
-        std::vector<ContactPoint> points;
-        points.reserve(e.contacts.size());
-        for (const ContactData& c : e.contacts)
-            points.emplace_back(c.point, sideA ? c.normal : -c.normal, c.separation, self, otherRef.get());
+        points_.clear();
+        for (size_t k = e.contactBegin; k < e.contactBegin + e.contactCount; ++k)
+        {
+            const ContactData& c = dispatchedContacts_[k];
+            points_.emplace_back(c.point, sideA ? c.normal : -c.normal, c.separation, self, otherRef.get());
+        }
         Vector3 rel = sideA ? e.velB - e.velA : e.velA - e.velB;
-        collision = Collision(otherRef.get(), (sideA ? e.bodyB : e.bodyA).get(), std::move(points), rel);
+        collision = Collision(otherRef.get(), (sideA ? e.bodyB : e.bodyA).get(), points_, rel);
     }
     for (auto& r : receivers)
     {

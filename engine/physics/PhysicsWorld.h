@@ -182,7 +182,8 @@ private:
             Final,
             Solver,
         } source;
-        bool pushed; // the solver applied an impulse to it
+        bool pushed;  // the solver applied an impulse to it
+        uint32_t seq; // position as found, the last key of the sort (a stable sort takes a buffer)
     };
     struct TouchPair
     {
@@ -219,7 +220,8 @@ private:
         uint32_t sessionA, sessionB;
         Ref<Rigidbody> bodyA, bodyB;
         Vector3 velA, velB;
-        std::vector<ContactData> contacts;
+        // Collision enters: the range of its points in the contact list buffered with the events.
+        size_t contactBegin, contactCount;
     };
 
     void Attach(ColliderImpl* ci, BodyImpl* body);
@@ -234,6 +236,9 @@ private:
     btVector3 SweptMove(const BodyImpl* bi, const btTransform& from, const btVector3& to);
     void ApplyForces(float dt);
     void WriteBack();
+    // Keeps the broadphase boxes of triggers that moved last step in the broadphase's moving tree (see
+    // Step).
+    void HoldMovingTriggers();
     // Moves the triggers of bodies to their final poses; a moving one gets the box of the volume it
     // swept this step, so the pair pass meets everything it passed (fast shots through thin walls).
     void UpdateFollowers();
@@ -272,6 +277,12 @@ private:
     std::vector<ContactData> contacts_;
     std::vector<TouchPair> prev_, cur_;
     std::vector<Event> events_;
+    std::vector<ContactData> eventContacts_; // the points of events_' collision enters
+    // What Dispatch is delivering; kept between steps with their capacity, as the receivers are.
+    std::vector<Event> dispatched_;
+    std::vector<ContactData> dispatchedContacts_;
+    std::vector<Ref<Behaviour>> receivers_;
+    std::vector<ContactPoint> points_;
     bool dispatching_ = false;
 };
 } // namespace engine::detail
