@@ -4,6 +4,7 @@
 
 #include "battle/camera/CameraFollower.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/map/MapObs.h"
 #include "battle/popups/TankPausePopCtr.h"
 #include "battle/units/BaseActor.h"
 #include "battle/weapons/ContinousHurt.h"
@@ -106,11 +107,22 @@ void BaseBullet::HitObject(GameObject* other)
         else
             unit->ReduceLife(this, HurtValue, false);
     }
-    // Map obstacles with life take their hits once they exist; walls and ground take nothing.
+    else if (!other->GetComponent<BaseActor>())
+        // An obstacle takes the plain value (no critical hit); walls and ground take nothing.
+        HurtMapObs(other);
     if (HasContinueFire)
         ShowContinueFire(other);
     CreateExpodeEffect();
     BackToPool();
+}
+
+bool BaseBullet::HurtMapObs(GameObject* go)
+{
+    MapObs* obs = go ? go->GetComponent<MapObs>() : nullptr;
+    if (!obs || go->GetComponent<BaseActor>())
+        return false;
+    obs->ReduceLife(HurtValue);
+    return true;
 }
 
 void BaseBullet::CalRadiusHurt()
@@ -120,8 +132,15 @@ void BaseBullet::CalRadiusHurt()
     {
         GameObject* go = c->gameObject();
         BaseActor* unit = go->GetComponent<BaseActor>();
+        if (!unit)
+        {
+            // Obstacles in range are hurt whatever their tag, never critically.
+            if (MapObs* obs = go->GetComponent<MapObs>())
+                obs->ReduceLife(SplashDamage(HurtValue, Vector3::Distance(p, obs->transform()->position())));
+            continue;
+        }
         // Each shape inside the radius hurts its unit once.
-        if (!unit || unit->IsDead || go->CompareTag(ExcludeTag))
+        if (unit->IsDead || go->CompareTag(ExcludeTag))
             continue;
         float damage = SplashDamage(HurtValue, Vector3::Distance(p, unit->transform()->position()));
         if (IsCritical(CriticalChance))

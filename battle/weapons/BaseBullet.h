@@ -85,6 +85,8 @@ protected:
     static bool Paused();
     // Ends the flight on contact (every kind that uses the base contact rule).
     void HitObject(engine::GameObject* other);
+    // When go is a map obstacle with life (and no unit), it takes HurtValue; false for anything else.
+    bool HurtMapObs(engine::GameObject* go);
 
     engine::Ref<engine::Rigidbody> _rb;
     engine::Vector3 _pos;

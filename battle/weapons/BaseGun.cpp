@@ -5,6 +5,8 @@
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/RocketBomb.h"
+#include "battle/weapons/SonMotherBomb.h"
 #include "core/data/skills/SkillModel.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "engine/core/GameObject.h"
@@ -461,7 +463,8 @@ void BaseGun::BaseGunFire(BaseActor* owner)
     BaseBullet* b = CreateBullet(owner, rotation);
     if (!b)
         return;
-    // Split bombs and rocket arcs come with their projectile kinds.
+    if (auto* son = dynamic_cast<SonMotherBomb*>(b); son && IsHero(owner))
+        son->SetHasSonBomb(_skillSonMother);
     Vector3 offset = Vector3::zero();
     bool machineGun = gunType == GunType::MachineGun;
     if (bulletRandOffset > 0 && (machineGun || SpreadRuleHolds(owner)))
@@ -470,6 +473,9 @@ void BaseGun::BaseGunFire(BaseActor* owner)
         float damp = (owner->actorType != ActorType::Emeny && machineGun && owner->IsStopped) ? 0.75f : 1.0f;
         offset = BulletRandOffset(b, damp);
     }
+    // The straight rocket launcher fires flat arcs: the apex is no higher than the muzzle.
+    if (auto* shell = dynamic_cast<RocketBomb*>(b); shell && gunType == GunType::StraightRocket)
+        shell->flyHeight = -(firePos ? firePos->position().y : transform()->position().y);
     b->HasContinueFire = IsHero(owner) && SkillModel::GetInstance().IsHasBulletFire();
     b->Send(_fightTarget.get(), offset);
 }
@@ -541,8 +547,11 @@ void BaseGun::ShotGunFire(BaseActor* owner)
         b->HasContinueFire = hero && SkillModel::GetInstance().IsHasBulletFire();
         if (SpreadRuleHolds(owner))
             BulletRandOffset(b, 1);
-        // Rocket shells to a ground point come with their projectile kind.
-        b->Send(_fightTarget.get(), Vector3::zero());
+        // A rocket shell goes to the ground point at full range straight ahead.
+        if (auto* shell = dynamic_cast<RocketBomb*>(b))
+            shell->Send(b->transform()->position() + b->transform()->forward() * _realAttackFar, true);
+        else
+            b->Send(_fightTarget.get(), Vector3::zero());
     }
 }
 
