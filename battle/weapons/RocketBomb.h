@@ -41,6 +41,8 @@ public:
         BaseBullet::Fields(a);
         a("flyHeight", flyHeight);
         a("fallPosWarnPrefab", fallPosWarnPrefab);
+        // A template may make its shells tumble (the hero's grenade).
+        a("RandRotate", _randRotate);
     }
 
 protected:
