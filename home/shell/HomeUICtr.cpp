@@ -6,6 +6,7 @@
 #include "core/data/GameData.h"
 #include "core/data/models/DailyRewardsModel.h"
 #include "core/data/models/MapModel.h"
+#include "core/data/models/MergeModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/CanvasSwitch.h"
@@ -27,6 +28,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
 #include "home/garage/TankInfoViewCtr.h"
+#include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
 #include "home/shell/PopupHandOvers.h"
@@ -397,11 +399,13 @@ GameObject* HomeUICtr::OpenPopup(const std::string& path, Placement placement, f
     return PlaceCopy(*prefab, transform(), placement, z);
 }
 
-GameObject* HomeUICtr::ShowMergeNewTankPop(MergeCellVO* vo)
+GameObject* HomeUICtr::ShowMergeNewTankPop(MergeCellVO* vo, std::function<void()> onClosed)
 {
+    handOvers.push_back("ShowMergeNewTankPop " + (vo ? std::to_string(vo->tankId) + " " + std::to_string(vo->tankLevel) : "-") +
+                        (onClosed ? " +OnClosed" : ""));
     GameObject* pop = OpenPopup("UI/Home/MergeNewTankPop", Placement::Child, 0);
     if (pop)
-        SetMergeNewTank(*pop, vo);
+        SetMergeNewTank(*pop, vo, std::move(onClosed));
     return pop;
 }
 
@@ -538,10 +542,81 @@ void HomeUICtr::SetOfflineCoin(GameObject& /*pop*/, int64_t /*coin*/, std::funct
     // offlinePopShowed itself as it opens.
 }
 
-void HomeUICtr::SetMergeNewTank(GameObject& /*pop*/, MergeCellVO* /*vo*/)
+void HomeUICtr::SetMergeNewTank(GameObject& /*pop*/, MergeCellVO* /*vo*/, std::function<void()> /*onClosed*/)
 {
     handOvers.push_back("SetMergeNewTank");
-    // Not in the game yet: the new-tank popup's CellVO.
+    // Not in the game yet: the new-tank popup's CellVO and OnClosed.
+}
+
+void HomeUICtr::GuideMerge()
+{
+    handOvers.push_back("GuideMerge");
+    // Not in the game yet: the tutorial's merge step.
+}
+
+void HomeUICtr::GuideTankUse()
+{
+    handOvers.push_back("GuideTankUse");
+    // Not in the game yet: the tutorial's use-tank step.
+}
+
+void HomeUICtr::GuideAutoMerge()
+{
+    handOvers.push_back("GuideAutoMerge");
+    // Not in the game yet: the tutorial's auto-merge step.
+}
+
+void HomeUICtr::Next()
+{
+    handOvers.push_back("Next");
+    // Not in the game yet: the tutorial's next step.
+}
+
+void HomeUICtr::UpdateMergeMoveHand()
+{
+    handOvers.push_back("UpdateMergeMoveHand");
+    // Not in the game yet: the tutorial hand between two equal tanks.
+}
+
+void HomeUICtr::UpdateTankUseMoveHand()
+{
+    handOvers.push_back("UpdateTankUseMoveHand");
+    // Not in the game yet: the tutorial hand from a tank to the use area.
+}
+
+void HomeUICtr::HideGuideHand()
+{
+    handOvers.push_back("HideGuideHand");
+    // Not in the game yet: the tutorial overlay's HideHand.
+}
+
+bool HomeUICtr::IsTankStoreOpen()
+{
+    // Not in the game yet: the tank store's instance.
+    return false;
+}
+
+void HomeUICtr::TankStoreGuideClose()
+{
+    handOvers.push_back("TankStoreGuideClose");
+    // Not in the game yet: the tank store's GuideClose.
+}
+
+bool HomeUICtr::IsMapSelectPopOpen() { return MapSelectPopCtr::Instance() != nullptr; }
+
+void HomeUICtr::ShowCellUnlockPop(int index, std::function<void(bool)> callback)
+{
+    handOvers.push_back("ShowCellUnlockPop " + std::to_string(index));
+    if (!Resources::Exists(kCellUnlockPop))
+        return; // not in the game yet: the cell stays locked
+    if (GameObject* pop = OpenPopup(kCellUnlockPop, Placement::Local, 0))
+        SetCellUnlock(*pop, std::move(callback));
+}
+
+void HomeUICtr::SetCellUnlock(GameObject& /*pop*/, std::function<void(bool)> /*callback*/)
+{
+    handOvers.push_back("SetCellUnlock");
+    // Not in the game yet: the unlock popup's Callback.
 }
 
 void HomeUICtr::SetOpenBox(GameObject& /*pop*/, MapVO* /*mapVO*/, MapBoxVO* /*boxVO*/, const std::string& /*boxType*/,

@@ -48,6 +48,7 @@ public:
     };
 
     static constexpr const char* kOpenBoxEvent = "red_dot_map_openbox";
+    static constexpr const char* kCellUnlockPop = "UI/Home/MergeCellUnlockPop";
 
     // Editor-set. The tutorial overlay is kept as its object until the overlay's component exists.
     engine::Ref<engine::GameObject> guideLayerCtr;
@@ -79,7 +80,8 @@ public:
     bool ShowDailyRewardsPop();
 
     // --- Popups ---
-    engine::GameObject* ShowMergeNewTankPop(MergeCellVO* vo);
+    // The celebration of a first reached merge level; onClosed runs once it has closed.
+    engine::GameObject* ShowMergeNewTankPop(MergeCellVO* vo, std::function<void()> onClosed = nullptr);
     engine::GameObject* ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
                                     const std::string& evtType, std::function<void()> OnCollected);
     engine::GameObject* ShowEquipUpgradePop(int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
@@ -117,12 +119,30 @@ public:
     // Whether the tutorial overlay is showing.
     bool IsGuideLayerActive() const;
 
+    // The merge board's tutorial steps.
+    void GuideMerge();
+    void GuideTankUse();
+    void GuideAutoMerge();
+    void Next();
+    void UpdateMergeMoveHand();
+    void UpdateTankUseMoveHand();
+    // The tutorial overlay's hand hides while a tank is dragged.
+    void HideGuideHand();
+    // The tank store's tutorial close after the first purchase; only while the store is open.
+    static bool IsTankStoreOpen();
+    static void TankStoreGuideClose();
+    // Whether chapter selection is open (the board shows no coin tips then).
+    static bool IsMapSelectPopOpen();
+    // The cell-unlock popup for board cell index; callback(true) once the cell was paid for.
+    void ShowCellUnlockPop(int index, std::function<void(bool)> callback);
+    static void SetCellUnlock(engine::GameObject& pop, std::function<void(bool)> callback);
+
     // Whether a daily rewards popup is open.
     static bool IsDailyRewardsPopOpen();
     // What each popup is handed once its copy exists.
     static void SetDailyRewards(engine::GameObject& pop, DailyRewardsVO* rewards);
     static void SetOfflineCoin(engine::GameObject& pop, int64_t coin, std::function<void()> onClosed);
-    static void SetMergeNewTank(engine::GameObject& pop, MergeCellVO* vo);
+    static void SetMergeNewTank(engine::GameObject& pop, MergeCellVO* vo, std::function<void()> onClosed);
     static void SetOpenBox(engine::GameObject& pop, MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
                     const std::string& evtType, std::function<void()> onCollected);
     static void SetEquipUpgrade(engine::GameObject& pop, int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,

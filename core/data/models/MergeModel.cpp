@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/SaveKeys.h"
 #include "core/data/models/TankModel.h"
@@ -100,6 +101,8 @@ void MergeModel::LoadBoard()
         problem = "is not a board record: " + report;
     else if (list.cellVOs.size() != static_cast<size_t>(kCellCount))
         problem = "holds " + std::to_string(list.cellVOs.size()) + " cells instead of " + std::to_string(kCellCount);
+    else
+        problem = CellProblem(list.cellVOs);
     if (!problem.empty())
     {
         // Keep the unreadable text for a look later; the board starts over.
@@ -113,6 +116,25 @@ void MergeModel::LoadBoard()
     if (!report.empty())
         engine::Debug::LogWarning("MergeModel: saved board cells kept their defaults where: " + report);
     MergeCells = std::move(list.cellVOs);
+}
+
+std::string MergeModel::CellProblem(const std::vector<MergeCellVO>& cells) const
+{
+    // The board draws, merges and pays by these fields; one bad cell would show or pay nonsense.
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const MergeCellVO& c = cells[i];
+        const auto type = static_cast<int>(c.cellType);
+        const std::string at = "cell " + std::to_string(i);
+        if (type < static_cast<int>(MergeCellType::NONE) || type > static_cast<int>(MergeCellType::BOX_OPENBOX))
+            return "has " + at + " of unknown type " + std::to_string(type);
+        if (c.tankLevel < 1 || c.tankLevel > GameConst::TANK_MAX_LV)
+            return "has " + at + " at level " + std::to_string(c.tankLevel);
+        if (c.cellType == MergeCellType::TANK && TankModel::GetInstance().GetTankBasicVOById(c.tankId) == nullptr &&
+            std::none_of(AllMerges.begin(), AllMerges.end(), [&c](const MergeVO& vo) { return vo.tank_id == c.tankId; }))
+            return "has " + at + " holding unknown tank " + std::to_string(c.tankId);
+    }
+    return {};
 }
 
 void MergeModel::SaveMergeCells() const

@@ -110,6 +110,10 @@ public:
 private:
     MergeModel();
     void LoadBoard();
+    // Why a saved board of the right length cannot be used (a cell of unknown type, a level outside
+    // 1..15, a tank cell of a type neither the tank nor the merge table knows); empty when every
+    // cell is sound.
+    std::string CellProblem(const std::vector<MergeCellVO>& cells) const;
     bool HasCell(MergeCellType type) const;
     int64_t RateOf(const MergeCellVO& cell);
 };

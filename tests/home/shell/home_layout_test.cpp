@@ -82,7 +82,8 @@ TEST_P(HomeLayout, TopAndBottomRowsDockToTheScreenEdges)
     const float h = static_cast<float>(GetParam().h);
     // The canvas's unit at this size (the reference area 750 x 1334 fits on screen).
     const float unit = std::min(GetParam().w / 750.0f, h / 1334.0f);
-    for (const char* b : {"BtnPartLevel", "BtnMapSelect", "BtnDroneStore", "BtnStore"})
+    // The garage, drone and store buttons belong to the merge board.
+    for (const char* b : {"MergeView/BtnPartLevel", "BtnMapSelect", "MergeView/BtnDroneStore", "MergeView/BtnStore"})
     {
         std::string path = std::string("/Canvas/HomeUI/") + b;
         ExpectOnScreen(path);
@@ -108,7 +109,7 @@ TEST_P(HomeLayout, SettingsAndDailyRewardsFromTheTopBarLieOnScreenAboveEverythin
     EXPECT_EQ(TopAt(pop + "/Container/BtnClose"), GameObject::Find(pop + "/Container/BtnClose"));
     // The mask dims the whole screen and takes its touches.
     EXPECT_EQ(TopAt("/TopCanvas/TopBar/UserLevelBar"), GameObject::Find(pop + "/Mask"));
-    EXPECT_EQ(TopAt("/Canvas/HomeUI/BtnStore"), GameObject::Find(pop + "/Mask"));
+    EXPECT_EQ(TopAt("/Canvas/HomeUI/MergeView/BtnStore"), GameObject::Find(pop + "/Mask"));
     Click(pop + "/Container/BtnClose");
     Run(1);
     EXPECT_EQ(GameObject::Find(pop), nullptr);

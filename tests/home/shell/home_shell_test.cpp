@@ -134,8 +134,8 @@ TEST_F(HomeWorld, DraggingOutsideTheUITurnsTheTankAndAPressOnAButtonNever)
     Transform* tank = home->homeTank->transform();
     const float startYaw = YawOf(tank);
 
-    // An empty part of the screen (the board area), then to the right.
-    Vector2 p(375, 420);
+    // An empty part of the screen (beside the tank, above the board), then to the right.
+    Vector2 p(375, 900);
     Input::SimulateMouseButton(0, true, p);
     Frame();
     EXPECT_TRUE(home->isDragRotating());

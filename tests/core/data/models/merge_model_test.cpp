@@ -95,8 +95,19 @@ TEST_F(MergeModelTest, SavedBoardComesBackAsItWasLeft)
 struct BadBoard
 {
     const char* name;
-    const char* text;
+    std::string text;
 };
+
+// The default board with cell 7 replaced.
+std::string BoardWithCell7(const std::string& cell)
+{
+    std::string text = kDefaultBoardText;
+    const std::string seventh = R"({"productTime":0,"cellType":0,"tankId":1,"tankLevel":1})";
+    size_t at = 0;
+    for (int i = 0; i <= 7; ++i)
+        at = text.find(R"({"productTime")", i == 0 ? 0 : at + 1);
+    return text.replace(at, seventh.size(), cell);
+}
 
 void PrintTo(const BadBoard& c, std::ostream* os) { *os << c.name; }
 
@@ -119,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBoard{"nineteen_cells", R"({"cellVOs":[)"
                                                  R"({},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}]})"},
                       BadBoard{"no_cell_array", R"({"cells":[]})"},
-                      BadBoard{"not_an_object", R"([1,2,3])"}),
+                      BadBoard{"not_an_object", R"([1,2,3])"},
+                      BadBoard{"unknown_cell_type", BoardWithCell7(R"({"productTime":0,"cellType":9,"tankId":1,"tankLevel":1})")},
+                      BadBoard{"level_zero", BoardWithCell7(R"({"productTime":0,"cellType":4,"tankId":1,"tankLevel":0})")},
+                      BadBoard{"level_sixteen", BoardWithCell7(R"({"productTime":0,"cellType":4,"tankId":1,"tankLevel":16})")},
+                      BadBoard{"unknown_tank", BoardWithCell7(R"({"productTime":0,"cellType":4,"tankId":77,"tankLevel":2})")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MergeModelTest, EmptySavedTextIsANewBoardWithoutComplaint)

@@ -1,0 +1,99 @@
+// The merge board's frame step with all 20 cells holding producing tanks, on the shipped home
+// scene with a real store: a frame in which every tank pays (its coins, its tip, the buy button and
+// the top bar redrawn), and a production frame in which none is due yet. The step alone is timed;
+// between two steps the world runs three frames untimed, with the board's own step switched off.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "core/data/GameData.h"
+#include "core/data/models/MergeModel.h"
+#include "engine/assets/Template.h"
+#include "engine/core/App.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderLoaders.h"
+#include "engine/store/Prefs.h"
+#include "home/merge/MergeViewCtr.h"
+
+using namespace engine;
+
+namespace
+{
+constexpr int64_t kNow = 1'700'000'000;
+
+MergeViewCtr* BuildBoard(App& app)
+{
+    Debug::SetPrintEnabled(false);
+    Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-merge");
+    Prefs::DeleteAll();
+    Clock::Set(kNow);
+    Application::SetPlatform(RuntimePlatform::Android);
+    Input::Install();
+    RegisterRenderLoaders();
+    Project::LoadDefault();
+    Templates::InstallSceneLoader();
+    // Every cell a tank of its own level, so all 20 produce.
+    std::vector<MergeCellVO> board = MergeModel::DefaultBoard();
+    for (size_t i = 0; i < board.size(); ++i)
+        board[i] = MergeCellVO(MergeCellType::TANK, 1, static_cast<int>(i % 14) + 1);
+    Prefs::SetString("MergeCells", MergeModel::BoardJson(board));
+    Prefs::Save();
+    MergeModel::ResetInstance();
+    SceneManager::LoadScene("HomeScene");
+    app.StepFrames(3);
+    MergeViewCtr* view = MergeViewCtr::Instance();
+    if (!view || !view->IsBuilt() || view->GetTanksCountInMerge() != MergeModel::kCellCount)
+        return nullptr;
+    view->SetEnabled(false);
+    // Production runs on frames whose number is a multiple of 3; three frames apart stay on one.
+    while (Time::frameCount() % 3 != 0)
+        app.Step(1.0f / 60.0f);
+    return view;
+}
+
+void TearDown()
+{
+    Clock::UseReal();
+    Prefs::Close();
+}
+
+void RunBoard(benchmark::State& state, bool pay)
+{
+    App app;
+    MergeViewCtr* view = BuildBoard(app);
+    if (!view)
+    {
+        state.SkipWithError("no board of 20 tanks");
+        TearDown();
+        return;
+    }
+    const int64_t start = GameData::Coin();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // Over a second, so the last step's coin tips have ended and gone back to the pool (in
+        // play a tank pays every 10 s); the last frame is a normal one, so the step sees its time.
+        app.StepFrames(2, 0.6f);
+        app.Step(1.0f / 60.0f);
+        if (pay)
+            Clock::Advance(10);
+        state.ResumeTiming();
+        view->Update();
+    }
+    state.counters["coins/step"] = static_cast<double>(GameData::Coin() - start) / static_cast<double>(state.iterations());
+    TearDown();
+}
+
+void BM_BoardStepAllTwentyPay(benchmark::State& state) { RunBoard(state, true); }
+void BM_BoardStepNoneDue(benchmark::State& state) { RunBoard(state, false); }
+} // namespace
+
+// A fixed count: the untimed frames between two steps cost far more than the step itself.
+BENCHMARK(BM_BoardStepAllTwentyPay)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardStepNoneDue)->Iterations(300)->Unit(benchmark::kMicrosecond);
