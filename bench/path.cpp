@@ -1,4 +1,4 @@
-// Grid path finding on the battle's grid size (24 x 64 nodes) with obstacles.
+// Grid path finding on the battle's grid size (24 x 64 nodes) with obstacles, and its rescan.
 // The worst case is an unreachable goal: the search closes every node it can reach before failing.
 #include <benchmark/benchmark.h>
 
@@ -110,4 +110,28 @@ void BM_GridScan(benchmark::State& state)
         field.grid.Scan();
 }
 BENCHMARK(BM_GridScan)->Unit(benchmark::kMicrosecond);
+
+// The rescan a new wave or a broken obstacle asks for: the whole grid, then 40 update areas (the
+// obstacles' penalties and the units' blockers, each a couple of cells) applied on top.
+void BM_GridRescanWithUpdateAreas(benchmark::State& state)
+{
+    Battlefield field;
+    for (int i = 0; i < 40; ++i)
+    {
+        engine::GraphUpdateObject area(Bounds(Vector3(1.5f + (i % 10) * 2.2f, 0.5f, 4.5f + (i / 10) * 15.0f),
+                                              Vector3(1.5f, 1.0f, 1.5f)));
+        if (i % 2 == 0)
+            area.addPenalty = 500;
+        else
+        {
+            area.modifyWalkability = true;
+            area.setWalkability = false;
+        }
+        field.grid.AddUpdateArea(area);
+    }
+    for (auto _ : state)
+        field.grid.Scan();
+    state.counters["areas"] = static_cast<double>(field.grid.updateAreaCount());
+}
+BENCHMARK(BM_GridRescanWithUpdateAreas)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -549,8 +549,10 @@ def layout(name, crates, enemies, neutral):
     grid = {"type": "PathFinding", "scanOnStartup": False,
             "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
                         "collision": {"diameter": 1.5, "mask": (1 << OBS) | (1 << OTHER)}}]}
+    # The map controller holds the later waves (none here) and the boss flag.
     return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
-                                                "states": [colour_state("idle", colours)]}],
+                                                "states": [colour_state("idle", colours)]},
+                                         {"type": "GameMapCtr"}],
             "children": children}
 
 
@@ -597,7 +599,8 @@ def scene():
                         {"type": "TankSceneUICtr", "lifeBarCanvas": "LifeBarCanvas", "UICamera": "/UICamera",
                          "btnPause": "BtnPause", "coinBar": "CoinBar", "diamondBar": "DiamondBar",
                          "expBar": "ExpBar", "txtLv": "TxtLv", "tankTextTipPrefab": {"res": "UI/Game/TankTextTip"},
-                         "posTipCanvas": "PosTipCanvas", "goImg": "GoImg", "bossTipGroup": "BossTipGroup"}],
+                         "posTipCanvas": "PosTipCanvas", "posTipPrefab": {"res": "UI/Game/EnemyPosTip"},
+                         "goImg": "GoImg", "bossTipGroup": "BossTipGroup"}],
          "children": hud() + [
              # The floating stick: hidden until a touch places it; it takes no touches itself.
              {"name": "Joystick", "active": False,

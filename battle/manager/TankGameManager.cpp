@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/map/GameMapCtr.h"
 #include "battle/popups/BattlePopups.h"
 #include "battle/popups/TankSkillPopCtr.h"
 #include "battle/hud/TankSceneUICtr.h"
@@ -81,6 +82,12 @@ PathFinding* TankGameManager::PathFinder() const
 {
     GameObject* map = _map.get();
     return map ? map->GetComponent<PathFinding>() : nullptr;
+}
+
+GameMapCtr* TankGameManager::MapCtr() const
+{
+    GameObject* map = _map.get();
+    return map ? map->GetComponent<GameMapCtr>() : nullptr;
 }
 
 GridGraph* TankGameManager::Grid() const
@@ -266,7 +273,13 @@ bool TankGameManager::Init()
         _hero.emplace_back(go->GetComponent<BaseActor>());
     _heroListBuilt = true;
 
-    // Boss levels and enemy waves come with the layout's map controller.
+    if (GameMapCtr* ctr = MapCtr())
+    {
+        IsBossLevel = ctr->isBossLevel;
+        if (IsBossLevel)
+            if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+                hud->ShowBossLevelTip();
+    }
 
     // The grid is fitted to the level's units before its only scan.
     if (PathFinding* finding = PathFinder())
@@ -399,11 +412,17 @@ void TankGameManager::Update()
         if ((a = _enemy[i].get()) && a->beAttacked && a->actorType == ActorType::Emeny)
             enemyLeft = true;
     }
-    // Without the layout's map controller there are no further waves: the level is won.
+    // The next wave, when the layout's map controller has one left; otherwise the level is won.
     if (!_isCompleted && !enemyLeft)
     {
-        _isCompleted = true;
-        LevelSuccess();
+        GameMapCtr* ctr = MapCtr();
+        if (!ctr || !ctr->ShowNextEnemies())
+        {
+            _isCompleted = true;
+            LevelSuccess();
+        }
+        else
+            CreateEnemy();
     }
 
     if (!_onCollidDoor && !TouchInput())

@@ -42,6 +42,7 @@ class GridGraph;
 class PathFinding;
 } // namespace engine
 class BaseGun;
+class GameMapCtr;
 class MapBox;
 class MapPickup;
 struct MapVO;
@@ -109,6 +110,8 @@ public:
     bool IsBossLevel = false;
     MapVO* CurrMapVO() const { return _mapVO; }
     engine::GameObject* Map() const { return _map.get(); }
+    // The layout's map controller (waves, boss flag), or none.
+    GameMapCtr* MapCtr() const;
     // The level's path grid: the first graph of the layout's path-finding component, or none.
     engine::GridGraph* Grid() const;
 

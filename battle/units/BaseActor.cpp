@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "battle/camera/CameraFollower.h"
+#include "battle/hud/EnemyPosTip.h"
 #include "battle/hud/LifeProgressBar.h"
+#include "battle/hud/TankSceneUICtr.h"
 #include "battle/manager/TankGameManager.h"
 #include "battle/map/MapObs.h"
 #include "battle/units/ActorAnimType.h"
@@ -135,6 +137,15 @@ void BaseActor::Start()
         if (VexelPoolManager* pool = VexelPoolManager::Instance())
             pool->Init(fx, 1);
     // The UI node lives on the HUD's life-bar layer; without a HUD the unit has none.
+    if (TankSceneUICtr* hud = TankSceneUICtr::Instance())
+        if (RectTransform* layer = hud->lifeBarCanvas.get())
+        {
+            GameObject* node = GameObject::CreateWith<RectTransform>("node", layer);
+            auto* rt = static_cast<RectTransform*>(node->transform());
+            rt->SetLocalScale(Vector3::one());
+            rt->SetLocalPosition(Vector3::zero());
+            _uiNode = Ref<RectTransform>(rt);
+        }
 
     transform()->SetLocalScale(transform()->localScale() * kUnitScale);
     moveSpeed *= kMoveScale;
@@ -156,7 +167,22 @@ void BaseActor::Start()
     }
 }
 
-void BaseActor::CreatePosTip() { TankGameManager::HandOver("CreatePosTip " + gameObject()->name); }
+void BaseActor::CreatePosTip()
+{
+    TankSceneUICtr* hud = TankSceneUICtr::Instance();
+    GameObject* prefab = hud ? hud->posTipPrefab.get() : nullptr;
+    RectTransform* layer = hud ? hud->posTipCanvas.get() : nullptr;
+    if (!prefab || !layer)
+        return;
+    GameObject* tip = Instantiate(prefab, layer, false);
+    if (auto* arrow = tip->GetComponent<EnemyPosTip>())
+    {
+        arrow->target = Ref<BaseActor>(this);
+        _posTip = Ref<EnemyPosTip>(arrow);
+    }
+    else
+        Destroy(tip);
+}
 
 void BaseActor::NextGun()
 {
@@ -177,12 +203,48 @@ void BaseActor::NextGun()
 
 void BaseActor::CreateLifeBar()
 {
-    // Bars are made under the UI node from the HUD's templates.
-    if (!_uiNode)
-    {
-        TankGameManager::HandOver("CreateLifeBar " + gameObject()->name);
+    // Bars are made under the UI node from the unit's templates.
+    RectTransform* node = _uiNode.get();
+    if (!node)
         return;
+    GameObject* prefab = nullptr;
+    float ratio = 1, value = _lifeVal;
+    if (actorType != ActorType::Neutral)
+        prefab = lifeBarPrefab.get();
+    else if (!_lifeBar)
+        prefab = occupationTipBar.get();
+    else
+    {
+        // The capture has begun: the tip gives way to the progress bar and the zone turns blue.
+        if (MeshRenderer* zone = seizeZone.get())
+        {
+            Material* m = zone->material();
+            m->SetColor(Color(0, 0.7f, 1, m->color().a));
+        }
+        prefab = occupationingBar.get();
+        ratio = 0;
+        value = 0;
     }
+    if (!prefab)
+        return;
+    if (GameObject* old = _lifeBar.get())
+        Destroy(old);
+    _lifeBar = {};
+    GameObject* bar = Instantiate(prefab, node, false);
+    bar->transform()->SetLocalScale(Vector3::one() * (prefab->transform()->localScale().x * lifeBarScale));
+    bar->transform()->SetLocalPosition(Vector3::zero());
+    _lifeBar = Ref<GameObject>(bar);
+    if (actorType != ActorType::Neutral || ratio == 0)
+        if (auto* progress = bar->GetComponent<LifeProgressBar>())
+            progress->InitProgress(ratio, value);
+    if (auto* rt = dynamic_cast<RectTransform*>(bar->transform()))
+        rt->SetAnchoredPosition(Vector2(0, lifeBarOffsetY));
+}
+
+LifeProgressBar* BaseActor::LifeBar() const
+{
+    GameObject* bar = _lifeBar.get();
+    return bar ? bar->GetComponent<LifeProgressBar>() : nullptr;
 }
 
 void BaseActor::SetBar(float ratio, float value)
@@ -620,14 +682,38 @@ Routine BaseActor::_RotateToTarget()
 }
 
 
-void BaseActor::LateUpdate() { UpdateUINode(); }
+void BaseActor::OnDestroy()
+{
+    // The node and the arrow live on the HUD's layers: they go with the unit.
+    if (RectTransform* node = _uiNode.get())
+        Destroy(node->gameObject());
+    if (EnemyPosTip* tip = _posTip.get())
+        Destroy(tip->gameObject());
+}
+
+void BaseActor::LateUpdate()
+{
+    if (EnemyPosTip* tip = _posTip.get())
+        tip->_Update();
+    UpdateUINode();
+}
 
 void BaseActor::UpdateUINode()
 {
     RectTransform* node = _uiNode.get();
-    if (!node)
+    TankSceneUICtr* hud = TankSceneUICtr::Instance();
+    if (!node || !hud)
         return;
-    // Placed by the HUD's WorldPosToUIPos once the HUD exists.
+    RectTransform* layer = hud->lifeBarCanvas.get();
+    if (!layer)
+        return;
+    Vector2 to = hud->WorldPosToUIPos(layer, CenterPosition());
+    Vector2 at = node->anchoredPosition();
+    // Far moves (a new level, a teleport) jump; small ones follow smoothly.
+    if (Vector2::Distance(at, to) > 50)
+        node->SetAnchoredPosition(to);
+    else
+        node->SetAnchoredPosition(Vector2::Lerp(at, to, Time::deltaTime() * 30));
 }
 
 void BaseActor::UpdateShader()
@@ -775,12 +861,23 @@ void BaseActor::SeizeCheck()
     {
         if (_seizeTime == 0)
             CreateLifeBar();
+        if (LifeProgressBar* bar = LifeBar(); bar && bar->txtInfo)
+            bar->txtInfo->gameObject()->SetActive(true);
         _seizeTime += Time::deltaTime();
         SetBar(seizeTime > 0 ? _seizeTime / seizeTime : 1, 1);
         if (_seizeTime > seizeTime)
             Captured();
     }
-    // Outside the radius the progress stays; the tip bar bobs before capture begins (on the HUD).
+    else if (_seizeTime == 0)
+    {
+        // Before the capture begins the tip bar bobs over the unit.
+        if (auto* rt = _lifeBar ? dynamic_cast<RectTransform*>(_lifeBar->transform()) : nullptr)
+            rt->SetAnchoredPosition(
+                Vector2(0, lifeBarOffsetY + 5 * std::sin(static_cast<float>(Time::frameCount()) * 0.1f)));
+    }
+    // Outside the radius the progress stays.
+    else if (LifeProgressBar* bar = LifeBar(); bar && bar->txtInfo)
+        bar->txtInfo->gameObject()->SetActive(false);
 }
 
 void BaseActor::Captured()
@@ -836,8 +933,8 @@ void BaseActor::PlayDead()
 {
     if (IsDead)
         return;
-    if (GameObject* tip = _posTip.get())
-        tip->SetActive(false);
+    if (EnemyPosTip* tip = _posTip.get())
+        tip->gameObject()->SetActive(false);
     KillTweensOf(transform());
     StopAllCoroutines();
 

@@ -9,11 +9,13 @@
 // speed by 0.88 at its first frame (the battle's scale).
 //
 // Each frame the unit drives its current guns and decides whether to ask for a path: toward a
-// target out of range or sight (chase), or to its next patrol point. The HUD's life bars, floating
-// texts and off-screen tips are not in the game yet and are recorded (TankGameManager::handOvers).
+// target out of range or sight (chase), or to its next patrol point. Its life bar sits on a node of
+// the HUD's life-bar layer that follows the unit; an attackable enemy also gets an arrow at the
+// screen edge while it is off screen. The floating texts are recorded (TankGameManager::handOvers).
 #include <string>
 #include <vector>
 
+#include "battle/hud/EnemyPosTip.h"
 #include "battle/units/ActorType.h"
 #include "core/data/Types.h"
 #include "engine/audio/AudioClip.h"
@@ -38,6 +40,7 @@ struct Collision;
 } // namespace engine
 class BaseGun;
 class BaseBullet;
+class LifeProgressBar;
 
 class BaseActor : public engine::Behaviour
 {
@@ -110,6 +113,11 @@ public:
     float SlowSpeedDamp() const { return _slowSpeedDamp; }
     // Seconds of capture so far (a neutral unit).
     float SeizeProgress() const { return _seizeTime; }
+    // The node on the HUD's life-bar layer that follows the unit, its current bar and its arrow at
+    // the screen edge; each none without the HUD (or the template).
+    engine::RectTransform* UINode() const { return _uiNode.get(); }
+    LifeProgressBar* LifeBar() const;
+    EnemyPosTip* PosTip() const { return _posTip.get(); }
 
     // The point distances are measured to: center, or the unit's own position.
     engine::Vector3 CenterPosition() const;
@@ -149,6 +157,7 @@ public:
     bool IsWarning() const;
 
     void LateUpdate() override;
+    void OnDestroy() override;
 
     // Halves the path-following speed for during seconds; a second call restarts the time.
     void Slow(float during);
@@ -221,7 +230,7 @@ protected:
     float _searchRoadTick = 0;
     engine::Ref<engine::GameObject> _lifeBar;
     engine::Ref<engine::RectTransform> _uiNode;
-    engine::Ref<engine::GameObject> _posTip;
+    engine::Ref<EnemyPosTip> _posTip;
     float _slowSpeedDamp = 1;
     engine::Coroutine _slowlyCor;
     engine::Coroutine _forzonCor;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/hud/LifeProgressBar.h"
 #include "battle/manager/TankGameManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseGun.h"
@@ -384,9 +385,8 @@ void Tank::CreateLifeBar()
 
 void Tank::UpdateLifeBar(GameObject* pro)
 {
-    if (pro)
-        TankGameManager::HandOver("UpdateLifeBar " + std::to_string(static_cast<long long>(LifeVal)) + "/" +
-                                  std::to_string(static_cast<long long>(HeroLifeMax())));
+    if (auto* bar = pro ? pro->GetComponent<LifeProgressBar>() : nullptr)
+        bar->InitProgress(LifeVal / HeroLifeMax(), LifeVal, HeroLifeMax());
 }
 
 void Tank::PlayDead()

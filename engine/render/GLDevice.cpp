@@ -28,6 +28,8 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uTexST;
+uniform vec4 uPlayerPos;
+uniform float uBendRadius;
 out vec3 vNormal;
 out vec2 vUV;
 out vec2 vRawUV;
@@ -36,6 +38,20 @@ out vec3 vWorld;
 void main()
 {
     vec4 w = uModel * vec4(aPos, 1.0);
+    // Grass: within uBendRadius of uPlayerPos (the zero vector: nothing there) the vertices lean
+    // away from it, more the higher they stand above the object's origin, so blade roots stay put.
+    if (uBendRadius > 0.0 && uPlayerPos != vec4(0.0))
+    {
+        vec2 away = w.xz - uPlayerPos.xz;
+        float d = length(away);
+        float h = max(w.y - uModel[3].y, 0.0);
+        if (d < uBendRadius && d > 1e-4)
+        {
+            float lean = (1.0 - d / uBendRadius) * h * 0.8;
+            w.xz += away / d * lean;
+            w.y -= lean * 0.4;
+        }
+    }
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vRawUV = aUV;
@@ -157,7 +173,7 @@ struct Program
     GLuint id = 0;
     GLint uModel = -1, uViewProj = -1, uNormalMat = -1, uTexST = -1, uTex = -1, uColor = -1, uLit = -1;
     GLint uToLight = -1, uLightColor = -1, uAmbient = -1, uEye = -1, uViewDir = -1, uOrtho = -1;
-    GLint uRimPower = -1, uRimColor = -1, uRadiusIn = -1, uFadePower = -1;
+    GLint uRimPower = -1, uRimColor = -1, uRadiusIn = -1, uFadePower = -1, uPlayerPos = -1, uBendRadius = -1;
     GLint uPlane = -1, uDir = -1, uCenter = -1, uFade = -1, uFalloff = -1, uStrength = -1;
     GLint uScreen = -1, uDepth = -1;
 };
@@ -236,6 +252,8 @@ bool Link(Program& p, const std::string& header, const char* vs, const char* fs)
     p.uRimColor = u("uRimColor");
     p.uRadiusIn = u("uRadiusIn");
     p.uFadePower = u("uFadePower");
+    p.uPlayerPos = u("uPlayerPos");
+    p.uBendRadius = u("uBendRadius");
     p.uPlane = u("uPlane");
     p.uDir = u("uDir");
     p.uCenter = u("uCenter");
@@ -754,6 +772,9 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
     gl::Uniform3f(d.mesh.uRimColor, rim.x, rim.y, rim.z);
     gl::Uniform1f(d.mesh.uRadiusIn, m->GetFloat(ShaderProps::RadiusIn(), 0));
     gl::Uniform1f(d.mesh.uFadePower, m->GetFloat(ShaderProps::FadePower(), 0));
+    Vector4 player = m->GetVector(ShaderProps::PlayerPos(), Vector4::zero());
+    gl::Uniform4f(d.mesh.uPlayerPos, player.x, player.y, player.z, player.w);
+    gl::Uniform1f(d.mesh.uBendRadius, m->GetFloat(ShaderProps::BendRadius(), 0));
     d.BindTexture(item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex()));
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
     ++d.drawCalls;

@@ -124,6 +124,8 @@ ENGINE_SHADER_PROP(WorldPos, "_WorldPos")
 ENGINE_SHADER_PROP(ShadowFadeParams, "_ShadowFadeParams")
 ENGINE_SHADER_PROP(ShadowFalloff, "_ShadowFalloff")
 ENGINE_SHADER_PROP(ShadowInvLen, "_ShadowInvLen")
+ENGINE_SHADER_PROP(PlayerPos, "_PlayerPos")
+ENGINE_SHADER_PROP(BendRadius, "_BendRadius")
 #undef ENGINE_SHADER_PROP
 } // namespace ShaderProps
 

@@ -159,5 +159,7 @@ int WorldPos();
 int ShadowFadeParams();
 int ShadowFalloff();
 int ShadowInvLen();
+int PlayerPos();
+int BendRadius();
 } // namespace ShaderProps
 } // namespace engine

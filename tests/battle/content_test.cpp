@@ -1,14 +1,21 @@
 // The shipped battle content: the enemy templates with their guns and warning zones, the
-// projectiles and the burn, the manager's references, and the first level's mix of enemies.
+// projectiles and the burn, the manager's references, the first level's mix of enemies, the map
+// fixtures and the layouts.
 #include <gtest/gtest.h>
 
 #include "battle/hud/EnemyPosTip.h"
 #include "battle/hud/LifeProgressBar.h"
 #include "battle/hud/MultiLifeProgressBar.h"
+#include "battle/map/GameMapCtr.h"
+#include "battle/map/Grass.h"
+#include "battle/map/MapObs.h"
+#include "battle/map/SupplyStation.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/ContinousHurt.h"
 #include "core/services/utils/PathCollect.h"
+#include "engine/path/PathFinding.h"
 #include "engine/path/Seeker.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -167,5 +174,98 @@ TEST_F(ContentWorld, TheFirstLevelHoldsAPatrolAChaserAndATurret)
         EXPECT_EQ(chasers, 1);
         EXPECT_EQ(turrets, 1);
     }
+}
+} // namespace
+
+namespace
+{
+// The map fixtures and the layouts that use them.
+class MapContentWorld : public FightWorld
+{
+};
+
+TEST_F(MapContentWorld, ObstaclesBreakOnTheSightLayerAndTriggersLieWhereShotsPass)
+{
+    int obs = LayerMask::NameToLayer("Obs");
+    int bullet = LayerMask::NameToLayer("Bullet");
+    for (const char* path : {"Map/Crate", "Map/Barrel"})
+    {
+        SCOPED_TRACE(path);
+        GameObject* tpl = Template(path);
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_EQ(tpl->layer(), obs);
+        auto* o = tpl->GetComponent<MapObs>();
+        ASSERT_NE(o, nullptr);
+        EXPECT_GE(o->life, 1);
+        EXPECT_LE(o->life, 5);
+        EXPECT_TRUE(o->animator && o->animator->HasState(0, "dead"));
+        EXPECT_TRUE(o->explodeEffectPrefab);
+        EXPECT_NE(tpl->GetComponent<GraphUpdateArea>(), nullptr);
+        EXPECT_NE(tpl->GetComponent<Collider>(), nullptr);
+    }
+    EXPECT_TRUE(Template("Map/Crate")->GetComponent<MapObs>()->canTankHitDestroy);
+    EXPECT_EQ(Template("Map/WallLong")->layer(), LayerMask::NameToLayer("Other"));
+
+    // Shots must not end on the station's pad, the crate's entry or the grass.
+    struct Trigger
+    {
+        const char* path;
+        const char* child; // the trigger's object, or "" for the root
+    };
+    for (Trigger t : {Trigger{"Map/SupplyStation", "Trigger"}, Trigger{"Map/AirdropBox", "Trigger"},
+                      Trigger{"Map/Grass", ""}})
+    {
+        SCOPED_TRACE(t.path);
+        GameObject* tpl = Template(t.path);
+        ASSERT_NE(tpl, nullptr);
+        GameObject* go = *t.child ? tpl->transform()->Find(t.child)->gameObject() : tpl;
+        auto* c = go->GetComponent<Collider>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isTrigger());
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(bullet, go->layer())) << LayerMask::LayerToName(go->layer());
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Player"), go->layer()))
+            << "the hero meets them";
+    }
+    EXPECT_TRUE(Template("Map/AirdropBox")->GetComponent<AirdropBox>()->animator->HasState(0, "idle02"));
+}
+
+TEST_F(MapContentWorld, EveryLayoutHasItsMapControllerAndTheSpecialOnesTheirFixtures)
+{
+    struct Case
+    {
+        const char* path;
+        size_t waves;
+        const char* fixture; // a child that must carry a fixture, or null
+    };
+    const Case cases[] = {
+        {"Desert/Level1/1_0", 0, nullptr}, {"Desert/Level1/1_1", 0, nullptr}, {"Desert/Level2/2_0", 0, nullptr},
+        {"Desert/Level3/3_0", 0, nullptr}, {"Desert/Level4/4_1", 0, "AirdropBox"},
+        {"Desert/SupplyLevel", 0, "SupplyStation"}, {"Desert/Level5/5_1", 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        GameObject* tpl = Template(c.path);
+        ASSERT_NE(tpl, nullptr);
+        auto* ctr = tpl->GetComponent<GameMapCtr>();
+        ASSERT_NE(ctr, nullptr);
+        EXPECT_EQ(ctr->nextEnemyNode.size(), c.waves);
+        for (auto& w : ctr->nextEnemyNode)
+            ASSERT_TRUE(w) << "every wave names its group";
+        EXPECT_NE(tpl->GetComponent<PathFinding>(), nullptr);
+        ASSERT_NE(tpl->transform()->Find("Door"), nullptr);
+        if (c.fixture)
+        {
+            Transform* f = tpl->transform()->Find(c.fixture);
+            ASSERT_NE(f, nullptr);
+            EXPECT_NE(f->gameObject()->GetComponent<SupplyStation>(), nullptr);
+        }
+    }
+    // The two-wave level has obstacles and grass to fight through.
+    GameObject* five = Template("Desert/Level5/5_1");
+    EXPECT_GE(five->GetComponentsInChildren<MapObs>(true).size(), 3u);
+    EXPECT_GE(five->GetComponentsInChildren<Grass>(true).size(), 1u);
+    GameObject* wave = five->GetComponent<GameMapCtr>()->nextEnemyNode[0].get();
+    EXPECT_GE(wave->GetComponentsInChildren<BaseActor>(true).size(), 3u);
 }
 } // namespace

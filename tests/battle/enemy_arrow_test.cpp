@@ -99,6 +99,10 @@ TEST_F(ArrowWorld, SegmentsCrossOnlyWithinBothAndParallelOnesNever)
         {"both horizontal", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, false, {}},
         {"both vertical", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, false, {}},
         {"parallel slopes", {0, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 0}, false, {}},
+        // A steep line from the screen centre through the top edge: the crossing lies on the edge
+        // exactly, not a rounding off it.
+        {"steep onto a horizontal side", {0.5f, 0.5f, 0}, {0.51573f, 2.96077f, 0}, {-0.05f, 1.05f, 0},
+         {1.05f, 1.05f, 0}, true, {0.50352f, 1.05f, 0}},
     };
     for (const Case& c : cases)
     {

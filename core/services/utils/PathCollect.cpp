@@ -83,7 +83,10 @@ bool PathCollect::FindIntersection(const Vector3& lineAStart, const Vector3& lin
         float ca = lineAStart.y - ma * lineAStart.x;
         float cb = lineBStart.y - mb * lineBStart.x;
         x = (cb - ca) / (ma - mb);
-        y = ma * x + ca;
+        // The height from the second line: a horizontal second segment (a screen edge) then gets its
+        // exact height, which its inclusive bounds test needs (the first line's steep slope would
+        // round it off the edge).
+        y = mb * x + cb;
     }
     if (!IsInsideLine(lineAStart, lineAEnd, x, y) || !IsInsideLine(lineBStart, lineBEnd, x, y))
         return false;
