@@ -592,6 +592,7 @@ L = [
     ("openbox_box2", "豪华宝箱", "Deluxe Crate"),
     ("openbox_box3", "免费宝箱", "Free Crate"),
     ("storepop_free", "免费", "Free"),
+    ("storepop_title", "商店", "Store"),
     ("storepop_no_diamond", "钻石不足！", "Not enough diamonds!"),
     ("storepop_reeset_time", "今日剩余次数：", "Left today: "),
     ("garage_special_skill", "专属技能", "Special Skill"),

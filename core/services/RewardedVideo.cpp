@@ -32,11 +32,14 @@ void RewardedVideo::Show(Request request)
             if (request.onGranted)
                 request.onGranted();
             TaskModel::GetInstance().AddTaskCount(TaskType::VideoTimes, 1);
-            if (request.successEvent.empty())
-                return;
-            if (request.successParams)
-                InternalSDK::LogEventWithName(request.successEvent, request.successParams());
-            else
-                InternalSDK::LogEventWithName(request.successEvent);
+            if (!request.successEvent.empty())
+            {
+                if (request.successParams)
+                    InternalSDK::LogEventWithName(request.successEvent, request.successParams());
+                else
+                    InternalSDK::LogEventWithName(request.successEvent);
+            }
+            if (request.afterSuccess)
+                request.afterSuccess();
         });
 }

@@ -18,6 +18,7 @@
 //        "watchads_oneday_" + count)
 //     5. the analytics event successEvent with successParams (read then, so they may carry what
 //        the payout changed), when not empty (InternalSDK::LogEventWithName)
+//     6. afterSuccess()
 // A video that closes before its reward answers nothing, so nothing happens (see PluginManager).
 // onGranted runs before the task step so a popup closing in it has paid before anyone else hears.
 //
@@ -53,6 +54,8 @@ public:
         std::string successEvent;
         // The event's parameters, asked for as it is logged; empty logs it without any.
         std::function<std::map<std::string, std::string>()> successParams;
+        // Runs last, after the success event (a second event that must follow it); may be empty.
+        std::function<void()> afterSuccess;
     };
 
     RewardedVideo() = delete;

@@ -32,6 +32,7 @@
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeTankShow.h"
 #include "home/shell/PopupHandOvers.h"
+#include "home/store/TankStorePopCtr.h"
 #include "battle/popups/UnlockNewTankPopCtr.h"
 #include "platform/ads/PlatformSettings.h"
 #include "platform/ads/PluginManager.h"
@@ -446,7 +447,8 @@ void HomeUICtr::ShowMapSelectPop()
         GameData::SetGuide_TankGo_IsCompleted(true);
 }
 
-void HomeUICtr::ShowStorePop() { OpenPopup("UI/Home/StorePop", Placement::FullScreen, 0); }
+// The stores sit towards the camera, so the home screen's tank stays behind them.
+void HomeUICtr::ShowStorePop() { OpenPopup("UI/Home/StorePop", Placement::FullScreen, -1000); }
 
 void HomeUICtr::ShowPartLevelPop() { OpenPopup("UI/Home/PartLevelPop", Placement::FullScreen, 0); }
 
@@ -455,7 +457,7 @@ void HomeUICtr::ShowTankStorePop()
     if (!GameData::Guide_TankMerge_IsCompleted())
         if (GameObject* guide = guideLayerCtr.get(); guide && guide->activeSelf())
             HideGuideLayer(0.1f);
-    OpenPopup("UI/Home/TankStorePop", Placement::FullScreen, 0);
+    OpenPopup("UI/Home/TankStorePop", Placement::FullScreen, -1000);
 }
 
 void HomeUICtr::ShowDroneStorePop()
@@ -590,16 +592,12 @@ void HomeUICtr::HideGuideHand()
     // Not in the game yet: the tutorial overlay's HideHand.
 }
 
-bool HomeUICtr::IsTankStoreOpen()
-{
-    // Not in the game yet: the tank store's instance.
-    return false;
-}
+bool HomeUICtr::IsTankStoreOpen() { return TankStorePopCtr::Instance() != nullptr; }
 
 void HomeUICtr::TankStoreGuideClose()
 {
-    handOvers.push_back("TankStoreGuideClose");
-    // Not in the game yet: the tank store's GuideClose.
+    if (TankStorePopCtr* store = TankStorePopCtr::Instance())
+        store->GuideClose();
 }
 
 bool HomeUICtr::IsMapSelectPopOpen() { return MapSelectPopCtr::Instance() != nullptr; }

@@ -8,6 +8,7 @@ The palette and the rules are those of docs/art.md.
 import json
 import math
 import os
+import re
 
 GENERATED = "<!-- Made by tools/art/sources.py; edit there, not here. -->"
 
@@ -807,12 +808,67 @@ def drone(did):
     return svg(TANK_W, TANK_H, body)
 
 
+def resized(text, w, h):
+    """The same drawing at another native size: the root's pixel size changes, its viewBox stays."""
+    head, rest = text.split(">", 1)
+    vb = re.search(r'viewBox="([^"]+)"', head).group(1)
+    head = re.sub(r'width="[^"]+" height="[^"]+" viewBox="[^"]+"', f'width="{w}" height="{h}" viewBox="{vb}"', head)
+    return head + ">" + rest
+
+
+def tank_tab(tid):
+    """The tank store's tab icon: the tank's first level, small and without its level badge."""
+    full = tank(tid, 1)
+    full = full.replace(badge(22, 22, 19, TIER_COLOURS[0], TIER_DARK[0], "1", 22), "")
+    return resized(full, 88, 72)
+
+
+# Store offers ------------------------------------------------------------------------------------
+
+def coin_stack(cx, base, n, r=20, ids="c"):
+    """n coins lying on each other, seen from the front."""
+    d = ""
+    for k in range(n):
+        y = base - k * 9
+        d += (f'<ellipse cx="{f(cx)}" cy="{f(y + 4)}" rx="{r}" ry="8" fill="#b36a06" stroke="{INK}" stroke-width="3"/>\n'
+              f'<ellipse cx="{f(cx)}" cy="{f(y)}" rx="{r}" ry="8" fill="url(#{ids})" stroke="{INK}" stroke-width="3"/>\n')
+    return d
+
+
+def store_icon(offer):
+    """The offers store's pictures (128 x 128): diamonds, crates of rising worth, coin piles."""
+    size = 128
+    kind, worth = offer
+    shadow = '<ellipse cx="64" cy="116" rx="48" ry="7" fill="#000" opacity="0.25"/>\n'
+    if kind == "diamond":
+        body = (gem_defs() + shadow
+                + f'<ellipse cx="64" cy="100" rx="52" ry="13" fill="#ffd23f" stroke="{INK}" stroke-width="3"/>\n'
+                + gem(34, 80, 46, 40) + gem(94, 80, 46, 40) + gem(48, 60, 50, 44) + gem(80, 60, 50, 44)
+                + gem(64, 40, 58, 52) + sparkle(106, 20, 11))
+        return svg(size, size, body)
+    if kind == "box":
+        return resized(reward_box(worth), size, size)
+    # Coins: one, two or three stacks as the offer pays more.
+    body = f'<defs>{grad("c", "#ffe27a", "#e59a12", True)}</defs>\n' + shadow
+    stacks = {1: [(64, 4)], 2: [(44, 3), (84, 5)], 3: [(32, 3), (96, 4), (64, 7)]}[worth]
+    for cx, n in stacks:
+        body += coin_stack(cx, 104, n, 26)
+    body += sparkle(108, 22, 10)
+    return svg(size, size, body)
+
+
+# Offer id -> what its picture shows (store.json: 1 diamonds, 2-4 crates, 5-7 coins).
+STORE_ICONS = {1: ("diamond", 0), 2: ("box", 2), 3: ("box", 3), 4: ("box", 4), 5: ("coin", 1), 6: ("coin", 2),
+               7: ("coin", 3)}
+
+
 def generated():
     """{relative path under assets-src/art: SVG text} of every drawn sprite."""
     out = {}
     for tid in TANK_COLOURS:
         for level in range(1, MAX_LEVEL + 1):
             out[f"Merge/Tank{tid}_{level}.svg"] = tank(tid, level)
+        out[f"Merge/Tank{tid}_tab.svg"] = tank_tab(tid)
     for row in table("drone"):
         out[f"Merge/Drone{row['id']}.svg"] = drone(row["id"])
     out["Common/coin.svg"] = coin(64)
@@ -844,6 +900,9 @@ def generated():
     out["Common/red_dot.svg"] = red_dot()
     out["Common/exp.svg"] = exp_icon()
     out["Common/video.svg"] = video_icon()
+    out["Common/ads.svg"] = video_icon()
+    for row in table("store"):
+        out[f"Common/storeIcon{row['id']}.svg"] = store_icon(STORE_ICONS.get(row["id"], ("box", 1)))
     out["Common/check.svg"] = check_icon()
     out["Common/card.svg"] = card()
     out["Common/glow.svg"] = glow()
