@@ -8,6 +8,7 @@
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/core/Debug.h"
+#include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "tests/home/store/store_fixture.h"
 
@@ -254,5 +255,48 @@ TEST_F(OffersStore, ItFadesInOverTheHomeScreenAndGivesItBackOnClose)
     Run(1.0f);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(homeCanvas->enabled());
+}
+TEST_F(OffersStore, UnusualScreensMoveTheBackButtonDownOrTheOuterCellsOut)
+{
+    struct Case
+    {
+        const char* name;
+        RuntimePlatform platform;
+        int w, h;
+        float backDown;
+        float topDown;
+        float rowWidth; // 0: as in the template
+        float outerShift;
+    };
+    for (const Case& c : {Case{"phone", RuntimePlatform::Android, 750, 1334, 0, 0, 0, 0},
+                          Case{"notched", RuntimePlatform::LinuxPlayer, 540, 1170, 50, 60, 0, 0},
+                          Case{"wide", RuntimePlatform::Android, 1000, 1334, 0, 0, 780, 30}})
+    {
+        SCOPED_TRACE(c.name);
+        Application::SetPlatform(c.platform);
+        Screen::SetResolution(c.w, c.h, false);
+        LoadBoard();
+        GameObject* prefab = Resources::Load<GameObject>(StorePopCtr::kTemplatePath);
+        ASSERT_TRUE(prefab);
+        auto* tBack = dynamic_cast<RectTransform*>(prefab->transform()->Find("BtnBack"));
+        auto* tContainer = dynamic_cast<RectTransform*>(prefab->transform()->Find("Container"));
+        const std::string rowPath = "Container/ScrollView/Viewport/Content/Row1";
+        auto* tRow = dynamic_cast<RectTransform*>(prefab->transform()->Find(rowPath));
+        auto* tLeft = dynamic_cast<RectTransform*>(prefab->transform()->Find(rowPath + "/Item1"));
+        ASSERT_TRUE(tBack && tContainer && tRow && tLeft);
+
+        StorePopCtr* store = OpenStore();
+        ASSERT_TRUE(store);
+        auto* back = dynamic_cast<RectTransform*>(store->btnBack->transform());
+        auto* row = dynamic_cast<RectTransform*>(store->transform()->Find(rowPath));
+        auto* left = dynamic_cast<RectTransform*>(store->transform()->Find(rowPath + "/Item1"));
+        auto* right = dynamic_cast<RectTransform*>(store->transform()->Find(rowPath + "/Item2"));
+        EXPECT_FLOAT_EQ(back->anchoredPosition().y, tBack->anchoredPosition().y - c.backDown);
+        EXPECT_FLOAT_EQ(store->container->offsetMax().y, tContainer->offsetMax().y - c.topDown);
+        EXPECT_FLOAT_EQ(row->sizeDelta().x, c.rowWidth > 0 ? c.rowWidth : tRow->sizeDelta().x);
+        EXPECT_FLOAT_EQ(left->anchoredPosition().x, tLeft->anchoredPosition().x - c.outerShift);
+        EXPECT_FLOAT_EQ(right->anchoredPosition().x, -tLeft->anchoredPosition().x + c.outerShift);
+        Close(store);
+    }
 }
 } // namespace
