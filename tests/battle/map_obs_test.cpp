@@ -75,10 +75,13 @@ protected:
         return t ? t->gameObject() : nullptr;
     }
 
+    // Without an animator a broken crate is destroyed with its object, so ask the layout first.
+    bool Broken(MapObs* obs) { return Crate() == nullptr || obs->IsBroken(); }
+
     // Drives the hero forward for the given frames, or until the crate is broken.
     void Ram(MapObs* obs, int frames)
     {
-        for (int i = 0; i < frames && !obs->IsBroken(); ++i)
+        for (int i = 0; i < frames && !Broken(obs); ++i)
         {
             hero->RB->SetVelocity(Vector3(0, 0, 4));
             Frame();
@@ -124,7 +127,7 @@ TEST_F(MapObsWorld, RammingBreaksOnlyObstaclesMadeForItOneLifeAContact)
         MapObs* obs = Build(c.life, c.tankHit);
         ASSERT_NE(obs, nullptr);
         Ram(obs, 60);
-        EXPECT_EQ(obs->IsBroken(), c.broken);
+        EXPECT_EQ(Broken(obs), c.broken);
         if (!c.broken)
         {
             EXPECT_FLOAT_EQ(obs->life, c.lifeLeft);
