@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/hud/MultiLifeProgressBar.h"
 #include "battle/units/FlyActor.h"
 #include "battle/units/FlyBoss.h"
+#include "battle/units/ProductorActor.h"
+#include "battle/units/Soldier.h"
+#include "battle/units/SoldierFactory.h"
 #include "core/services/utils/PathCollect.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/path/GridGraph.h"
 #include "engine/path/GridNode.h"
@@ -373,6 +378,86 @@ TEST_F(BossWorld, SuccessiveAirPhasesHoverOverSuccessivePatrolPointsWrappingAfte
         EXPECT_GT(phases[i].landed, 0) << "phase " << i;
     }
     EXPECT_EQ(b->PatrolIndex(), 1);
+}
+
+// The shipped templates wired as their levels need them.
+TEST_F(FlierWorld, TheShippedFliersBossSpawnersAndSoldiersAreWiredForTheirLevels)
+{
+    // The sounds read as the game reads them (before any template is loaded).
+    Audio::RegisterClipLoader();
+    auto* flier = Template("Units/Flier")->GetComponent<FlyActor>();
+    ASSERT_NE(flier, nullptr);
+    EXPECT_EQ(flier->flyHeight, 3);
+    EXPECT_TRUE(flier->flySound);
+    EXPECT_TRUE(flier->flyParticle);
+    ASSERT_TRUE(flier->pathCollect);
+    EXPECT_GE(flier->pathCollect->m_Path.size(), 2u) << "it hops between patrol points";
+
+    auto* boss = Template("Units/FlyBoss")->GetComponent<FlyBoss>();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(boss->fireOneByOne);
+    ASSERT_EQ(boss->guns.size(), 3u);
+    ASSERT_TRUE(boss->gunOnAir);
+    for (auto& g : boss->guns)
+        EXPECT_NE(g.get(), boss->gunOnAir.get()) << "the air gun takes no turn";
+    // Hovering is not standing: an air gun that fires only while standing never fires.
+    EXPECT_TRUE(boss->gunOnAir->canMoveAttack);
+    EXPECT_EQ(boss->gunOnAir->gunType, GunType::Shotgun) << "a fan";
+    ASSERT_TRUE(boss->lifeBarPrefab);
+    auto* bar = boss->lifeBarPrefab->GetComponent<MultiLifeProgressBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Layers(), 3);
+    EXPECT_EQ(boss->fallBoxRate, 1);
+    ASSERT_TRUE(boss->pathCollect);
+    EXPECT_EQ(boss->pathCollect->m_Path.size(), 3u);
+
+    auto* spawner = Template("Units/Spawner")->GetComponent<ProductorActor>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_TRUE(spawner->goodsPrefab);
+    EXPECT_EQ(spawner->goodsPrefab->name, "RifleTank");
+    EXPECT_EQ(spawner->goodsSpawnPoints.size(), 3u);
+    EXPECT_TRUE(spawner->spawnParticle);
+
+    struct Side
+    {
+        const char* path;
+        ActorType type;
+        const char* tag;
+        const char* layer;
+    };
+    for (const Side& side : {Side{"Units/Barracks", ActorType::Emeny, "Enemy", "Enemy"},
+                             Side{"Units/HeroBarracks", ActorType::Hero, "Hero", "Player"}})
+    {
+        SCOPED_TRACE(side.path);
+        GameObject* t = Template(side.path);
+        auto* f = t->GetComponent<SoldierFactory>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->actorType, side.type);
+        EXPECT_EQ(t->tag(), side.tag);
+        EXPECT_EQ(t->layer(), LayerMask::NameToLayer(side.layer));
+        ASSERT_TRUE(f->productorPrefab);
+        EXPECT_NE(f->productorPrefab->GetComponent<Soldier>(), nullptr);
+        ASSERT_TRUE(f->stayPathCollect);
+        EXPECT_EQ(f->stayPathCollect->m_Path.size(), 4u);
+    }
+    Animator* anim = Template("Units/Soldier")->GetComponent<Soldier>()->animCtr.get();
+    ASSERT_NE(anim, nullptr);
+    for (const char* state : {"move", "stand", "fire"})
+        EXPECT_TRUE(anim->HasState(0, state)) << state;
+
+    // The commander's soldiers follow the commander of their own copy.
+    GameObject* group = Instantiate(Template("Units/CommanderTank"));
+    Tank* commander = group->GetComponentInChildren<Tank>();
+    ASSERT_NE(commander, nullptr);
+    EXPECT_EQ(commander->actorType, ActorType::Emeny);
+    std::vector<Soldier*> soldiers = group->GetComponentsInChildren<Soldier>();
+    ASSERT_EQ(soldiers.size(), 4u);
+    for (Soldier* s : soldiers)
+        EXPECT_EQ(s->leader.get(), commander) << s->gameObject()->name;
+
+    // Every variant of the chapter's last level fields the flying boss.
+    for (const char* level : {"Desert/Level10/10_1", "Desert/Level10/10_2", "Desert/Level10/10_3"})
+        EXPECT_EQ(Template(level)->GetComponentsInChildren<FlyBoss>(true).size(), 1u) << level;
 }
 
 TEST_F(BossWorld, WithoutAnAirGunTheBossHoversWithoutFiringAndSaysSoOnce)

@@ -115,7 +115,9 @@ TEST_P(PressDuringAttack, DoesNotRestartIt)
         Press();
         EXPECT_EQ(target(), state) << "press " << i;
         if (anim->IsInTransition(0) == c.fading)
+        {
             EXPECT_GT(progress(), before) << "press " << i << ": it went on";
+        }
     }
 }
 
