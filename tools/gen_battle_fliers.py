@@ -259,7 +259,7 @@ COMMANDER = {
 }
 
 
-def layout(name, crates, units, door=True):
+def layout(name, crates, units, door=True, boss=False):
     # Floor 12 x 24 around the layout's origin, border walls; the hero starts near z = -5.
     children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
                 box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
@@ -285,8 +285,10 @@ def layout(name, crates, units, door=True):
     grid = {"type": "PathFinding", "scanOnStartup": False,
             "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
                         "collision": {"diameter": 1.5, "mask": (1 << 8) | (1 << 9)}}]}
+    # The map controller: one wave; the chapter's last level is a boss level.
     return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
-                                                "states": [colour_state("idle", colours)]}],
+                                                "states": [colour_state("idle", colours)]},
+                                         {"type": "GameMapCtr", "isBossLevel": boss}],
             "children": children}
 
 
@@ -357,7 +359,7 @@ def main():
     write_json(RES + "/Units/HeroBarracks.json", HERO_BARRACKS)
     write_json(RES + "/Units/CommanderTank.json", COMMANDER)
     for name, (crates, units) in BOSS_LEVELS.items():
-        write_json("%s/Desert/Level10/%s.json" % (RES, name), layout(name, crates, units, door=False))
+        write_json("%s/Desert/Level10/%s.json" % (RES, name), layout(name, crates, units, door=False, boss=True))
     write_json(RES + "/Desert/Level9/9_2.json", layout("9_2", *SPAWNER_LEVEL))
     write_json(RES + "/Desert/Level8/8_2.json", layout("8_2", *FLIER_LEVEL))
     write_json("tests/battle/data/AnimPathTest.json", anim_path_test())
