@@ -569,7 +569,9 @@ def scene():
             "type": "TankGameManager", "dirLight": "/Directional Light", "mainCamera": "/CameraRig/Camera",
             "uiCamera": "/UICamera", "leader": "/StartTank", "joystick": "/Canvas/Joystick",
             "posArrow": "/Arrow", "controlType": 1, "stopAcc": True,
-            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/HeroShell"},
+            "continueFireBulletPrefab": {"res": "Effect/Burn"}, "circleGunBulletPrefab": {"res": "Bullet/CircleShot"},
+            # The skill templates come from tools/gen_battle_skills.py.
+            "clearEnemyParticlePrefab": {"res": "Effect/ClearWave"},
             "mapCoinPrefab": {"res": "Drop/Coin"}, "mapDiamodPrefab": {"res": "Drop/Diamond"},
             "mapHpPrefab": {"res": "Drop/Hp"}, "mapBoxPrefabs": [{"res": "Drop/Box%d" % k} for k in BOX_COLOURS]}]},
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},

@@ -225,8 +225,8 @@ def paratrooper():
 
 def level_7_2():
     # A squad drops behind the hero (who starts near z = -5) while tanks hold the far end.
-    lay = base.layout("7_2", [(-3, 0), (3, 0), (0, 5)],
-                      [("RifleTank", -2, 4, 180), ("EnemyTank", 2, 6, 180), ("Turret", 0, 8, 180)], (4, -2))
+    lay = base.layout("7_2", [(-3.5, 1), (3.5, 1), (-4, 7)],
+                      [("RifleTank", -2, 6, 180), ("EnemyTank", 2, 8, 180), ("Turret", 0, 5, 180)], (4, -2))
     for i, (x, y, z) in enumerate([(-2.5, 3, -8), (0, 6, -9.5), (2.5, 0, -8)]):
         lay["children"].append({"template": "Units/Paratrooper", "name": "Paratrooper%d" % (i + 1),
                                 "transform": {"position": [x, y, z], "rotation": [0, 0, 0]}})

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "battle/hud/LifeProgressBar.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/units/Drone.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseGun.h"
+#include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/models/EquipModel.h"
 #include "core/data/models/TankModel.h"
@@ -23,6 +26,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
@@ -200,8 +204,33 @@ void Tank::UpdateHeroSkillVal()
         }
 }
 
-// Not in the game yet: the shield effect of the timed skills.
-void Tank::CreateShield() { TankGameManager::HandOver("CreateShield"); }
+GameObject* Tank::MakeEffect(const char* path)
+{
+    GameObject* prefab = Resources::Load<GameObject>(path);
+    if (!prefab)
+    {
+        Debug::LogWarning(std::string("Tank: no effect at ") + path);
+        return nullptr;
+    }
+    GameObject* copy = Instantiate(prefab);
+    copy->transform()->SetParent(transform(), false);
+    copy->transform()->SetLocalPosition(Vector3::zero());
+    copy->transform()->SetLocalScale(prefab->transform()->localScale() * GameConst::MAP_SCALE);
+    copy->SetActive(false);
+    return copy;
+}
+
+void Tank::CreateShield()
+{
+    if (!_shieldParticle)
+        _shieldParticle = Ref<GameObject>(MakeEffect(kShieldPrefab));
+}
+
+void Tank::CreateDroneProtected()
+{
+    if (!_droneProtected)
+        _droneProtected = Ref<GameObject>(MakeEffect(kProtectedPrefab));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Steering
@@ -285,17 +314,315 @@ void Tank::OnUpdate()
         }
 }
 
-// Not in the game yet: the eight timed skills and the drone's help. Recorded once (they run every
-// frame).
-void Tank::UpdateSkills()
+float Tank::SkillHurt(const SkillBaseVO& row) const
 {
-    if (_skillsRecorded)
-        return;
-    _skillsRecorded = true;
-    TankGameManager::HandOver("UpdateSkills");
+    const BaseGun* gun = guns.empty() ? nullptr : guns[0].get();
+    return (gun ? gun->attackVal : 0) * SkillModel::GetInstance().AttackAdd() * row.hurtChange;
 }
 
-void Tank::UpdateDroneSkills() {}
+namespace
+{
+// The range of the tank's first current gun: where missiles and the clearing blow reach.
+float FirstGunReach(const std::vector<Ref<BaseGun>>& current)
+{
+    const BaseGun* gun = current.empty() ? nullptr : current.front().get();
+    return gun ? gun->RealAttackFar() : 0;
+}
+
+bool Alive(const BaseActor* a) { return a && !a->IsDead; }
+} // namespace
+
+void Tank::UpdateSkills()
+{
+    TankGameManager* m = Manager();
+    if (!m || m->IsCompleted())
+        return;
+    SkillModel& skills = SkillModel::GetInstance();
+    float dt = Time::deltaTime();
+    Vector3 here = transform()->position();
+    float reach = FirstGunReach(_currGuns);
+    auto& enemies = m->Enemy();
+
+    if (_hasGrenade)
+    {
+        _grenadeTickTime += dt;
+        if (_grenadeTickTime >= skills.GrenadeSkill().cdTime)
+            for (auto& e : enemies)
+            {
+                BaseActor* a = e.get();
+                if (!Alive(a) || Vector3::Distance(here, a->transform()->position()) >= kGrenadeReach)
+                    continue;
+                _grenadeTickTime = 0;
+                ThrowGrenades();
+                break;
+            }
+    }
+
+    bool missileSent = false;
+    if (_hasMissile)
+    {
+        _missileTickTime += dt;
+        if (_missileTickTime >= skills.MissileSkill().cdTime)
+            for (auto& e : enemies)
+            {
+                BaseActor* a = e.get();
+                if (!Alive(a) || !a->CanBeSearch || Vector3::Distance(here, a->transform()->position()) >= reach)
+                    continue;
+                _missileTickTime = 0;
+                SendSkillRocket(a, SkillHurt(skills.MissileSkill()), 0);
+                missileSent = true;
+                break;
+            }
+    }
+
+    if (_hasDoubleMissile)
+    {
+        _doubleMissileTickTime += dt;
+        if (_doubleMissileTickTime >= skills.DoubleMissileSkill().cdTime)
+        {
+            std::vector<BaseActor*> inReach;
+            for (auto& e : enemies)
+                if (BaseActor* a = e.get();
+                    Alive(a) && a->CanBeSearch && Vector3::Distance(here, a->transform()->position()) < reach)
+                    inReach.push_back(a);
+            // After a single missile of the same frame the pair waits its turn.
+            float d0 = missileSent ? 0.2f : 0;
+            if (!inReach.empty())
+            {
+                _doubleMissileTickTime = 0;
+                float hurt = SkillHurt(skills.DoubleMissileSkill());
+                // One enemy in reach takes both.
+                BaseActor* second = inReach.size() >= 2 ? inReach[1] : inReach[0];
+                SendSkillRocket(inReach[0], hurt, d0);
+                SendSkillRocket(second, hurt, d0 + 0.2f);
+            }
+        }
+    }
+
+    if (_hasPlane)
+    {
+        if (BaseActor* plane = _plane.get())
+            plane->OnUpdate();
+        else
+        {
+            _planeTickTime += dt;
+            if (_planeTickTime >= skills.Plane01Skill().cdTime)
+            {
+                _planeTickTime = 0;
+                if (GameObject* prefab = Resources::Load<GameObject>(kPlanePrefab))
+                {
+                    GameObject* copy = Instantiate(prefab);
+                    copy->transform()->SetLocalPosition(Vector3(0, 4, -50));
+                    if (BaseActor* p = copy->GetComponent<BaseActor>())
+                    {
+                        _plane = Ref<BaseActor>(p);
+                        float hurt = SkillHurt(skills.Plane01Skill());
+                        for (BaseGun* g : copy->GetComponentsInChildren<BaseGun>(true))
+                            g->attackVal = hurt;
+                    }
+                }
+                else
+                    Debug::LogWarning(std::string("Tank: no support plane at ") + kPlanePrefab);
+            }
+        }
+    }
+
+    if (_hasShield)
+    {
+        _shieldTickTime += dt;
+        float cd = skills.ShieldSkill().cdTime;
+        GameObject* fx = _shieldParticle.get();
+        if (_shieldTickTime >= cd && fx && !fx->activeSelf())
+            fx->SetActive(true);
+        if (_shieldTickTime >= cd + _shieldCountinue)
+        {
+            _shieldTickTime = 0;
+            if (fx)
+                fx->SetActive(false);
+            // A revive's shield ends here unless the skill is held.
+            _hasShield = skills.IsHasShield();
+        }
+    }
+
+    if (_hasCirclegunSkill)
+    {
+        _circlegunTickTime += dt;
+        if (_circlegunTickTime >= skills.CircleGunSkill().cdTime)
+        {
+            _circlegunTickTime = 0;
+            SendSkillCircleBullet();
+        }
+    }
+
+    if (_hasClearEnemy)
+    {
+        _clearEnemyTickTime += dt;
+        if (_clearEnemyTickTime >= skills.ClearEnemySkill().cdTime)
+        {
+            _clearEnemyTickTime = 0;
+            ClearEnemySkills();
+        }
+    }
+
+    if (_hasLifeAutoRecover)
+    {
+        _autoLifeTickTime += dt;
+        if (_autoLifeTickTime >= skills.LifeAutoAddSkill().cdTime)
+        {
+            _autoLifeTickTime = 0;
+            HeroRecoverLife(0.2f, RecoverLifeType::CurrLife, 0);
+        }
+    }
+}
+
+void Tank::ThrowGrenades()
+{
+    // The grenade is an arcing shell, which is not in the game yet.
+    if (!_grenadePrefab)
+        return;
+    TankGameManager::HandOver("ThrowGrenades");
+}
+
+void Tank::SendSkillRocket(BaseActor* enemy, float hurtVal, float delay)
+{
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    Transform* t = pool ? pool->Get(kMissilePoolName) : nullptr;
+    if (!t)
+    {
+        GameObject* prefab = Resources::Load<GameObject>(kMissilePrefab);
+        if (!prefab)
+        {
+            Debug::LogWarning(std::string("Tank: no skill missile at ") + kMissilePrefab);
+            return;
+        }
+        GameObject* copy = Instantiate(prefab);
+        // Named so that it goes back to the pool under the name it is taken by.
+        copy->name = kMissilePoolName;
+        t = copy->transform();
+    }
+    auto* missile = t->gameObject()->GetComponent<BaseBullet>();
+    if (!missile)
+    {
+        Debug::LogWarning(std::string("Tank: the skill missile has no projectile"));
+        return;
+    }
+    t->SetParent(nullptr);
+    t->SetPosition(CenterPosition());
+    // Nose up: it climbs before it dives.
+    t->SetLocalEulerAngles(Vector3(-90, 0, 0));
+    missile->HurtValue = hurtVal;
+    missile->ExcludeTag = gameObject()->tag();
+    const BaseGun* gun = guns.empty() ? nullptr : guns[0].get();
+    missile->MoveSpeed = (gun ? gun->bulletSpeed : 0) * 0.75f;
+    missile->Send(enemy, Vector3::zero());
+    t->gameObject()->SetActive(false);
+    StartCoroutine(_EnableMissle(Ref<GameObject>(t->gameObject()), delay));
+}
+
+Routine Tank::_EnableMissle(Ref<GameObject> missle, float delay)
+{
+    if (delay > 0)
+        co_await Seconds(delay);
+    if (GameObject* go = missle.get())
+    {
+        go->transform()->SetPosition(CenterPosition());
+        go->SetActive(true);
+    }
+}
+
+void Tank::SendSkillCircleBullet()
+{
+    TankGameManager* m = Manager();
+    GameObject* prefab = m ? m->circleGunBulletPrefab.get() : nullptr;
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    BaseGun* gun = _currGuns.empty() ? nullptr : _currGuns.front().get();
+    if (!prefab || !pool)
+        return;
+    float hurt = SkillHurt(SkillModel::GetInstance().CircleGunSkill());
+    for (int k = 0; k < kCircleBullets; ++k)
+    {
+        Transform* t = pool->Get(prefab, 5);
+        auto* b = t ? t->gameObject()->GetComponent<BaseBullet>() : nullptr;
+        if (!b)
+            continue;
+        t->SetParent(nullptr);
+        t->SetLocalScale(prefab->transform()->localScale());
+        t->SetPosition(CenterPosition());
+        t->SetRotation(Quaternion::Euler(0, -180 + kCircleStep * k, 0));
+        if (gun)
+            gun->CopyValueToBullet(this, b);
+        b->MoveSpeed = kCircleBulletSpeed;
+        b->HurtValue = hurt;
+        b->Send(nullptr, Vector3::zero());
+    }
+}
+
+void Tank::ClearEnemySkills()
+{
+    TankGameManager* m = Manager();
+    if (!m)
+        return;
+    float reach = FirstGunReach(_currGuns);
+    Vector3 here = transform()->position();
+    // A copy: a death may change the list.
+    std::vector<Ref<BaseActor>> enemies = m->Enemy();
+    for (auto& e : enemies)
+    {
+        BaseActor* a = e.get();
+        if (!Alive(a) || !a->gameObject()->activeInHierarchy() || !a->beAttacked ||
+            Vector3::Distance(here, a->transform()->position()) >= reach)
+            continue;
+        // Its current life as one hit: the defence still applies, so some life is left.
+        a->ReduceLife(nullptr, a->LifeVal, false);
+    }
+    GameObject* prefab = m->clearEnemyParticlePrefab.get();
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    if (!prefab || !pool)
+        return;
+    if (Transform* fx = pool->Get(prefab, 5))
+    {
+        fx->SetPosition(here);
+        fx->SetLocalScale(Vector3::one() * reach);
+        pool->BackToPool(fx, 1.5f);
+        if (auto* ps = fx->gameObject()->GetComponent<ParticleSystem>())
+            ps->Play();
+    }
+}
+
+void Tank::UpdateDroneSkills()
+{
+    TankGameManager* m = Manager();
+    if (!m || m->IsCompleted())
+        return;
+    auto* drone = dynamic_cast<Drone*>(m->FollowDrone());
+    const DroneLevelVO* row = drone ? drone->CurrLevel() : nullptr;
+    if (!row)
+        return;
+    float dt = Time::deltaTime();
+    if (row->addLife > 0)
+    {
+        _droneSkill_AddLife_TimeTick += dt;
+        if (_droneSkill_AddLife_TimeTick >= kDroneHealPeriod)
+        {
+            _droneSkill_AddLife_TimeTick = 0;
+            LifeVal = std::min(LifeVal + row->addLife, HeroLifeMax());
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%g", row->addLife);
+            ShowTankTextTip(LocalizationModel::GetInstance().GetValue(kDroneHealTipKey) + "+" + amount, kTipGreen,
+                            0.8f, 0, 0, 0.5f);
+        }
+    }
+    else if (row->protectedInterval > 0)
+    {
+        _droneSkill_Protected_Timetick += dt;
+        if (_droneSkill_Protected_Timetick >= row->protectedInterval)
+        {
+            CreateDroneProtected();
+            if (GameObject* guard = _droneProtected.get())
+                guard->SetActive(true);
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Damage and healing

@@ -10,10 +10,16 @@
 // run and are reset with the run (ClearSkills); the grenade's starts at 10 s so its first throw
 // comes early.
 //
-// The timed skills themselves and the drone's help are not in the game yet (UpdateSkills,
-// UpdateDroneSkills and CreateShield record their hand-over).
+// The eight timed skills (grenades, missile, double missile, support plane, shield, circle gun,
+// clearing blow, automatic heal) and the drone's helps (heal, guard) act from the leader's frame
+// step while the level runs: each adds the frame time to its timer and acts once the timer reaches
+// its row's cdTime and its condition holds (a skill that cannot act keeps its timer and acts on
+// the first frame it can). Weapon skills hit for the first gun's attack x the attack skill x the
+// row's hurtChange, read when they fire. The grenades' throw is recorded (TankGameManager::
+// handOvers, "ThrowGrenades") until the arcing shell is in the game.
 #include "battle/units/BaseActor.h"
 #include "core/data/skills/SkillHero.h"
+#include "core/data/tables/SkillRows.h"
 #include "engine/math/Vector2.h"
 
 namespace engine
@@ -27,6 +33,22 @@ public:
     static constexpr const char* kHealAudio = "Audio/heal";
     static constexpr const char* kRespawnAudio = "Audio/respawn";
     static constexpr const char* kGrenadePrefab = "Skill/Grenade";
+    static constexpr const char* kMissilePrefab = "Skill/MissileSkill";
+    // Pooled skill missiles wait under this name.
+    static constexpr const char* kMissilePoolName = "MissileSkill";
+    static constexpr const char* kPlanePrefab = "Skill/Plane01";
+    static constexpr const char* kShieldPrefab = "Effect/eff_shield";
+    static constexpr const char* kProtectedPrefab = "Effect/eff_protected";
+    static constexpr const char* kDroneHealTipKey = "game_tip_wrjzl";
+    // The drone's heal comes every this many seconds.
+    static constexpr float kDroneHealPeriod = 20;
+    // Grenades fly when an enemy comes closer than this, to points this far out.
+    static constexpr float kGrenadeReach = 3;
+    static constexpr float kGrenadeRadius = 1.5f;
+    // The circle gun: ten bullets from -180 degrees in steps of 40 (the first and last fly alike).
+    static constexpr int kCircleBullets = 10;
+    static constexpr float kCircleStep = 40;
+    static constexpr float kCircleBulletSpeed = 10;
     // The five parts, in the order their values are added.
     static constexpr const char* kPartNames[5] = {"炮弹", "装甲", "炮台", "瞄准镜", "引擎"};
 
@@ -71,9 +93,20 @@ public:
     // The shield timer has reached the shield skill's cool-down.
     static bool IsShield();
 
-    // The timed skills' steps, from OnUpdate.
+    // The timed skills' steps, from OnUpdate (the leader, neither dead nor frozen).
     void UpdateSkills();
     void UpdateDroneSkills();
+    // The damage of a weapon skill: the first gun's attack x the attack skill x hurtChange.
+    float SkillHurt(const SkillBaseVO& row) const;
+    // One skill missile from the tank's centre at enemy, shown after delay seconds.
+    void SendSkillRocket(BaseActor* enemy, float hurtVal, float delay);
+    void SendSkillCircleBullet();
+    // Every live, attackable enemy within the first gun's reach is left its defence's worth of life.
+    void ClearEnemySkills();
+    // The guard effect, made once (off).
+    void CreateDroneProtected();
+    // The support plane while it flies, or none.
+    BaseActor* SupportPlane() const { return _plane.get(); }
 
     // The guard effect (made by the drone's help); absorbs one hit while on.
     engine::Ref<engine::GameObject> _droneProtected;
@@ -97,8 +130,13 @@ public:
         a("scrollSpeed", scrollSpeed);
     }
 
-private:
     void CreateShield();
+
+private:
+    engine::Routine _EnableMissle(engine::Ref<engine::GameObject> missle, float delay);
+    void ThrowGrenades();
+    // A copy of the effect template under the tank at its origin, scaled 0.8, off.
+    engine::GameObject* MakeEffect(const char* path);
     void HealthPickup(engine::GameObject& pickup);
     float _initMoveSpeed = 0;
     engine::Ref<engine::GameObject> _grenadePrefab;
@@ -113,5 +151,4 @@ private:
     bool _hasCirclegunSkill = false;
     bool _hasClearEnemy = false;
     float _lifeToAttackVal = 0.2f;
-    bool _skillsRecorded = false;
 };

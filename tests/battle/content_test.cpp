@@ -95,7 +95,7 @@ TEST_F(ContentWorld, EachEnemyTemplateDrivesItsOwnKindOfGun)
 
 TEST_F(ContentWorld, ProjectilesAreKinematicTriggersOnTheShotsLayerAndTheBurnTouchesNothing)
 {
-    for (const char* path : {"Bullet/Shell", "Bullet/MGRound", "Bullet/HeroShell"})
+    for (const char* path : {"Bullet/Shell", "Bullet/MGRound", "Bullet/HeroShell", "Bullet/CircleShot"})
     {
         SCOPED_TRACE(path);
         GameObject* tpl = Template(path);
@@ -123,6 +123,8 @@ TEST_F(ContentWorld, ProjectilesAreKinematicTriggersOnTheShotsLayerAndTheBurnTou
     EXPECT_NE(m->continueFireBulletPrefab->GetComponent<ContinousHurt>(), nullptr);
     ASSERT_TRUE(m->circleGunBulletPrefab);
     EXPECT_NE(m->circleGunBulletPrefab->GetComponent<BaseBullet>(), nullptr);
+    ASSERT_TRUE(m->clearEnemyParticlePrefab);
+    EXPECT_NE(m->clearEnemyParticlePrefab->GetComponent<ParticleSystem>(), nullptr);
 }
 
 TEST_F(ContentWorld, EveryUnitCarriesItsLifeBarsAndTheArrowTemplateExists)
