@@ -9,6 +9,7 @@
 #include "battle/units/Drone.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseGun.h"
+#include "battle/weapons/RocketBomb.h"
 #include "core/data/GameConst.h"
 #include "core/data/GameData.h"
 #include "core/data/models/EquipModel.h"
@@ -477,10 +478,34 @@ void Tank::UpdateSkills()
 
 void Tank::ThrowGrenades()
 {
-    // The grenade is an arcing shell, which is not in the game yet.
-    if (!_grenadePrefab)
+    GameObject* prefab = _grenadePrefab.get();
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    if (!prefab || !pool)
         return;
-    TankGameManager::HandOver("ThrowGrenades");
+    float hurt = SkillHurt(SkillModel::GetInstance().GrenadeSkill());
+    Vector3 forward = transform()->forward();
+    // Four, a quarter turn apart from the tank's facing.
+    for (int k = 0; k < 4; ++k)
+    {
+        Vector3 dir = Quaternion::Euler(0, 90.0f * k, 0) * forward;
+        Transform* t = pool->Get(prefab, 5);
+        auto* grenade = t ? t->gameObject()->GetComponent<RocketBomb>() : nullptr;
+        if (!grenade)
+        {
+            if (t)
+                pool->BackToPool(t);
+            continue;
+        }
+        t->SetParent(nullptr);
+        t->SetLocalScale(prefab->transform()->localScale());
+        t->SetPosition(CenterPosition());
+        grenade->HurtValue = hurt;
+        grenade->HurtRaidus = kGrenadeRadius;
+        grenade->ExcludeTag = gameObject()->tag();
+        grenade->MoveSpeed = moveSpeed;
+        grenade->SetRandRotate(true);
+        grenade->Send(t->position() + dir * kGrenadeReach, true);
+    }
 }
 
 void Tank::SendSkillRocket(BaseActor* enemy, float hurtVal, float delay)

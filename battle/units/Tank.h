@@ -15,8 +15,7 @@
 // step while the level runs: each adds the frame time to its timer and acts once the timer reaches
 // its row's cdTime and its condition holds (a skill that cannot act keeps its timer and acts on
 // the first frame it can). Weapon skills hit for the first gun's attack x the attack skill x the
-// row's hurtChange, read when they fire. The grenades' throw is recorded (TankGameManager::
-// handOvers, "ThrowGrenades") until the arcing shell is in the game.
+// row's hurtChange, read when they fire.
 #include "battle/units/BaseActor.h"
 #include "core/data/skills/SkillHero.h"
 #include "core/data/tables/SkillRows.h"

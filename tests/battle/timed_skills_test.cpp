@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "battle/units/Drone.h"
+#include "battle/weapons/Missile.h"
+#include "battle/weapons/RocketBomb.h"
 #include "core/data/models/DroneModel.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "fight_fixture.h"
@@ -74,6 +76,37 @@ protected:
         return e;
     }
     static float FirstGunAttack(Tank* hero) { return hero->guns[0]->attackVal; }
+    static std::vector<RocketBomb*> LiveGrenades()
+    {
+        std::vector<RocketBomb*> out;
+        for (RocketBomb* g : FindObjectsOfType<RocketBomb>())
+            if (g->gameObject()->activeInHierarchy())
+                out.push_back(g);
+        return out;
+    }
+    // The four grenades of one throw: the skill's damage and splash, a quarter turn apart.
+    static void ExpectThrow(Tank* hero)
+    {
+        std::vector<RocketBomb*> thrown = LiveGrenades();
+        ASSERT_EQ(thrown.size(), 4u);
+        Vector3 f = hero->transform()->forward();
+        int matched = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            Vector3 want = Quaternion::Euler(0, 90.0f * k, 0) * f;
+            for (RocketBomb* g : thrown)
+                matched += Vector3::Distance(g->Dir(), want) < 1e-3f;
+        }
+        EXPECT_EQ(matched, 4);
+        for (RocketBomb* g : thrown)
+        {
+            EXPECT_FLOAT_EQ(g->HurtValue, hero->guns[0]->attackVal * Skill(19).hurtChange);
+            EXPECT_FLOAT_EQ(g->HurtRaidus, Tank::kGrenadeRadius);
+            EXPECT_FLOAT_EQ(g->MoveSpeed, hero->moveSpeed);
+            EXPECT_TRUE(g->RandRotate());
+            EXPECT_EQ(g->ExcludeTag, "Hero");
+        }
+    }
 };
 
 TEST_F(SkillsWorld, GrenadesWaitForTheFirstFrameAnEnemyIsWithinThree)
@@ -93,8 +126,9 @@ TEST_F(SkillsWorld, GrenadesWaitForTheFirstFrameAnEnemyIsWithinThree)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Tank::ClearSkills();
+        Skill(19).currTimes = 0; // not owned while the level loads
         Tank* hero = Field();
+        Tank::ClearSkills(); // a new run
         BaseActor* enemy = EnemyNear(hero, {0, 0, c.enemyAt});
         Own(hero, 19);
         float cd = Skill(19).cdTime;
@@ -102,7 +136,12 @@ TEST_F(SkillsWorld, GrenadesWaitForTheFirstFrameAnEnemyIsWithinThree)
         Step();
         EXPECT_EQ(Tank::_grenadeTickTime == 0, c.thrownAtOnce);
         if (c.thrownAtOnce)
+        {
+            ExpectThrow(hero);
+            Steps(100); // down and burst
             continue;
+        }
+        EXPECT_TRUE(LiveGrenades().empty());
         float before = Tank::_grenadeTickTime;
         Steps(50);
         EXPECT_GT(Tank::_grenadeTickTime, before + 49 * kStep) << "kept growing";
@@ -111,6 +150,8 @@ TEST_F(SkillsWorld, GrenadesWaitForTheFirstFrameAnEnemyIsWithinThree)
             enemy->transform()->SetPosition(hero->transform()->position() + Vector3(0, 0, c.movedTo));
             Step();
             EXPECT_EQ(Tank::_grenadeTickTime, 0) << "thrown in the first close frame";
+            ExpectThrow(hero);
+            Steps(100);
         }
     }
 }
@@ -174,6 +215,34 @@ TEST_F(SkillsWorld, AMissileAndADoubleMissileDueTogetherFlyAtZeroPointTwoAndPoin
         EXPECT_FLOAT_EQ(order[2].missile->HurtValue, FirstGunAttack(hero) * Skill(21).hurtChange);
         EXPECT_NEAR(Tank::_missileTickTime, 39 * kStep, 1e-3) << "acted in the first frame";
     }
+}
+
+TEST_F(SkillsWorld, ASkillMissileIsMadeFromItsTemplateWhenThePoolHasNoneAndGoesBackUnderItsName)
+{
+    Tank* hero = Field();
+    BaseActor* enemy = EnemyNear(hero, {0, 0, 3});
+    hero->SendSkillRocket(enemy, 77, 0.1f);
+    GameObject* go = nullptr;
+    for (Missile* m : FindObjectsOfType<Missile>(true))
+        if (m->gameObject() != Template(Tank::kMissilePrefab))
+            go = m->gameObject();
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name, Tank::kMissilePoolName);
+    EXPECT_FALSE(go->activeSelf()) << "shown after its delay";
+    auto* missile = go->GetComponent<Missile>();
+    EXPECT_FLOAT_EQ(missile->HurtValue, 77);
+    EXPECT_FLOAT_EQ(missile->MoveSpeed, hero->guns[0]->bulletSpeed * 0.75f);
+    EXPECT_EQ(missile->ExcludeTag, "Hero");
+    EXPECT_LT(Vector3::Distance(go->transform()->forward(), Vector3::up()), 1e-3f) << "nose up";
+    Steps(8);
+    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(missile->IsClimbing());
+    // It flies to its enemy and bursts there, back in the pool under its name.
+    for (int i = 0; i < 400 && go->activeSelf(); ++i)
+        Step();
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(VexelPoolManager::Instance()->WaitingCount(Tank::kMissilePoolName), 1);
+    EXPECT_LT(enemy->LifeVal, enemy->InitLife());
 }
 
 TEST_F(SkillsWorld, TheShieldBlocksForFiveSecondsInEveryCycle)
