@@ -123,17 +123,17 @@ def plane():
 # --- Effects ---------------------------------------------------------------------------------------
 def ring_png(path, inner, outer, rgb):
     def px(x, y):
-        d = ((x - 31.5) ** 2 + (y - 31.5) ** 2) ** 0.5 / 32
+        d = ((x - 63.5) ** 2 + (y - 63.5) ** 2) ** 0.5 / 64
         if d < inner or d > outer:
             return (0, 0, 0, 0)
         edge = min(d - inner, outer - d) / (outer - inner)
         return rgb + (int(255 * min(1, 0.35 + edge * 2.5)),)
-    base.png(path, 64, 64, px)
+    base.png(path, 128, 128, px)
 
 
 def shield():
     # A see-through bubble around the tank.
-    return {"name": "eff_shield", "transform": {"scale": 2.4},
+    return {"name": "eff_shield", "transform": {"scale": 3},
             "children": [{"name": "Bubble", "transform": {"position": [0, 0.15, 0]},
                           "components": [{"type": "MeshFilter", "primitive": SPHERE},
                                          {"type": "MeshRenderer", "materials": ["Materials/Shield"]}]}]}
@@ -141,7 +141,7 @@ def shield():
 
 def protected():
     # The guard: a glowing ring on the ground under the tank.
-    return {"name": "eff_protected", "transform": {"scale": 2.2},
+    return {"name": "eff_protected", "transform": {"scale": 3.2},
             "children": [{"name": "Ring", "transform": {"position": [0, 0.03, 0], "rotation": [90, 0, 0]},
                           "components": [{"type": "MeshFilter", "primitive": QUAD},
                                          {"type": "MeshRenderer", "materials": ["Materials/ProtectedRing"]}]}]}
@@ -169,7 +169,7 @@ def materials():
     write_json(RES + "/Materials/ClearRing.mat",
                {"shader": "Transparent", "color": [0.7, 0.9, 1, 0.8], "texture": "Effect/ring_clear"})
     ring_png(RES + "/Effect/ring_protected.png", 0.72, 0.98, (255, 255, 255))
-    ring_png(RES + "/Effect/ring_clear.png", 0.86, 0.99, (255, 255, 255))
+    ring_png(RES + "/Effect/ring_clear.png", 0.9, 0.99, (255, 255, 255))
 
 
 # --- The paratrooper -------------------------------------------------------------------------------
