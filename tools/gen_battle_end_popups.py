@@ -19,7 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_garage_ui as ui  # noqa: E402
-from gen_garage_ui import Node, stretch, image, text, effect, write  # noqa: E402
+from gen_garage_ui import COMMON, Node, stretch, image, skin, text, effect, write  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ART = os.path.join(ROOT, "assets-src", "art", "Battle")
@@ -82,7 +82,7 @@ def revive_pop():
     root = pop_root("RevivePop")
     mask = image(stretch("Mask"), [0, 0, 0, 0.85], True)
     block = image(stretch("Block"), CLEAR, True)
-    container = image(Node("Container", (0, 40), (600, 640)), PANEL)
+    container = skin(Node("Container", (0, 40), (600, 640)), "panel", PANEL)
     title = label("TxtTitle", (0, 262), (540, 70), "revivepop_title", 44, GOLD_TEXT)
     ring = image(Node("CountBg", (0, 90), (220, 220)), [0.08, 0.1, 0.14, 1])
     ring.components[-1].update(sprite=CIRCLE)
@@ -94,9 +94,13 @@ def revive_pop():
     info = text("TxtInfo", (0, 90), (150, 120), 84, content="8")
     info.comp("Shadow")
     des = text("TxtDes", (0, -70), (520, 80), 28)
-    yes = effect(image(Node("BtnYes", (0, -170), (340, 96)), GREEN, True))
+    yes = effect(skin(Node("BtnYes", (0, -170), (340, 100)), "btn_blue", BLUE, True))
     yes.add(label("Label", (0, 0), (320, 80), "revivepop_yes", 34))
-    no = effect(image(Node("BtnNo", (0, -272), (220, 64)), GRAY, True))
+    if "video" in COMMON:
+        yes.children[0].rect["anchoredPosition"] = [30, 0]
+        yes.children[0].rect["sizeDelta"] = [260, 80]
+        yes.add(skin(Node("Video", (-130, 0), (64, 54)), "video", WHITE, sliced=False))
+    no = effect(skin(Node("BtnNo", (0, -282), (240, 88)), "btn_gray", GRAY, True))
     no.add(label("Label", (0, 0), (210, 56), "revivepop_no", 26))
     container.add(title, ring, count, inner, info, des, yes, no)
     root.add(mask, container, block)
@@ -107,7 +111,7 @@ def revive_pop():
 
 # ---------------------------------------------------------------- run's end
 def entry_template():
-    item = image(Node("ItemTemplate", (0, 0), (120, 120), amin=(0, 1), pivot=(0, 1)), PANEL_LIGHT)
+    item = skin(Node("ItemTemplate", (0, 0), (120, 120), amin=(0, 1), pivot=(0, 1)), "panel_inner", PANEL_LIGHT)
     icon = image(Node("Icon", (0, 2), (80, 80)), WHITE)
     amount = text("Text", (0, -42), (120, 32), 24, align=4)
     amount.comp("Outline", effectColor=OUTLINE, effectDistance=[2, -2])
@@ -117,8 +121,8 @@ def entry_template():
     return item
 
 
-def over_button(name, pos, size, color, key, font=32):
-    b = group(effect(image(Node(name, pos, size), color, True)))
+def over_button(name, pos, size, sprite, color, key, font=32):
+    b = group(effect(skin(Node(name, pos, size), sprite, color, True)))
     b.add(label("Text", (0, 0), (size[0] - 20, size[1] - 16), key, font))
     return b
 
@@ -129,13 +133,13 @@ def tank_over_pop():
     block = image(stretch("Block"), CLEAR, True)
     container = stretch("Container")
 
-    title = group(image(Node("TitleBar", (0, 420), (580, 150)), ORANGE))
+    title = group(skin(Node("TitleBar", (0, 420), (580, 150)), "title_bar", ORANGE))
     title.add(label("Text", (0, 0), (560, 90), "overpop_title", 50))
     record = group(Node("NewRecordBar", (0, 420), (580, 150)))
     record.add(label("TextLv", (0, 30), (560, 60), None, 44))
     record.add(label("Text", (0, -34), (560, 50), None, 32, [1, 0.95, 0.7, 1]))
 
-    view = group(image(Node("RewardView", (0, 50), (640, 400)), PANEL))
+    view = group(skin(Node("RewardView", (0, 50), (640, 400)), "panel", PANEL))
     view.add(label("Title", (0, 168), (600, 50), "overpop_rewards", 30))
     scroll = image(Node("ItemContainer", (0, -28), (600, 310)), [0, 0, 0, 0.2], True)
     viewport = stretch("Viewport").comp("RectMask2D")
@@ -146,9 +150,12 @@ def tank_over_pop():
     item = entry_template()
     view.add(scroll, item)
 
-    video = over_button("BtnVideo", (0, -250), (380, 104), YELLOW, "overpop_double", 34)
-    back = over_button("BtnBack", (-150, -400), (260, 96), BLUE, "overpop_back")
-    retry = over_button("BtnContinue", (150, -400), (260, 96), GREEN, "overpop_retry")
+    video = over_button("BtnVideo", (0, -250), (380, 104), "btn_yellow", YELLOW, "overpop_double", 34)
+    if "video" in COMMON:
+        video.children[0].rect["anchoredPosition"] = [26, 0]
+        video.add(skin(Node("Video", (-140, 0), (64, 54)), "video", WHITE, sliced=False))
+    back = over_button("BtnBack", (-150, -400), (260, 100), "btn_blue", BLUE, "overpop_back")
+    retry = over_button("BtnContinue", (150, -400), (260, 100), "btn_green", GREEN, "overpop_retry")
     retry.children[0].rect["anchoredPosition"] = [-30, 0]
     retry.add(text("Info", (88, 0), (80, 60), 30, content="-5", color=GOLD_TEXT))
     container.add(title, record, view, video, back, retry)
@@ -180,7 +187,7 @@ def unlock_new_tank_pop():
     mask = image(stretch("Mask"), [0, 0, 0, 0.85], True)
     glow = image(Node("Glow", (0, 60), (560, 560)), [1, 0.85, 0.3, 0.3])
     glow.components[-1].update(sprite=CIRCLE)
-    panel = image(Node("TitlePanel", (0, 400), (520, 110)), YELLOW)
+    panel = skin(Node("TitlePanel", (0, 400), (520, 110)), "title_bar", YELLOW)
     title = label("TxtTitle", (0, 0), (500, 90), None, 48)
     panel.add(title)
     name = label("TxtName", (0, -250), (560, 70), None, 40, GOLD_TEXT)
@@ -189,7 +196,7 @@ def unlock_new_tank_pop():
     tank_root.add(holder)
     left = confetti("ConfettiL", (-260, -360), [[1, 0.3, 0.3, 1], [1, 0.9, 0.2, 1]])
     right = confetti("ConfettiR", (260, -360), [[0.3, 0.7, 1, 1], [0.4, 1, 0.5, 1]])
-    close = effect(image(Node("BtnClose", (0, -420), (300, 96)), GREEN, True))
+    close = effect(skin(Node("BtnClose", (0, -420), (300, 100)), "btn_green", GREEN, True))
     close.add(label("Label", (0, 0), (280, 80), "comm_txt_ok1", 34))
     root.add(mask, glow, panel, tank_root, name, left, right, close)
     root.comp("UnlockNewTankPopCtr", btnClose=close, txtTitle=title, txtName=name, tankContainer=holder,

@@ -10,38 +10,16 @@ reference screen, origin at the centre. Panels and buttons take the shared atlas
 has them, else plain tinted rectangles.
 """
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_garage_ui import (COMMON_ATLAS, RES, SKILL_ATLAS, WHITE, Node, effect, image,  # noqa: E402
-                           stretch, text, write)
+from gen_garage_ui import (COMMON, SKILL_ATLAS, WHITE, Node, effect, image, skin, stretch,  # noqa: E402
+                           text, write)
 
 POP_ORDER = 20
 PANEL = [0.16, 0.2, 0.27, 1]
 DARK = [0.1, 0.12, 0.16, 1]
 GOLD = [1, 0.85, 0.35, 1]
-
-
-def _common_sprites():
-    path = os.path.join(RES, COMMON_ATLAS + ".xml")
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as f:
-        return set(re.findall(r'name="([^"]+)"', f.read()))
-
-
-COMMON = _common_sprites()
-
-
-def skin(node, sprite, color, raycast=False, sliced=True):
-    """The shared atlas's sprite when it has one, else a flat colour."""
-    if sprite in COMMON:
-        fields = {"sprite": COMMON_ATLAS + "#" + sprite, "color": WHITE, "raycastTarget": raycast}
-        if sliced:
-            fields["imageType"] = 1
-        return node.comp("Image", **fields)
-    return image(node, color, raycast)
 
 
 def outlined(node):
@@ -111,7 +89,8 @@ def pause_pop():
     container = stretch("Container").comp("CanvasGroup")
     panel = skin(Node("Panel", (0, 10), (720, 1220)), "panel", PANEL, True)
     title = skin(Node("TitleBar", (0, -130), (420, 90), amin=(0.5, 1)), "title_bar", [0.3, 0.36, 0.5, 1])
-    title.add(text("Text", (0, 0), (400, 80), 40, "pause_title", color=GOLD))
+    # White with an ink edge: the shared title strip is gold.
+    title.add(outlined(text("Text", (0, 0), (400, 80), 40, "pause_title")))
     des = text("TxtDes", (0, -215), (660, 40), 24, "pause_skills_des")
     des.rect.update({"anchorMin": [0.5, 1], "anchorMax": [0.5, 1]})
     # Five columns of 140 centred on the screen: the list's left edge is set from the screen width

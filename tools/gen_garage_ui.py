@@ -12,6 +12,7 @@ atlases (a template keeps plain tinted rectangles where an atlas has no picture 
 """
 import json
 import os
+import re
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 RES = os.path.join(ROOT, "assets", "resources")
@@ -91,6 +92,28 @@ def stretch(name, active=True):
 
 def image(node, color, raycast=False):
     return node.comp("Image", color=color, raycastTarget=raycast)
+
+
+def _atlas_sprites(atlas):
+    path = os.path.join(RES, atlas + ".xml")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return set(re.findall(r'name="([^"]+)"', f.read()))
+
+
+COMMON = _atlas_sprites(COMMON_ATLAS)
+
+
+def skin(node, sprite, color, raycast=False, sliced=True):
+    """The shared atlas's sprite (white, so it keeps its own colours) when the atlas has it, else the
+    flat colour: a template written before its art still shows where things go."""
+    if sprite in COMMON:
+        fields = {"sprite": COMMON_ATLAS + "#" + sprite, "color": WHITE, "raycastTarget": raycast}
+        if sliced:
+            fields["imageType"] = 1
+        return node.comp("Image", **fields)
+    return image(node, color, raycast)
 
 
 def text(name, pos, size, font=24, key=None, content="", align=4, color=WHITE, en_font=0):
