@@ -406,16 +406,16 @@ GameObject* TankSceneUICtr::OpenPop(const char* path, const std::string& handOve
     return pop;
 }
 
-TankSkillPopCtr* TankSceneUICtr::ShowSkillSelectPop() { return TankSkillPopCtr::Create(transform()); }
+TankSkillPopCtr* TankSceneUICtr::ShowSkillSelectPop() { return BattlePopups::ShowSkillSelectPop(); }
 
-TankPausePopCtr* TankSceneUICtr::ShowPausePop() { return TankPausePopCtr::Create(transform()); }
+TankPausePopCtr* TankSceneUICtr::ShowPausePop() { return BattlePopups::ShowPausePop(); }
 
 TankRevivePopCtr* TankSceneUICtr::ShowRevivePop(std::function<void(bool)> onCallback)
 {
     return BattlePopups::ShowRevivePop(std::move(onCallback));
 }
 
-TankGameGuidePopCtr* TankSceneUICtr::ShowTankGuidePop() { return TankGameGuidePopCtr::Create(transform()); }
+TankGameGuidePopCtr* TankSceneUICtr::ShowTankGuidePop() { return BattlePopups::ShowTankGuidePop(); }
 
 TankOverPopCtr* TankSceneUICtr::ShowOverPop(bool isPass) { return BattlePopups::ShowOverPop(isPass); }
 

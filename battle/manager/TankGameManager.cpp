@@ -977,8 +977,7 @@ void TankGameManager::ShowSelectSkillPop()
         return;
     if (!SkillModel::GetInstance().HasEnabledSkill())
         return;
-    GameObject* hud = GameObject::Find(kHudPath);
-    TankSkillPopCtr* pop = TankSkillPopCtr::Create(hud ? hud->transform() : nullptr);
+    TankSkillPopCtr* pop = BattlePopups::ShowSkillSelectPop();
     if (!pop)
         return;
     pop->OnClosed = [self = Ref<TankGameManager>(this)]

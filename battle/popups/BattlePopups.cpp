@@ -3,8 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "battle/popups/TankGameGuidePopCtr.h"
 #include "battle/popups/TankOverPopCtr.h"
+#include "battle/popups/TankPausePopCtr.h"
 #include "battle/popups/TankRevivePopCtr.h"
+#include "battle/popups/TankSkillPopCtr.h"
 #include "battle/popups/UnlockNewTankPopCtr.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/GameTipCtr.h"
@@ -49,6 +52,12 @@ GameObject* BattlePopups::Place(const char* templatePath, Transform* parent, Pla
     }
     return go;
 }
+
+TankSkillPopCtr* BattlePopups::ShowSkillSelectPop() { return TankSkillPopCtr::Open(HudRoot()); }
+
+TankPausePopCtr* BattlePopups::ShowPausePop() { return TankPausePopCtr::Open(HudRoot()); }
+
+TankGameGuidePopCtr* BattlePopups::ShowTankGuidePop() { return TankGameGuidePopCtr::Open(HudRoot()); }
 
 TankRevivePopCtr* BattlePopups::ShowRevivePop(std::function<void(bool)> onCallback)
 {

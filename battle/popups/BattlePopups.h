@@ -6,8 +6,11 @@
 
 #include "engine/core/GameObject.h"
 
+class TankGameGuidePopCtr;
+class TankPausePopCtr;
 class TankRevivePopCtr;
 class TankOverPopCtr;
+class TankSkillPopCtr;
 class UnlockNewTankPopCtr;
 
 class BattlePopups
@@ -30,6 +33,12 @@ public:
     static engine::GameObject* Place(const char* templatePath, engine::Transform* parent, Placement placement,
                                      float z);
 
+    // The skill choice of a level-up.
+    static TankSkillPopCtr* ShowSkillSelectPop();
+    // The pause popup.
+    static TankPausePopCtr* ShowPausePop();
+    // The first battle's how-to-play card.
+    static TankGameGuidePopCtr* ShowTankGuidePop();
     // The revive offer of the run's first death.
     static TankRevivePopCtr* ShowRevivePop(std::function<void(bool)> onCallback);
     // The run's end; a loss first shows one of the death tips.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/manager/TankGameManager.h"
+#include "battle/popups/BattlePopups.h"
 #include "core/startup/LaunchCtr.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -22,10 +23,7 @@ namespace
 {
 // The start-up and the opening story open the card over the first battle's HUD.
 const bool kLaunchShowsGuide = [] {
-    LaunchCtr::ShowGuideHook() = [] {
-        GameObject* hud = GameObject::Find(TankGameManager::kHudPath);
-        TankGameGuidePopCtr::Create(hud ? hud->transform() : nullptr);
-    };
+    LaunchCtr::ShowGuideHook() = [] { BattlePopups::ShowTankGuidePop(); };
     return true;
 }();
 
@@ -40,25 +38,15 @@ void HoldBattle(bool hold)
 }
 } // namespace
 
-TankGameGuidePopCtr* TankGameGuidePopCtr::Create(Transform* parent)
+TankGameGuidePopCtr* TankGameGuidePopCtr::Open(Transform* parent)
 {
-    if (!parent)
-    {
-        Debug::LogError("TankGameGuidePopCtr: no parent for the guide card");
-        return nullptr;
-    }
-    GameObject* prefab = Resources::Load<GameObject>(kTemplatePath);
-    GameObject* go = prefab ? Instantiate(prefab, parent, false) : nullptr;
+    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
     auto* pop = go ? go->GetComponent<TankGameGuidePopCtr>() : nullptr;
-    if (!pop)
+    if (go && !pop)
     {
-        Debug::LogError(std::string("TankGameGuidePopCtr: missing template ") + kTemplatePath);
-        if (go)
-            Destroy(go);
-        return nullptr;
+        Debug::LogError(std::string("TankGameGuidePopCtr: template without TankGameGuidePopCtr ") + kTemplatePath);
+        Destroy(go);
     }
-    go->transform()->SetLocalScale({1, 1, 1});
-    go->transform()->SetLocalPosition({0, 0, 0});
     return pop;
 }
 

@@ -22,9 +22,9 @@ public:
     static constexpr float kMaskFade = 0.15f;
     static constexpr float kMaskAlpha = 0.7f;
 
-    // Creates the card from its template under parent (scale 1, local position 0); null, logged,
-    // without parent or template.
-    static TankGameGuidePopCtr* Create(engine::Transform* parent);
+    // Creates the card from its template under parent (scale 1, local position 0); null (logged)
+    // without a parent or the template. BattlePopups::ShowTankGuidePop opens it over the HUD.
+    static TankGameGuidePopCtr* Open(engine::Transform* parent);
 
     engine::Ref<engine::Image> mask;
     engine::Ref<engine::RectTransform> container;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/manager/TankGameManager.h"
+#include "battle/popups/BattlePopups.h"
 #include "core/data/skills/SkillModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
@@ -32,31 +33,14 @@ constexpr float kIconScale = 0.75f;
 Text* TextOf(Transform* t) { return t ? t->gameObject()->GetComponent<Text>() : nullptr; }
 } // namespace
 
-TankPausePopCtr* TankPausePopCtr::Create(Transform* parent)
+TankPausePopCtr* TankPausePopCtr::Open(Transform* parent)
 {
-    if (!parent)
-    {
-        Debug::LogError("TankPausePopCtr: no parent for the pause popup");
-        return nullptr;
-    }
-    GameObject* prefab = Resources::Load<GameObject>(kTemplatePath);
-    GameObject* go = prefab ? Instantiate(prefab, parent, false) : nullptr;
+    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Stretched, 0);
     auto* pop = go ? go->GetComponent<TankPausePopCtr>() : nullptr;
-    if (!pop)
+    if (go && !pop)
     {
-        Debug::LogError(std::string("TankPausePopCtr: missing template ") + kTemplatePath);
-        if (go)
-            Destroy(go);
-        return nullptr;
-    }
-    go->transform()->SetLocalScale({1, 1, 1});
-    go->transform()->SetLocalPosition({0, 0, 0});
-    if (auto* rt = dynamic_cast<RectTransform*>(go->transform()))
-    {
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({1, 1});
-        rt->SetOffsetMin({0, 0});
-        rt->SetOffsetMax({0, 0});
+        Debug::LogError(std::string("TankPausePopCtr: template without TankPausePopCtr ") + kTemplatePath);
+        Destroy(go);
     }
     return pop;
 }

@@ -31,9 +31,9 @@ public:
     static constexpr float kNoSkillTitleY = -400;
     static constexpr float kListWidthLeft = 560;
 
-    // Creates the popup from its template under parent, stretched over it; null, logged, without
-    // parent or template.
-    static TankPausePopCtr* Create(engine::Transform* parent);
+    // Creates the popup from its template under parent, stretched over it; null (logged) without a
+    // parent or the template. BattlePopups::ShowPausePop opens it over the HUD.
+    static TankPausePopCtr* Open(engine::Transform* parent);
 
     std::shared_ptr<engine::SpriteAtlas> icons;
     engine::Ref<engine::Image> mask;

@@ -1,6 +1,7 @@
 #include "battle/popups/TankSkillPopCtr.h"
 
 #include "battle/manager/TankGameManager.h"
+#include "battle/popups/BattlePopups.h"
 #include "battle/units/Tank.h"
 #include "core/data/GameData.h"
 #include "core/data/models/LevelExpModel.h"
@@ -55,25 +56,15 @@ void ShowTakenTip(const SkillBaseVO& vo, float y)
 }
 } // namespace
 
-TankSkillPopCtr* TankSkillPopCtr::Create(Transform* parent)
+TankSkillPopCtr* TankSkillPopCtr::Open(Transform* parent)
 {
-    if (!parent)
-    {
-        Debug::LogError("TankSkillPopCtr: no parent for the skill choice");
-        return nullptr;
-    }
-    GameObject* prefab = Resources::Load<GameObject>(kTemplatePath);
-    GameObject* go = prefab ? Instantiate(prefab, parent, false) : nullptr;
+    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
     auto* pop = go ? go->GetComponent<TankSkillPopCtr>() : nullptr;
-    if (!pop)
+    if (go && !pop)
     {
-        Debug::LogError(std::string("TankSkillPopCtr: missing template ") + kTemplatePath);
-        if (go)
-            Destroy(go);
-        return nullptr;
+        Debug::LogError(std::string("TankSkillPopCtr: template without TankSkillPopCtr ") + kTemplatePath);
+        Destroy(go);
     }
-    go->transform()->SetLocalScale({1, 1, 1});
-    go->transform()->SetLocalPosition({0, 0, 0});
     return pop;
 }
 

@@ -47,9 +47,9 @@ public:
     static constexpr float kSoundLead = 0.3f;
     static constexpr float kTipY = 300;
 
-    // Creates the popup from its template under parent (scale 1, local position 0); null, logged,
-    // without parent or template.
-    static TankSkillPopCtr* Create(engine::Transform* parent);
+    // Creates the popup from its template under parent (scale 1, local position 0); null (logged)
+    // without a parent or the template. BattlePopups::ShowSkillSelectPop opens it over the HUD.
+    static TankSkillPopCtr* Open(engine::Transform* parent);
 
     std::shared_ptr<engine::SpriteAtlas> icons;
     engine::Ref<engine::Image> mask;

@@ -15,7 +15,7 @@ protected:
     TankGameGuidePopCtr* Open()
     {
         manager = LoadBattle();
-        TankGameGuidePopCtr* pop = TankGameGuidePopCtr::Create(Hud());
+        TankGameGuidePopCtr* pop = TankGameGuidePopCtr::Open(Hud());
         Frame();
         return pop;
     }

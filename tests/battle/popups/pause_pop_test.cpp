@@ -17,7 +17,7 @@ protected:
     {
         if (!manager)
             manager = LoadBattle();
-        return TankPausePopCtr::Create(Hud());
+        return TankPausePopCtr::Open(Hud());
     }
 
     // Stacks of the skills at these table positions, in memory (as a run holds them).

@@ -272,7 +272,7 @@ TEST_F(SkillPopWorld, WithoutThreeSkillsToDrawThePopupClosesAtOnce)
     for (SkillBaseVO& s : SkillModel::GetInstance().AllSkills())
         s.weight = 0;
     LogCapture log;
-    TankSkillPopCtr* pop = TankSkillPopCtr::Create(Hud());
+    TankSkillPopCtr* pop = TankSkillPopCtr::Open(Hud());
     ASSERT_NE(pop, nullptr);
     pop->OnClosed = [this] { ++closed; };
     Frames(3);
