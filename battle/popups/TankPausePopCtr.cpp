@@ -6,9 +6,8 @@
 #include "battle/popups/BattlePopups.h"
 #include "core/data/skills/SkillModel.h"
 #include "core/data/tables/LocalizationModel.h"
-#include "core/services/GameUtil.h"
-#include "core/services/audio/AudioManager.h"
 #include "core/widgets/common/AlertPopCtr.h"
+#include "core/widgets/common/SettingSwitches.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -65,10 +64,7 @@ Routine TankPausePopCtr::OpenRoutine(Ref<TankPausePopCtr> self)
             c->SetAlpha(0);
         if (GameObject* b = me->block.get())
             b->SetActive(true);
-        if (ButtonEffect* b = me->btnMusic.get())
-            b->SetGray(!GameUtil::SoundEnable());
-        if (ButtonEffect* b = me->btnVirate.get())
-            b->SetGray(!GameUtil::VirateEnable());
+        SettingSwitches::Show(me->btnMusic.get(), me->btnVirate.get());
     }
     co_await NextFrame();
     if (!self)
@@ -177,25 +173,9 @@ void TankPausePopCtr::ShowItems()
             TweenAlpha(g, 1.0f, static_cast<float>(i) * kItemFadeStep).Unscaled();
 }
 
-void TankPausePopCtr::OnClickMusic()
-{
-    ButtonEffect* b = btnMusic.get();
-    if (!b)
-        return;
-    b->SetGray(!b->Gray());
-    bool on = !b->Gray();
-    GameUtil::SetSoundEnable(on);
-    AudioManager::SetVolume(on ? 1.0f : 0.0f);
-}
+void TankPausePopCtr::OnClickMusic() { SettingSwitches::ToggleSound(btnMusic.get()); }
 
-void TankPausePopCtr::OnClickVirate()
-{
-    ButtonEffect* b = btnVirate.get();
-    if (!b)
-        return;
-    b->SetGray(!b->Gray());
-    GameUtil::SetVirateEnable(!b->Gray());
-}
+void TankPausePopCtr::OnClickVirate() { SettingSwitches::ToggleVibration(btnVirate.get()); }
 
 void TankPausePopCtr::OnClickHome()
 {

@@ -18,9 +18,8 @@
 #include "core/data/models/TaskModel.h"
 #include "core/data/models/TurntableModel.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/services/GameUtil.h"
-#include "core/services/audio/AudioManager.h"
 #include "core/widgets/common/ButtonEffect.h"
+#include "core/widgets/common/SettingSwitches.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RegisterComponent.h"
@@ -145,10 +144,7 @@ Routine SettingPopCtr::OpenRoutine(Ref<SettingPopCtr> self)
         co_return;
     BindClick(me->btnMusic.get(), me, &SettingPopCtr::OnClickMusic);
     BindClick(me->btnVirate.get(), me, &SettingPopCtr::OnClickVirate);
-    if (ButtonEffect* b = me->btnMusic.get())
-        b->SetGray(!GameUtil::SoundEnable());
-    if (ButtonEffect* b = me->btnVirate.get())
-        b->SetGray(!GameUtil::VirateEnable());
+    SettingSwitches::Show(me->btnMusic.get(), me->btnVirate.get());
     me->_open = true;
 }
 
@@ -236,25 +232,9 @@ RectTransform* SettingPopCtr::CreateSkillItem(const SkillBaseVO& skillVO)
     return row;
 }
 
-void SettingPopCtr::OnClickMusic()
-{
-    ButtonEffect* b = btnMusic.get();
-    if (!b)
-        return;
-    b->SetGray(!b->Gray());
-    bool on = !b->Gray();
-    GameUtil::SetSoundEnable(on);
-    AudioManager::SetVolume(on ? 1.0f : 0.0f);
-}
+void SettingPopCtr::OnClickMusic() { SettingSwitches::ToggleSound(btnMusic.get()); }
 
-void SettingPopCtr::OnClickVirate()
-{
-    ButtonEffect* b = btnVirate.get();
-    if (!b)
-        return;
-    b->SetGray(!b->Gray());
-    GameUtil::SetVirateEnable(!b->Gray());
-}
+void SettingPopCtr::OnClickVirate() { SettingSwitches::ToggleVibration(btnVirate.get()); }
 
 void SettingPopCtr::Close()
 {
