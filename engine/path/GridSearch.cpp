@@ -19,9 +19,6 @@ Path Fail(Path path, const char* why)
     return path;
 }
 
-// Neighbour offsets: four straight steps, then four diagonals (each named by its two straight parts).
-constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 } // namespace
 
 Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags* tags) const
@@ -54,13 +51,9 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
         return Fail(path, "No walkable node near the end point");
 
     Scratch& s = *scratch_;
-    size_t count = nodes_.size();
-    if (s.state.size() != count)
-    {
-        s.state.assign(count, Scratch::NodeState{0, -1, -1});
-        s.seen.assign((count + 63) / 64, 0);
-        s.closed.assign((count + 63) / 64, 0);
-    }
+    const int w = scannedWidth_;
+    const int pw = w + 2;
+    const size_t padded = static_cast<size_t>(pw) * (scannedDepth_ + 2);
     auto sameTags = [&]
     {
         if (!tags || !s.builtWithTags)
@@ -69,29 +62,31 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
                std::equal(std::begin(tags->penalties), std::end(tags->penalties),
                           std::begin(s.passableTags.penalties));
     };
-    if (s.passableVersion != version_ || s.paddedWidth != scannedWidth_ + 2 || !sameTags())
+    if (s.passableVersion != version_ || s.paddedWidth != pw || s.passable.size() != padded || !sameTags())
     {
-        s.paddedWidth = scannedWidth_ + 2;
-        s.passable.assign(static_cast<size_t>(s.paddedWidth) * (scannedDepth_ + 2), 0);
-        s.cost.resize(count);
+        s.paddedWidth = pw;
+        s.passable.assign(padded, Scratch::kBlocked);
+        s.cost.assign(padded, 0);
         for (const GridNode& n : nodes_)
         {
-            s.passable[static_cast<size_t>(n.z_ + 1) * s.paddedWidth + n.x_ + 1] = Enterable(n) ? 1 : 0;
-            s.cost[n.index_] = Cost(n);
+            size_t at = static_cast<size_t>(n.z_ + 1) * pw + n.x_ + 1;
+            s.passable[at] = Enterable(n) ? Scratch::kUnseen : Scratch::kBlocked;
+            s.cost[at] = Cost(n);
         }
+        s.state.assign(padded, Scratch::NodeState{0, -1, -1});
+        s.mark.assign(padded, Scratch::kBlocked);
         s.passableVersion = version_;
         s.builtWithTags = tags != nullptr;
         if (tags)
             s.passableTags = *tags;
     }
-    const uint8_t* pass = s.passable.data();
+    // Everything below is in padded cells: (x, z) is cell (z + 1) * pw + x + 1.
+    std::copy(s.passable.begin(), s.passable.end(), s.mark.begin());
+    uint8_t* mark = s.mark.data();
     const uint64_t* cost = s.cost.data();
-    const int pw = s.paddedWidth;
-    const int w = scannedWidth_;
-    std::fill(s.seen.begin(), s.seen.end(), 0);
-    std::fill(s.closed.begin(), s.closed.end(), 0);
     Scratch::NodeState* state = s.state.data();
-    const int goal = to.node->index_;
+    auto cellOf = [pw](const GridNode& n) { return (n.z_ + 1) * pw + n.x_ + 1; };
+    const int goal = cellOf(*to.node);
     const int gx = to.node->x_;
     const int gz = to.node->z_;
     const uint64_t straight = straightCost_, diagonal = diagonalCost_;
@@ -102,61 +97,39 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
         uint64_t lo = std::min(ax, az), hi = std::max(ax, az);
         return diagonal * lo + straight * (hi - lo);
     };
-    // Neighbours in the padded passable grid, in the order of kDx/kDz.
-    int padStep[8];
-    for (int dir = 0; dir < 8; ++dir)
-        padStep[dir] = kDz[dir] * pw + kDx[dir];
 
     s.open.clear();
-    const int startIndex = from.node->index_;
-    Scratch::Set(s.seen, startIndex);
-    state[startIndex] = {0, -1, -1};
-    s.Push({heuristic(from.node->x_, from.node->z_), 0, startIndex});
+    const int startCell = cellOf(*from.node);
+    mark[startCell] = Scratch::kOpen;
+    state[startCell] = {0, -1, -1};
+    s.Push({heuristic(from.node->x_, from.node->z_), 0, startCell});
 
     bool found = false;
     int searched = 0;
     while (!s.open.empty())
     {
         const int cur = s.Pop().node;
-        Scratch::Set(s.closed, cur);
+        mark[cur] = Scratch::kClosed;
         ++searched;
         if (cur == goal)
         {
             found = true;
             break;
         }
-        const int cx = cur % w;
-        const int cz = cur / w;
-        const int padCur = (cz + 1) * pw + cx + 1;
+        const int cx = cur % pw - 1;
+        const int cz = cur / pw - 1;
         const uint64_t gCur = state[cur].g;
-        bool straightOpen[4] = {false, false, false, false};
-        for (int dir = 0; dir < 8; ++dir)
+        auto relax = [&](int next, int x, int z, uint64_t step)
         {
-            if (!pass[padCur + padStep[dir]])
-                continue;
-            if (dir < 4)
-            {
-                straightOpen[dir] = true;
-            }
-            else
-            {
-                // No corner cutting: both straight neighbours on the way must be walkable.
-                int sideX = kDx[dir] > 0 ? 0 : 1;
-                int sideZ = kDz[dir] > 0 ? 2 : 3;
-                if (!straightOpen[sideX] || !straightOpen[sideZ])
-                    continue;
-            }
-            const int x = cx + kDx[dir];
-            const int z = cz + kDz[dir];
-            const int next = z * w + x;
             // A closed node never improves: the heuristic is consistent.
-            if (Scratch::Test(s.closed, next))
-                continue;
-            const uint64_t g = gCur + (dir < 4 ? straight : diagonal) + cost[next];
+            const uint8_t m = mark[next];
+            if (m == Scratch::kClosed)
+                return;
+            const uint64_t g = gCur + step + cost[next];
             Scratch::NodeState& ns = state[next];
-            if (!Scratch::Test(s.seen, next))
+            if (m == Scratch::kUnseen)
             {
-                Scratch::Set(s.seen, next);
+                mark[next] = Scratch::kOpen;
                 ns.g = g;
                 ns.parent = cur;
                 s.Push({g + heuristic(x, z), g, next});
@@ -171,7 +144,29 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
                 ns.parent = cur;
                 s.SiftUp(static_cast<size_t>(ns.heapPos));
             }
-        }
+        };
+        // Neighbours in a fixed order (+x, -x, +z, -z, then the diagonals), which settles ties. No
+        // corner cutting: a diagonal step needs both straight neighbours on the way walkable.
+        const bool east = mark[cur + 1] != Scratch::kBlocked;
+        const bool west = mark[cur - 1] != Scratch::kBlocked;
+        const bool north = mark[cur + pw] != Scratch::kBlocked;
+        const bool south = mark[cur - pw] != Scratch::kBlocked;
+        if (east)
+            relax(cur + 1, cx + 1, cz, straight);
+        if (west)
+            relax(cur - 1, cx - 1, cz, straight);
+        if (north)
+            relax(cur + pw, cx, cz + 1, straight);
+        if (south)
+            relax(cur - pw, cx, cz - 1, straight);
+        if (east && north && mark[cur + pw + 1] != Scratch::kBlocked)
+            relax(cur + pw + 1, cx + 1, cz + 1, diagonal);
+        if (east && south && mark[cur - pw + 1] != Scratch::kBlocked)
+            relax(cur - pw + 1, cx + 1, cz - 1, diagonal);
+        if (west && north && mark[cur + pw - 1] != Scratch::kBlocked)
+            relax(cur + pw - 1, cx - 1, cz + 1, diagonal);
+        if (west && south && mark[cur - pw - 1] != Scratch::kBlocked)
+            relax(cur - pw - 1, cx - 1, cz - 1, diagonal);
     }
     path.searchedNodes = searched;
     if (!found)
@@ -180,8 +175,8 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
     path.cost = state[goal].g;
     // Nodes from goal back to start.
     std::vector<int> chain;
-    for (int i = goal; i != -1; i = state[i].parent)
-        chain.push_back(i);
+    for (int c = goal; c != -1; c = state[c].parent)
+        chain.push_back((c / pw - 1) * w + c % pw - 1);
     std::reverse(chain.begin(), chain.end());
 
     // The requested points where they lie on their nodes, else the closest point of the substitute node.

@@ -10,23 +10,24 @@ namespace engine
 {
 struct GridGraph::Scratch
 {
-    // Per node, valid only while the node's bit in `seen` is set: the bitmaps are cleared per search
-    // (a word per 64 nodes) and nothing else is.
+    // Everything is kept per cell of the grid with a blocked border one cell wide, so neighbours need
+    // no bounds test.
+    // What the search knows of a cell: one byte, so a single read answers both "walkable?" and
+    // "closed?". `passable` holds the walkable cells as unseen and is copied into `mark` at the start
+    // of each search; nothing else is cleared.
+    static constexpr uint8_t kBlocked = 0, kUnseen = 1, kOpen = 2, kClosed = 3;
+    std::vector<uint8_t> passable;
+    std::vector<uint8_t> mark;
+    // Cost so far, parent cell and place in `open`; valid only where this search's mark is open or
+    // closed.
     struct NodeState
     {
         uint64_t g;
         int32_t parent;
-        int32_t heapPos; // index in `open` while open
+        int32_t heapPos;
     };
     std::vector<NodeState> state;
-    std::vector<uint64_t> seen;   // reached by this search
-    std::vector<uint64_t> closed; // taken off the open list by this search
-    static bool Test(const std::vector<uint64_t>& bits, int i) { return (bits[i >> 6] >> (i & 63)) & 1u; }
-    static void Set(std::vector<uint64_t>& bits, int i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
-
-    // Walkable flags with a blocked border one node wide, so neighbours need no bounds test, and the
-    // cost of entering each node (by node index); rebuilt when the graph or the tags changed since.
-    std::vector<uint8_t> passable;
+    // The cost of entering each cell. With `passable`, rebuilt when the graph or the tags changed.
     std::vector<uint64_t> cost;
     int paddedWidth = 0;
     uint64_t passableVersion = ~uint64_t{0};
@@ -39,13 +40,17 @@ struct GridGraph::Scratch
     {
         uint64_t f;
         uint64_t g;
-        int32_t node;
+        int32_t node; // its cell
     };
     std::vector<Entry> open;
-    static bool Before(const Entry& a, const Entry& b) { return a.f < b.f || (a.f == b.f && a.g > b.g); }
-    // Defined here so the search inlines them (an out-of-line member of a shared library is called
-    // through its symbol table).
-    void SiftUp(size_t i)
+    // Without short-circuits: the outcome is a coin toss the branch predictor keeps losing.
+    static bool Before(const Entry& a, const Entry& b)
+    {
+        return (a.f < b.f) | ((a.f == b.f) & (a.g > b.g));
+    }
+    // Defined here and forced inline: an out-of-line member of a shared library is called through its
+    // symbol table.
+    [[gnu::always_inline]] void SiftUp(size_t i)
     {
         Entry e = open[i];
         while (i > 0)
@@ -61,7 +66,7 @@ struct GridGraph::Scratch
         state[e.node].heapPos = static_cast<int32_t>(i);
     }
 
-    void SiftDown(size_t i)
+    [[gnu::always_inline]] void SiftDown(size_t i)
     {
         Entry e = open[i];
         size_t n = open.size();
@@ -70,8 +75,8 @@ struct GridGraph::Scratch
             size_t child = 2 * i + 1;
             if (child >= n)
                 break;
-            if (child + 1 < n && Before(open[child + 1], open[child]))
-                ++child;
+            if (child + 1 < n)
+                child += Before(open[child + 1], open[child]);
             if (!Before(open[child], e))
                 break;
             open[i] = open[child];
@@ -82,13 +87,13 @@ struct GridGraph::Scratch
         state[e.node].heapPos = static_cast<int32_t>(i);
     }
 
-    void Push(const Entry& e)
+    [[gnu::always_inline]] void Push(const Entry& e)
     {
         open.push_back(e);
         SiftUp(open.size() - 1);
     }
 
-    Entry Pop()
+    [[gnu::always_inline]] Entry Pop()
     {
         Entry top = open.front();
         open.front() = open.back();
