@@ -39,7 +39,9 @@ uint64_t LayerSequence(Canvas& c, size_t registryIndex)
 // given) count.
 void CollectHits(const Vector2& point, const Canvas* only, std::vector<LayerHit>& out)
 {
-    const std::vector<Canvas*> layers = ui_detail::DrawnLayers();
+    ui_detail::CanvasList drawn;
+    ui_detail::DrawnLayers(*drawn);
+    const std::vector<Canvas*>& layers = *drawn;
     for (size_t ci = 0; ci < layers.size(); ++ci)
     {
         Canvas* layer = layers[ci];

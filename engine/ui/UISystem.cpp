@@ -103,7 +103,7 @@ struct Walker
 {
     Canvas& layer;
     Camera* cam;
-    const std::function<void(Graphic&, const DrawState&, Canvas&)>& visit;
+    FunctionRef<void(Graphic&, const DrawState&, Canvas&)> visit;
 
     void Visit(const Transform* t, const DrawState& in, Canvas* nearest)
     {
@@ -217,8 +217,9 @@ void BuildLayer(Canvas& c)
     Batch2D& batch = layer->batch;
     batch.Clear();
     const float pixelScale = root->scaleFactor();
-    std::vector<Vertex2D> verts;
-    std::vector<uint32_t> indices;
+    // One graphic's vertices on their way into the batch; kept with their capacity between frames.
+    static std::vector<Vertex2D> verts;
+    static std::vector<uint32_t> indices;
     int depth = 0;
     WalkLayer(c,
               [&](Graphic& g, const DrawState& st, Canvas&)
@@ -274,14 +275,45 @@ void BuildLayer(Canvas& c)
 }
 } // namespace
 
+namespace
+{
+// The groups from the root down to t.
+void ApplyGroupsDownTo(const Transform* t, DrawState& st)
+{
+    if (!t)
+        return;
+    ApplyGroupsDownTo(t->parent(), st);
+    ApplyGroups(t->gameObject(), st);
+}
+
+std::vector<std::vector<Canvas*>>& CanvasListPool()
+{
+    static auto* pool = new std::vector<std::vector<Canvas*>>();
+    return *pool;
+}
+} // namespace
+
+CanvasList::CanvasList()
+{
+    auto& pool = CanvasListPool();
+    if (!pool.empty())
+    {
+        list_ = std::move(pool.back());
+        pool.pop_back();
+        list_.clear();
+    }
+}
+
+CanvasList::~CanvasList()
+{
+    CanvasListPool().push_back(std::move(list_));
+}
+
 DrawState StateAbove(const Transform* t, const Canvas& /*layerCanvas*/)
 {
-    std::vector<const Transform*> chain;
-    for (const Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
-        chain.push_back(p);
     DrawState st;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        ApplyGroups((*it)->gameObject(), st);
+    if (t)
+        ApplyGroupsDownTo(t->parent(), st);
     return st;
 }
 
@@ -300,9 +332,9 @@ Canvas* LayerOwner(Canvas& c)
     return owner;
 }
 
-std::vector<Canvas*> DrawnLayers()
+void DrawnLayers(std::vector<Canvas*>& out)
 {
-    std::vector<Canvas*> out;
+    out.clear();
     for (Canvas* c : R().canvases)
     {
         if (!c->isActiveAndEnabled())
@@ -311,11 +343,9 @@ std::vector<Canvas*> DrawnLayers()
         if (owner == c || !owner->enabled())
             Add(out, owner);
     }
-    return out;
 }
 
-void WalkLayer(Canvas& layerCanvas,
-               const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit)
+void WalkLayer(Canvas& layerCanvas, FunctionRef<void(Graphic&, const DrawState&, Canvas& nearest)> visit)
 {
     DrawState st = StateAbove(layerCanvas.transform(), layerCanvas);
     Walker w{layerCanvas, layerCanvas.eventCamera(), visit};
@@ -324,12 +354,15 @@ void WalkLayer(Canvas& layerCanvas,
 
 void PlaceRoots()
 {
-    auto canvases = R().canvases;
-    for (Canvas* c : canvases)
+    CanvasList canvases;
+    canvases->assign(R().canvases.begin(), R().canvases.end());
+    for (Canvas* c : *canvases)
         if (c->isActiveAndEnabled() && c->isRootCanvas())
             c->UpdateRootPlacement();
     // A disabled root still frames the enabled canvases drawn in its layer.
-    for (Canvas* c : DrawnLayers())
+    CanvasList drawn;
+    DrawnLayers(*drawn);
+    for (Canvas* c : *drawn)
         if (!c->enabled() && c->isRootCanvas())
             c->UpdateRootPlacement();
 }
@@ -339,24 +372,27 @@ void RebuildLayers()
     for (int pass = 0; pass < 3; ++pass)
     {
         TakeFontAtlasChanged();
-        const std::vector<Canvas*> drawn = DrawnLayers();
+        CanvasList drawnList;
+        DrawnLayers(*drawnList);
+        const std::vector<Canvas*>& drawn = *drawnList;
         auto isDrawn = [&](Canvas* c) { return std::find(drawn.begin(), drawn.end(), c) != drawn.end(); };
-        auto canvases = R().canvases;
-        for (Canvas* c : canvases)
+        CanvasList canvases;
+        canvases->assign(R().canvases.begin(), R().canvases.end());
+        for (Canvas* c : *canvases)
             if (!isDrawn(c))
                 c->DropLayer();
         // A disabled canvas no longer carrying an enabled one: its layer goes dark again.
-        std::vector<Canvas*> borrowed;
+        CanvasList borrowed;
         for (Canvas* c : R().borrowedLayers)
             if (!isDrawn(c))
                 c->HideLayer();
         for (Canvas* c : drawn)
         {
             if (!c->enabled())
-                borrowed.push_back(c);
+                borrowed->push_back(c);
             BuildLayer(*c);
         }
-        R().borrowedLayers = std::move(borrowed);
+        R().borrowedLayers.swap(*borrowed);
         // A font atlas that grew during the pass left earlier texts with stale uvs: once more.
         if (!TakeFontAtlasChanged())
             break;

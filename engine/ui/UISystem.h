@@ -4,6 +4,8 @@
 //   step 5 (AfterLateUpdate): colour fades, layout (layout groups, content size fitters), then every
 //   canvas layer's batch is rebuilt from its tree (meshes are cached per graphic).
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Rect.h"
@@ -67,19 +69,54 @@ struct DrawState
     bool drawGraphic = true;                 // false: a mask's hidden graphic (still takes touches)
 };
 
+// A callable passed down a call without being copied (a std::function made from a lambda with
+// several captures allocates): it must not outlive the call it is passed to.
+template <class Sig> class FunctionRef;
+template <class R, class... Args> class FunctionRef<R(Args...)>
+{
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FunctionRef>>>
+    FunctionRef(F&& f)
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, Args... args) -> R
+                { return (*static_cast<std::remove_reference_t<F>*>(o))(std::forward<Args>(args)...); })
+    {
+    }
+    R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    R (*call_)(void*, Args...);
+};
+
+// A list of canvases for one pass, taken from a pool and given back with its capacity, so a pass
+// run every frame allocates nothing; a pass inside another gets a list of its own.
+class CanvasList
+{
+public:
+    CanvasList();
+    ~CanvasList();
+    CanvasList(const CanvasList&) = delete;
+    CanvasList& operator=(const CanvasList&) = delete;
+    std::vector<Canvas*>& operator*() { return list_; }
+    std::vector<Canvas*>* operator->() { return &list_; }
+
+private:
+    std::vector<Canvas*> list_;
+};
+
 // Visits the graphics of one canvas layer in draw order (parents before children, siblings in
 // order), with the state inherited from above the layer's canvas. Nested canvases with their own
 // layer are skipped. Graphics whose own canvas is disabled are skipped, but an enabled canvas
 // below a disabled one is walked as usual. nearest is the graphic's own canvas.
-void WalkLayer(Canvas& layerCanvas,
-               const std::function<void(Graphic&, const DrawState&, Canvas& nearest)>& visit);
+void WalkLayer(Canvas& layerCanvas, FunctionRef<void(Graphic&, const DrawState&, Canvas& nearest)> visit);
 
 // The canvas whose layer c is drawn in: c itself when it draws its own layer.
 Canvas* LayerOwner(Canvas& c);
 // The canvases whose layers are drawn this frame: every enabled canvas drawing its own layer, and
 // a disabled one when an enabled canvas is drawn inline in its layer (it keeps its place in the
-// draw order). In registry order.
-std::vector<Canvas*> DrawnLayers();
+// draw order). In registry order, into out (emptied first).
+void DrawnLayers(std::vector<Canvas*>& out);
 
 // The state above a transform (its ancestors only), for walks that start inside a tree.
 DrawState StateAbove(const Transform* t, const Canvas& layerCanvas);
