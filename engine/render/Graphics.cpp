@@ -314,6 +314,8 @@ bool Graphics::Init(const GraphicsConfig& config)
     };
     g.version = str(GL_VERSION);
     g.renderer = str(GL_RENDERER);
+    QualitySettings::SetDefaultAntiAliasing(
+        QualitySettings::DefaultAntiAliasing(config.mode == GraphicsMode::Window, g.renderer));
     ApplySwapInterval();
     RefreshSize();
     Debug::Log("Graphics: " + g.version + " on " + g.renderer);

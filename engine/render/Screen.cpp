@@ -14,6 +14,7 @@ struct ScreenState
     int height = 800;
     bool fullscreen = false;
     int antiAliasing = 4;
+    bool antiAliasingSet = false; // by the game: the renderer's default no longer applies
     int vSync = 0;
 };
 
@@ -65,9 +66,38 @@ int QualitySettings::antiAliasing()
     return S().antiAliasing;
 }
 
+namespace
+{
+int RoundSamples(int samples)
+{
+    return samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+}
+} // namespace
+
 void QualitySettings::SetAntiAliasing(int samples)
 {
-    S().antiAliasing = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+    S().antiAliasing = RoundSamples(samples);
+    S().antiAliasingSet = true;
+}
+
+void QualitySettings::SetDefaultAntiAliasing(int samples)
+{
+    if (!S().antiAliasingSet)
+        S().antiAliasing = RoundSamples(samples);
+}
+
+int QualitySettings::DefaultAntiAliasing(bool window, const std::string& glRenderer)
+{
+    // A window resolves the multisampled frame every frame; on a software rasteriser the samples and
+    // that blit cost more than the rest of the frame (the home screen's frame in a window took 2.2
+    // times as long with 2 or 4 samples as without). Offscreen frames are resolved only when read,
+    // and the goldens are drawn with 4.
+    if (!window)
+        return 4;
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+        if (glRenderer.find(software) != std::string::npos)
+            return 0;
+    return 4;
 }
 
 int QualitySettings::vSyncCount()

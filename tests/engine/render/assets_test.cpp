@@ -305,6 +305,32 @@ TEST(Quality, AntiAliasingRoundsDownToSupportedCounts)
     QualitySettings::SetAntiAliasing(4);
 }
 
+TEST(Quality, ASoftwareWindowDefaultsToNoAntiAliasingAndTheGamesChoiceStands)
+{
+    struct Case
+    {
+        bool window;
+        const char* renderer;
+        int samples;
+    };
+    const Case cases[] = {
+        {true, "llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+        {true, "softpipe", 0},
+        {true, "Software Rasterizer (swrast)", 0},
+        {true, "Mali-G76", 4},
+        {true, "", 4},
+        {false, "llvmpipe (LLVM 15.0.6, 256 bits)", 4}, // offscreen frames resolve only when read
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QualitySettings::DefaultAntiAliasing(c.window, c.renderer), c.samples)
+            << c.window << " " << c.renderer;
+
+    // Once the game (the start-up rules) has set it, a renderer's default changes nothing.
+    QualitySettings::SetAntiAliasing(4);
+    QualitySettings::SetDefaultAntiAliasing(0);
+    EXPECT_EQ(QualitySettings::antiAliasing(), 4);
+}
+
 TEST(Screens, ResizedIsRaisedOnlyWhenTheSizeChanges)
 {
     Screen::SetCurrentSize(300, 400, false);
