@@ -5,6 +5,7 @@
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/Laser.h"
 #include "battle/weapons/RocketBomb.h"
 #include "battle/weapons/SonMotherBomb.h"
 #include "core/data/skills/SkillModel.h"
@@ -517,6 +518,10 @@ void BaseGun::LightingGunFire(BaseActor* owner)
     TankGameManager::HandOver("LightingGunFire " + (owner ? owner->gameObject()->name : std::string("none")));
 }
 
+BaseBullet* BaseGun::LaserBullet() const { return _laserBullet.get(); }
+
+void BaseGun::SetLaserBullet(BaseBullet* beam) { _laserBullet = Ref<BaseBullet>(beam); }
+
 bool BaseGun::UpdateLaserShoting()
 {
     _isLaserShoting = false;
@@ -710,8 +715,9 @@ void BaseGun::PlayDead()
             SetShown(z.get(), false);
     else
         SetShown(warningZone.get(), false);
-    if (gunType == GunType::Laser && _isLaserShoting)
-        TankGameManager::HandOver("Laser.Hide " + gameObject()->name);
+    // A beam ends with its gun, continuous ones too: a sinking unit's beam must not keep hurting.
+    if (auto* laser = dynamic_cast<Laser*>(_laserBullet.get()))
+        laser->End();
 }
 
 void BaseGun::Stand()
@@ -722,8 +728,8 @@ void BaseGun::Stand()
 
 void BaseGun::LeaderDead()
 {
-    if (_laserBullet)
-        TankGameManager::HandOver("Laser.Hide " + gameObject()->name);
+    if (auto* laser = dynamic_cast<Laser*>(_laserBullet.get()))
+        laser->End();
 }
 
 void BaseGun::Reset()

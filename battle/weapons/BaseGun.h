@@ -129,6 +129,9 @@ public:
     engine::Vector3 BulletRandOffset(BaseBullet* bullet, float damp);
     // The running laser's frame step; true while it still occupies the gun.
     bool UpdateLaserShoting();
+    // The gun's own beam object (laser guns): ended by PlayDead and LeaderDead.
+    BaseBullet* LaserBullet() const;
+    void SetLaserBullet(BaseBullet* beam);
     engine::Routine BulletDelaySend(BaseActor* owner, engine::Quaternion rotation, float delay);
 
     void Active();
