@@ -379,3 +379,48 @@ TEST_F(LaserWorld, TheHerosBeamRefractsToTheNearestSameLayerUnitInRangeWithAClea
     }
 }
 } // namespace
+
+namespace
+{
+using namespace battletest;
+
+class LaserContentWorld : public FightWorld
+{
+};
+
+TEST_F(LaserContentWorld, TheBeamsHaveALineAndSparksButNoColliderAndTheLaserTankFiresTheRedOne)
+{
+    LoadOpenField();
+    for (const char* path : {"Bullet/LaserRed", "Bullet/LaserHero"})
+    {
+        SCOPED_TRACE(path);
+        GameObject* tpl = Template(path);
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_TRUE(tpl->GetComponentsInChildren<Collider>(true).empty()) << "nothing for the contact rule";
+        GameObject* go = Instantiate(tpl);
+        auto* l = go->GetComponent<Laser>();
+        ASSERT_NE(l, nullptr);
+        ASSERT_NE(l->lineRenderer.get(), nullptr);
+        ASSERT_NE(l->hitParticle.get(), nullptr);
+        EXPECT_EQ(l->hitParticle->gameObject()->name, "hitParticle");
+        EXPECT_EQ(l->hitParticle->transform()->parent(), go->transform());
+        EXPECT_FALSE(l->Shown()) << "hidden until the first shot";
+        EXPECT_EQ(l->lineRenderer->positionCount(), 2);
+        EXPECT_FLOAT_EQ(l->lineRenderer->startWidth(), l->lineWidth);
+        EXPECT_FLOAT_EQ(l->lineRenderer->endWidth(), l->lineWidth);
+        Destroy(go);
+    }
+    GameObject* tank = Template("Units/LaserTank");
+    ASSERT_NE(tank, nullptr);
+    GameObject* unit = Instantiate(tank);
+    BaseActor* actor = unit->GetComponent<BaseActor>();
+    ASSERT_NE(actor, nullptr);
+    ASSERT_FALSE(actor->guns.empty());
+    BaseGun* gun = actor->guns[0].get();
+    EXPECT_EQ(gun->gunType, GunType::Laser);
+    EXPECT_FLOAT_EQ(gun->laserOnceTime, 0.3f);
+    ASSERT_NE(gun->bulletPrefab.get(), nullptr);
+    EXPECT_EQ(gun->bulletPrefab.get(), Template("Bullet/LaserRed"));
+    Destroy(unit);
+}
+} // namespace
