@@ -13,6 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
+#include "engine/core/Debug.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 
 REGISTER_COMPONENT(BaseGun);
@@ -94,7 +96,7 @@ void BaseGun::Start()
     }
     _searchTick = Random::Range(3, 6);
     if (gunType == GunType::Laser && bulletPrefab)
-        TankGameManager::HandOver("Laser.Create " + gameObject()->name);
+        CreateLaserBullet();
     else if (GameObject* prefab = bulletPrefab.get(); prefab && !prefab->transform()->parent())
         if (VexelPoolManager* pool = VexelPoolManager::Instance())
             pool->Init(prefab, kBulletCreateCount);
@@ -512,10 +514,55 @@ void BaseGun::MachineGunSkill(BaseActor* owner)
     }
 }
 
+void BaseGun::CreateLaserBullet()
+{
+    // One beam per gun, kept under the muzzle: not pooled, placed and turned before every shot.
+    GameObject* prefab = bulletPrefab.get();
+    Transform* muzzle = firePos ? firePos.get() : transform();
+    GameObject* beam = Instantiate(prefab, muzzle, false);
+    beam->transform()->SetLocalRotation(Quaternion::identity());
+    beam->transform()->SetLocalScale(prefab->transform()->localScale());
+    if (auto* line = beam->GetComponent<LineRenderer>())
+        line->SetWidthMultiplier(0.8f);
+    _laserBullet = Ref<BaseBullet>(beam->GetComponent<BaseBullet>());
+    if (!_laserBullet)
+        Debug::LogWarning("BaseGun: the beam template of '" + gameObject()->name + "' has no projectile component");
+}
+
 void BaseGun::LightingGunFire(BaseActor* owner)
 {
-    // The beam is not in the game yet.
-    TankGameManager::HandOver("LightingGunFire " + (owner ? owner->gameObject()->name : std::string("none")));
+    BaseBullet* beam = _laserBullet.get();
+    if (!beam || !owner)
+        return;
+    bool hero = IsHero(owner);
+    SkillModel& skills = SkillModel::GetInstance();
+    Transform* muzzle = firePos ? firePos.get() : transform();
+    beam->transform()->SetPosition(muzzle->position());
+    beam->transform()->SetForward(transform()->forward());
+    CopyValueToBullet(owner, beam);
+    if (SpreadRuleHolds(owner))
+        BulletRandOffset(beam, 1);
+    if (auto* laser = dynamic_cast<Laser*>(beam))
+    {
+        laser->IsThrough = _skillThrough;
+        // Fire-twice doubles the beam's damage rate instead of its shots.
+        laser->CheckHurtRate = laserCheckHurtRate * (hero && skills.IsFireTwice() ? 0.5f : 1.0f);
+        laser->OnceTime = laserOnceTime;
+    }
+    _isLaserShoting = true;
+    if (Transform* sweep = laserRoateTarget.get())
+    {
+        // A sweep runs from -angle/2 to +angle/2 about the sweep point's up axis; the next one back.
+        Vector3 up = sweep->up();
+        Vector3 f = sweep->forward();
+        _lasertShotingEndForward = Quaternion::AngleAxis(laserLaunchAngle / 2, up) * f;
+        sweep->SetRotation(Quaternion::LookRotation(Quaternion::AngleAxis(-laserLaunchAngle / 2, up) * f, up));
+        laserLaunchAngle = -laserLaunchAngle;
+    }
+    else
+        _laserSendTime = fireRate;
+    beam->HasContinueFire = hero && skills.IsHasBulletFire();
+    beam->Send(_fightTarget.get(), Vector3::zero());
 }
 
 BaseBullet* BaseGun::LaserBullet() const { return _laserBullet.get(); }
@@ -524,8 +571,34 @@ void BaseGun::SetLaserBullet(BaseBullet* beam) { _laserBullet = Ref<BaseBullet>(
 
 bool BaseGun::UpdateLaserShoting()
 {
-    _isLaserShoting = false;
-    return false;
+    BaseActor* owner = _ownerActor.get();
+    float dt = Time::deltaTime();
+    if (Transform* sweep = laserRoateTarget.get())
+    {
+        Vector3 f = Vector3::Lerp(sweep->forward(), _lasertShotingEndForward, dt * laserRoateSpeed);
+        if (f.sqrMagnitude() > 0)
+            sweep->SetRotation(Quaternion::LookRotation(f.normalized(), sweep->up()));
+        if (Vector3::Dot(sweep->forward(), _lasertShotingEndForward) <= 0.98f)
+            return true;
+        _isLaserShoting = false;
+        if (auto* laser = dynamic_cast<Laser*>(_laserBullet.get()))
+            laser->Hide();
+        if (Animator* anim = gunFireAnimator.get())
+            anim->Play("idle");
+        if (owner)
+            owner->NextGun();
+        return false;
+    }
+    // A fixed beam holds the gun (and its aim) for one fire period; the beam ends by its own time.
+    _laserSendTime -= dt;
+    if (_laserSendTime <= 0)
+    {
+        _isLaserShoting = false;
+        if (owner)
+            owner->NextGun();
+    }
+    transform()->SetRotation(_prevRotation);
+    return true;
 }
 
 void BaseGun::ShotGunFire(BaseActor* owner)

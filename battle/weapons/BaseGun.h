@@ -6,7 +6,8 @@
 // A gun finds its own target, turns toward it when it can, counts down its fire period, shows an
 // enemy's warning zone before the shot and schedules its shots as routines of its own (so the pause,
 // time scale 0, holds them and the unit's death drops them). Child guns fire with their parent.
-// Lasers are recorded hand-overs until the beam exists.
+// A laser gun owns one beam (Laser) made at its first frame under the muzzle; while a shot runs the
+// gun holds its aim (a fixed beam, one fire period) or sweeps the beam (with laserRoateTarget).
 #include <string>
 #include <vector>
 
@@ -190,6 +191,7 @@ public:
 
 private:
     void SearchTarget(BaseActor* owner);
+    void CreateLaserBullet();
     void UpdateRotate(BaseActor* target);
     void ShowWarning(bool show);
     void SizeZone(engine::MeshRenderer* zone, BaseActor* owner);

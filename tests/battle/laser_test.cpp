@@ -1,6 +1,7 @@
 // The laser beam: its growth, the ray's mask, damage over time, the pause, refraction and the end of
 // a continuous beam with its gun. Beams are made in code far from the hero so its own gun stays out.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "battle/map/MapObs.h"
 #include "battle/popups/TankPausePopCtr.h"
@@ -422,5 +423,163 @@ TEST_F(LaserContentWorld, TheBeamsHaveALineAndSparksButNoColliderAndTheLaserTank
     ASSERT_NE(gun->bulletPrefab.get(), nullptr);
     EXPECT_EQ(gun->bulletPrefab.get(), Template("Bullet/LaserRed"));
     Destroy(unit);
+}
+} // namespace
+
+namespace
+{
+using namespace battletest;
+
+// Laser guns on the open field: the laser tank's fixed beam, the sweeper's sweep and the hero's beam
+// from tank 5's main gun.
+class LaserGunWorld : public ShotWorld
+{
+protected:
+    // A unit from its template at pos facing -z (toward the hero's start), in the enemy list.
+    BaseActor* Place(const std::string& path, const Vector3& pos, float yaw = 180)
+    {
+        GameObject* go = Instantiate(Template(path));
+        go->transform()->SetPosition(pos);
+        go->transform()->SetRotation(Quaternion::Euler(0, yaw, 0));
+        auto* a = go->GetComponent<BaseActor>();
+        TankGameManager::Instance()->Enemy().emplace_back(a);
+        return a;
+    }
+
+    static Laser* BeamOf(BaseGun* gun) { return dynamic_cast<Laser*>(gun->LaserBullet()); }
+
+    // The sweep point's yaw relative to its gun, in (-180, 180].
+    static float SweepAngle(BaseGun* gun)
+    {
+        float a = gun->laserRoateTarget->eulerAngles().y - gun->transform()->eulerAngles().y;
+        while (a > 180)
+            a -= 360;
+        while (a <= -180)
+            a += 360;
+        return a;
+    }
+};
+
+TEST_F(LaserGunWorld, TheLaserTankFiresItsOwnBeamHoldsItsAimForAPeriodAndHurtsTheHeroOncePerShot)
+{
+    TankGameManager* m = LoadOpenField();
+    Tank* hero = m->leader.get();
+    hero->_lifeVal = hero->LifeVal = 100000;
+    BaseActor* tank = Place("Units/LaserTank", hero->transform()->position() + Vector3(0, 0, 4));
+    tank->_lifeVal = 100000;
+    Frame();
+    tank->LifeVal = 100000;
+    BaseGun* gun = GunOf(tank);
+    ASSERT_NE(gun, nullptr);
+    Laser* beam = BeamOf(gun);
+    ASSERT_NE(beam, nullptr) << "the beam is made at the gun's first frame";
+    EXPECT_EQ(beam->transform()->parent(), gun->firePos.get()) << "kept under the muzzle";
+    EXPECT_FLOAT_EQ(beam->lineRenderer->widthMultiplier(), 0.8f);
+
+    int hits = 0;
+    float life = hero->LifeVal;
+    auto countHits = [&] {
+        if (hero->LifeVal < life)
+            ++hits;
+        life = hero->LifeVal;
+    };
+    ASSERT_TRUE(StepUntil([&] {
+        countHits();
+        return beam->Shown();
+    }, 4)) << "the tank fires at the hero";
+    EXPECT_TRUE(gun->IsFire()) << "the gun is held while its shot runs";
+    EXPECT_EQ(beam->OwnerGun.get(), gun);
+    EXPECT_FLOAT_EQ(beam->OnceTime, gun->laserOnceTime);
+    EXPECT_FLOAT_EQ(beam->CheckHurtRate, gun->laserCheckHurtRate);
+    Frame();
+    countHits();
+    Quaternion aim = gun->transform()->rotation();
+    // The hero steps aside; the held gun does not follow it.
+    hero->transform()->SetPosition(hero->transform()->position() + Vector3(1.5f, 0, 0));
+    StepUntil([&] {
+        countHits();
+        return false;
+    }, 0.4f);
+    EXPECT_LT(Quaternion::Angle(gun->transform()->rotation(), aim), 0.01f);
+    EXPECT_FALSE(beam->Shown()) << "a 0.3 s shot hides itself";
+    EXPECT_EQ(hits, 1) << "one hit per shot";
+    // Released after one fire period.
+    ASSERT_TRUE(StepUntil([&] { return !gun->IsFire(); }, gun->fireRate + 0.1f));
+}
+
+TEST_F(LaserGunWorld, TheSweeperSweepsFromMinusThirtyToPlusThirtyAndTheNextShotBack)
+{
+    TankGameManager* m = LoadOpenField();
+    Tank* hero = m->leader.get();
+    hero->_lifeVal = hero->LifeVal = 100000;
+    BaseActor* sweeper = Place("Units/LaserSweeper", hero->transform()->position() + Vector3(0, 0, 4));
+    sweeper->_lifeVal = 100000;
+    Frame();
+    sweeper->LifeVal = 100000;
+    BaseGun* gun = GunOf(sweeper);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->laserRoateTarget.get(), nullptr);
+    Laser* beam = BeamOf(gun);
+    ASSERT_NE(beam, nullptr);
+    float base = SweepAngle(gun);
+    for (int sweep = 0; sweep < 2; ++sweep)
+    {
+        SCOPED_TRACE(sweep);
+        float sign = sweep == 0 ? 1.0f : -1.0f;
+        ASSERT_TRUE(StepUntil([&] { return gun->IsFire(); }, 6));
+        float from = SweepAngle(gun);
+        EXPECT_NEAR(from, base - sign * 30, 0.5f) << "starts half the sweep to one side";
+        float last = from;
+        bool monotonic = true;
+        // The beam leaves along the gun and turns with the sweep point from there.
+        auto yaw = [](const Transform* t) { return t->eulerAngles().y; };
+        float offset = yaw(beam->transform()) - yaw(gun->laserRoateTarget.get());
+        float drift = 0;
+        for (int i = 0; i < 300 && gun->IsFire(); ++i)
+        {
+            Frame();
+            float a = SweepAngle(gun);
+            monotonic = monotonic && sign * (a - last) >= -1e-3f;
+            last = a;
+            if (beam->Shown())
+                drift = std::max(drift, std::abs(std::remainder(
+                                            yaw(beam->transform()) - yaw(gun->laserRoateTarget.get()) - offset, 360.0f)));
+        }
+        EXPECT_LT(drift, 0.01f);
+        EXPECT_FALSE(gun->IsFire());
+        EXPECT_TRUE(monotonic) << "turns one way only";
+        // It ends once it points within about 11 degrees of the far side; the end hides the beam.
+        float toGo = (from + sign * 60 - last) * 3.14159265f / 180;
+        EXPECT_GT(std::cos(toGo), 0.98f);
+        EXPECT_GT(sign * (last - from), 40);
+        EXPECT_FALSE(beam->Shown());
+        base = last;
+    }
+}
+
+TEST_F(LaserGunWorld, TankFivesHeroFiresTheHerosBeamThatRefractsToANeighbour)
+{
+    GameData::SetCurrTank(5);
+    TankGameManager* m = LoadOpenField();
+    Tank* hero = m->leader.get();
+    ASSERT_NE(hero, nullptr);
+    BaseGun* gun = GunOf(hero);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->gunType, GunType::Laser);
+    Laser* beam = BeamOf(gun);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(gun->bulletPrefab.get(), Template("Bullet/LaserHero"));
+    EXPECT_EQ(hero->gameObject()->layer(), LayerMask::NameToLayer("Player")) << "trap beams reach the hero";
+    Vector3 ahead = hero->transform()->position() + hero->transform()->forward() * 4;
+    BaseActor* struck = MakeFighter("Struck", ActorType::Emeny, ahead + Vector3(0, 0.5f, 0), 100000, false);
+    BaseActor* neighbour = MakeFighter("Neighbour", ActorType::Emeny, ahead + Vector3(2, 0.5f, 0), 100000, false);
+    float struckLife = struck->LifeVal, neighbourLife = neighbour->LifeVal;
+    // The layout's units were its targets before the layout went away.
+    gun->SetFightTarget(struck);
+    ASSERT_TRUE(StepUntil([&] { return struck->LifeVal < struckLife; }, 3)) << "the hero's beam hits";
+    EXPECT_TRUE(beam->IsHerosLaser());
+    EXPECT_EQ(beam->lineRenderer->positionCount(), 3);
+    EXPECT_LT(neighbour->LifeVal, neighbourLife) << "refracted to the nearest enemy beside";
+    Frame();
 }
 } // namespace
