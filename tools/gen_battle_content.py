@@ -1,10 +1,11 @@
 # Generates the battle's content: the hero tank models (6 tanks x 4 stages, battle and show models),
 # their skins for every merge level, the unit templates with their guns and warning zones, the
-# projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts
-# and the battle scene.
-# Usage: python3 tools/gen_battle_content.py   (from the repository root; rewrites what it owns,
-# keeps skins that already exist)
-import json, os, struct, zlib
+# projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts,
+# the battle scene, and every chapter's levels (see "Chapter levels" below).
+# Usage: python3 tools/gen_battle_content.py   (from the repository root, after the other
+# gen_battle_*.py: the chapters' units are made from their templates; rewrites what it owns, keeps
+# skins that already exist)
+import json, math, os, random, struct, zlib
 
 RES = "assets/resources"
 TANKS = range(1, 7)
@@ -770,6 +771,652 @@ def text_tip():
             "components": [text("", 30)]}
 
 
+# ---------------------------------------------------------------------------------------------
+# Chapter levels. Each chapter has its own look (ground, walls, obstacle set), its own roster (the
+# shared unit templates recoloured and given the chapter's life and attack curve, plus the
+# chapter's own units) and a short description per level; every variant of a level is drawn from
+# its description with a fixed seed, so the layouts are reviewed here as data.
+#
+# A level description: waves separated by "|", each a list of roster names with an optional
+# "*count"; "!Name" is the boss (the level becomes a boss level). The first wave stands in the
+# field, later waves appear at the far end. Rows of type 1 (air drop) get the falling crate in
+# every variant; the chapter's "SupplyLevel" holds the station and no enemies.
+
+# The layouts other generators own (their scripts and tests rely on them), left as they are. Level
+# 8_1 and 9_1 belong to the traps; a plain stand-in (marked by an empty child "StandIn") is written
+# while they do not exist or are still the stand-in.
+KEEP = {"Desert": {"1_0", "1_1", "2_0", "3_0", "4_1", "5_1", "6_1", "7_1", "7_2", "8_2", "9_2",
+                   "10_1", "10_2", "10_3", "SupplyLevel"}}
+STAND_INS = {"Desert": {"8_1", "9_1"}}
+
+# Enemy life and attack rise along the level: x (1 + LEVEL_STEP (n - 1)) times the chapter's base;
+# each level places its own copies of the units (written compactly: they are copies).
+LEVEL_STEP = 0.09
+CHAPTERS = {
+    "Desert": {"ground": SAND, "wall": SAND_DARK, "life": 1.0, "attack": 1.0, "tint": None,
+               "obstacles": [("Map/Crate", 1.0), ("Desert/Map/Rock", 1.2)]},
+    "Snowfield": {"ground": (0.9, 0.93, 0.97, 1), "wall": (0.72, 0.78, 0.86, 1), "life": 1.5, "attack": 1.35,
+                  "tint": (0.82, 0.9, 1.0),
+                  "obstacles": [("Snowfield/Map/IceBlock", 1.0), ("Snowfield/Map/SnowWall", 2.6)]},
+    "Jungle": {"ground": (0.3, 0.5, 0.22, 1), "wall": (0.2, 0.32, 0.14, 1), "life": 2.2, "attack": 1.8,
+               "tint": (0.35, 0.6, 0.25),
+               "obstacles": [("Jungle/Map/Tree", 1.0), ("Map/Grass", 1.2)]},
+    "Wasteland": {"ground": (0.5, 0.3, 0.2, 1), "wall": (0.32, 0.18, 0.12, 1), "life": 3.2, "attack": 2.4,
+                  "tint": (0.62, 0.3, 0.16),
+                  "obstacles": [("Wasteland/Map/Wreck", 1.6), ("Map/Barrel", 0.8)]},
+}
+
+# Roster name -> source template. Shared units are recoloured per chapter; the chapter's own units
+# (made below) have their own shapes.
+SHARED = ["EnemyTank", "RifleTank", "ShotgunTank", "MGJeep", "SuicideCar", "Turret", "RocketTruck", "Mortar",
+          "BounceTank", "FrostTank", "MissileTower", "MineLayer", "LaserTank", "Flier", "Paratrooper",
+          "CommanderTank", "Barracks", "Spawner", "FlyBoss"]
+# Units that stay as they are whatever the chapter (hero side, neutral).
+FRIENDLY = ["Neutral", "HeroBarracks"]
+
+LEVEL_DESCRIPTIONS = {
+    "Desert": [
+        "EnemyTank RifleTank Turret Neutral",
+        "EnemyTank*2 ShotgunTank Turret",
+        "RifleTank EnemyTank Turret | MGJeep*2",
+        "EnemyTank RifleTank Turret | ShotgunTank",
+        "MGJeep RifleTank Turret | SuicideCar*2 EnemyTank",
+        "RocketTruck EnemyTank Turret | ShotgunTank MGJeep",
+        "Mortar RifleTank*2 | SuicideCar*2 RocketTruck",
+        "Mortar MGJeep Turret*2 | RocketTruck RifleTank*2",
+        "RocketTruck*2 Mortar ShotgunTank | MGJeep*2 SuicideCar | RifleTank*2",
+        "!FlyBoss RifleTank*2",
+    ],
+    "Snowfield": [
+        "RifleTank FrostTank Turret",
+        "FrostTank*2 MGJeep Turret",
+        "RifleTank HopperTank Turret | FrostTank*2",
+        "BounceTank FrostTank Turret | HopperTank MGJeep",
+        "MissileTower FrostTank*2 | BounceTank RifleTank",
+        "HopperTank*2 Turret NeutralDepot | FrostTank MGJeep*2",
+        "Flier FrostTank MissileTower | BounceTank*2 RifleTank",
+        "!SnowBoss FrostTank*2",
+        "CommanderTank Turret | Flier*2 HopperTank",
+        "BounceTank*2 MissileTower | FrostTank*2 HopperTank",
+        "LaserTank FrostTank Turret | Flier MGJeep*2 | RifleTank*2",
+        "CommanderTank MissileTower | LaserTank BounceTank*2 | Flier*2",
+        "LaserTank*2 HopperTank Turret | FrostTank*3 | Flier BounceTank",
+        "CommanderTank LaserTank MissileTower | Flier*2 HopperTank*2 | FrostTank*3",
+        "!SnowBoss2 LaserTank Flier*2",
+    ],
+    "Jungle": [
+        "ShotgunTank Scout Turret",
+        "Scout*2 ShotgunTank SuicideCar",
+        "ShotgunTank Scout Mortar | SuicideCar*2",
+        "SplitMortar Scout*2 | ShotgunTank Ally",
+        "HopMortar ShotgunTank Turret | Scout*2",
+        "Barracks Scout HeroBarracks | SuicideCar*2 ShotgunTank",
+        "MineLayer Scout*2 | SplitMortar SuicideCar",
+        "Spawner ShotgunTank Turret | Scout*2 HopMortar",
+        "Paratrooper*2 Mortar | MineLayer ShotgunTank*2",
+        "!JungleBoss Scout*2 Ally",
+        "Barracks SplitMortar | Scout*3 | SuicideCar*2",
+        "Spawner HopMortar Scout | MineLayer*2 ShotgunTank",
+        "SplitMortar*2 Turret | Paratrooper*2 Scout | SuicideCar*3",
+        "Barracks MineLayer HeroBarracks | Scout*3 HopMortar",
+        "Spawner SplitMortar Turret | ShotgunTank*3 | Scout*2 SuicideCar*2",
+        "HopMortar*2 Mortar Scout | MineLayer*2 | Paratrooper*2 ShotgunTank",
+        "Barracks Spawner | SplitMortar*2 Scout*2 | SuicideCar*3 ShotgunTank",
+        "MineLayer*2 HopMortar Turret | Scout*4 | SplitMortar*2 Paratrooper",
+        "Spawner Barracks SplitMortar | HopMortar*2 Scout*2 | ShotgunTank*3 SuicideCar*2",
+        "!JungleBoss2 SplitMortar Scout*2",
+    ],
+    "Wasteland": [
+        "RocketTruck Sentry Turret",
+        "LaserTank RocketTruck Drum*2",
+        "Sentry*2 RocketTruck | LaserTank MGJeep",
+        "Launcher RocketTruck Drum | Sentry LaserTank",
+        "CommanderTank Sentry Drum | RocketTruck*2",
+        "Launcher*2 Turret | LaserTank Flier",
+        "Spawner Sentry*2 Drum | RocketTruck LaserTank",
+        "FrostTank Launcher Turret | CommanderTank Flier",
+        "LaserTank*2 Sentry | Flier*2 RocketTruck | MGJeep*2",
+        "!WasteBoss Sentry*2 Drum*2",
+        "Launcher*2 LaserTank | Spawner RocketTruck*2 | Flier*2",
+        "CommanderTank Sentry*2 Drum | LaserTank*2 FrostTank | RocketTruck*2",
+        "Spawner Launcher Turret | Flier*3 | LaserTank*2 Sentry",
+        "CommanderTank*2 Drum*2 | Launcher*2 RocketTruck | Flier*2 MGJeep*2",
+        "LaserTank*3 Sentry | Spawner FrostTank*2 | Launcher*2 RocketTruck",
+        "Launcher*2 CommanderTank Drum | Flier*3 Sentry | LaserTank*2 RocketTruck*2",
+        "Spawner*2 Sentry*2 | LaserTank*3 | Flier*2 Launcher*2",
+        "CommanderTank*2 Launcher Turret | FrostTank*2 LaserTank*2 | RocketTruck*3 Flier",
+        "LaserTank*3 Launcher*2 Drum | Spawner Flier*3 | CommanderTank Sentry*2 RocketTruck*2",
+        "!WasteFlyBoss LaserTank*2 Flier*2",
+    ],
+}
+
+
+def curve(chapter, n):
+    # The life and attack multipliers of level n of the chapter, before the balance pass.
+    c = CHAPTERS[chapter]
+    k = 1 + LEVEL_STEP * (n - 1)
+    return c["life"] * k, c["attack"] * k
+
+
+# A level holds at least this much more enemy life (over its variants' mean) than the level before:
+# the balance pass raises a level's life multiplier where its roster alone does not.
+MIN_RISE = 1.05
+
+
+# Drops per chapter: later chapters pay more coins and diamonds, boxes a little more often.
+DROPS = {"Desert": (2, 0.3, 0.2, 0.12), "Snowfield": (3, 0.45, 0.22, 0.14), "Jungle": (4, 0.6, 0.24, 0.16),
+         "Wasteland": (5, 0.8, 0.26, 0.18)}  # coins, diamonds, life chance, box chance
+
+ACTOR_TYPES = {"BaseActor", "Tank", "Soldier", "FlyActor", "FlyBoss", "Paratroops", "ProductorActor",
+               "SoldierFactory"}
+PLAIN_PARTS = ("Track", "Wheel", "Tyre", "Zone", "Rotor", "Shadow")
+
+
+def tinted(c, tint, k=0.55):
+    return [round(c[i] * (1 - k) + tint[i] * k * (0.55 + 0.45 * c[i] / max(0.01, max(c[:3]))), 3)
+            for i in range(3)] + [c[3]]
+
+
+def derive(tpl, chapter, life, attack, name=None, boss=False):
+    # A chapter's copy of a unit: its colours tinted, its life and attack times the level's
+    # multipliers, its drops the chapter's.
+    coins, diamonds, hp_rate, box_rate = DROPS[chapter]
+    tint = CHAPTERS[chapter]["tint"]
+    t = json.loads(json.dumps(tpl))
+    if name:
+        t["name"] = name
+
+    def walk(n):
+        for c in n.get("components", []):
+            if c["type"] in ACTOR_TYPES and c.get("actorType", 2) == 2:
+                if "_lifeVal" in c:
+                    c["_lifeVal"] = round(c["_lifeVal"] * life)
+                c["fallCoin"] = max(1, round(c.get("fallCoin", 1) * coins / 2))
+                c["fallDiamond"] = round(c.get("fallDiamond", 0) * diamonds * 2 + diamonds, 2)
+                c["fallHpRate"] = hp_rate
+                c.setdefault("fallHp", 20)
+                c["fallBoxRate"] = 0.6 if boss else box_rate
+            if c["type"] == "BaseGun" and "attackVal" in c:
+                c["attackVal"] = round(c["attackVal"] * attack, 1)
+            if c["type"] == "Animator" and tint:
+                for st in c.get("states", []):
+                    if st["name"] == "dead":
+                        continue
+                    for cv in st.get("motion", {}).get("curves", []):
+                        if cv.get("property") != "color" or any(p in cv["path"] for p in PLAIN_PARTS):
+                            continue
+                        for key in cv["keys"]:
+                            key["value"] = tinted(key["value"], tint)
+        for ch in n.get("children", []):
+            walk(ch)
+    walk(t)
+    return t
+
+
+def static_colours(colours):
+    return {"type": "Animator", "defaultState": "idle", "states": [colour_state("idle", colours)]}
+
+
+def scenery(name, layer, parts, colours, size, life=None):
+    # An obstacle of a chapter: a box that blocks shots, sight and the path grid; a destructible one
+    # (life) also chars and sinks.
+    comps = [{"type": "BoxCollider", "center": [0, size[1] / 2, 0], "size": list(size)}]
+    if life:
+        comps += [{"type": "GraphUpdateArea", "penaltyDelta": 500},
+                  {"type": "Animator", "defaultState": "idle",
+                   "states": [colour_state("idle", colours), colour_state("dead", [(p, CHARRED) for p, _ in colours])]},
+                  {"type": "MapObs", "life": life, "canTankHitDestroy": life <= 2, "animator": ".",
+                   "explodeEffectPrefab": {"res": "Effect/explode_small"}, "explodeDestroyDelay": 3}]
+    else:
+        comps.append(static_colours(colours))
+    return {"name": name, "layer": layer, "components": comps, "children": parts}
+
+
+ROCK, ROCK_DARK = (0.6, 0.5, 0.38, 1), (0.45, 0.36, 0.26, 1)
+ICE, ICE_DEEP = (0.7, 0.88, 0.97, 1), (0.5, 0.72, 0.9, 1)
+SNOW = (0.96, 0.97, 1.0, 1)
+BARK, LEAF, LEAF_DARK = (0.4, 0.27, 0.15, 1), (0.2, 0.55, 0.2, 1), (0.12, 0.38, 0.12, 1)
+RUST, RUST_DARK, METAL = (0.55, 0.27, 0.13, 1), (0.35, 0.17, 0.09, 1), (0.35, 0.35, 0.38, 1)
+
+SCENERY = {
+    "Desert/Map/Rock": scenery("Rock", "Obs", [part("Stone", SPHERE, (0, 0.45, 0), (1.3, 0.9, 1.1)),
+                                               part("Chip", SPHERE, (0.45, 0.25, 0.3), (0.6, 0.5, 0.5))],
+                               [("Stone", ROCK), ("Chip", ROCK_DARK)], (1.2, 1, 1.0)),
+    "Snowfield/Map/IceBlock": scenery("IceBlock", "Obs", [part("Block", CUBE, (0, 0.5, 0), (1.0, 1.0, 1.0)),
+                                                          part("Cap", CUBE, (0, 1.02, 0), (1.04, 0.08, 1.04))],
+                                      [("Block", ICE), ("Cap", SNOW)], (1.0, 1.0, 1.0), life=3),
+    "Snowfield/Map/SnowWall": scenery("SnowWall", "Other", [part("Bank", CUBE, (0, 0.45, 0), (2.6, 0.9, 0.7)),
+                                                            part("Ridge", CYLINDER, (0, 0.9, 0), (0.5, 1.3, 0.5), (0, 0, 90))],
+                                      [("Bank", SNOW), ("Ridge", ICE)], (2.6, 1, 0.7)),
+    "Jungle/Map/Tree": scenery("Tree", "Obs", [part("Trunk", CYLINDER, (0, 0.7, 0), (0.35, 0.7, 0.35)),
+                                               part("Crown", SPHERE, (0, 1.8, 0), (1.6, 1.3, 1.6)),
+                                               part("Top", SPHERE, (0.2, 2.4, 0.1), (0.9, 0.8, 0.9))],
+                               [("Trunk", BARK), ("Crown", LEAF), ("Top", LEAF_DARK)], (0.6, 1.4, 0.6)),
+    "Wasteland/Map/Wreck": scenery("Wreck", "Obs", [part("Hull", CUBE, (0, 0.3, 0), (1.5, 0.6, 1.0), (0, 20, 8)),
+                                                    part("Turret", CYLINDER, (0.2, 0.7, 0.1), (0.6, 0.12, 0.6)),
+                                                    part("Barrel", CYLINDER, (0.7, 0.72, 0.4), (0.1, 0.5, 0.1), (60, 30, 0))],
+                                   [("Hull", RUST), ("Turret", RUST_DARK), ("Barrel", METAL)], (1.5, 0.9, 1.1), life=4),
+}
+
+
+def own_units():
+    # The chapters' own units at the base of the curve (derive() scales them per level).
+    hop = enemy_unit(
+        "HopperTank", (1.2, 0.7, 1.5), 0.4,
+        [("Hull", (0.3, 0.55, 0.75, 1)), ("Turret", (0.2, 0.38, 0.55, 1)), ("Barrel", (0.2, 0.38, 0.55, 1)),
+         ("TrackL", TRACK), ("TrackR", TRACK)],
+        [part("Hull", CUBE, (0, 0.25, 0), (1.1, 0.34, 1.3)),
+         part("TrackL", CUBE, (-0.6, 0.16, 0), (0.22, 0.32, 1.45)),
+         part("TrackR", CUBE, (0.6, 0.16, 0), (0.22, 0.32, 1.45)),
+         part("Turret", CUBE, (0, 0.52, 0), (0.7, 0.22, 0.7)),
+         part("Barrel", CYLINDER, (0, 0.55, 0.5), (0.2, 0.3, 0.2), (90, 0, 0))],
+        [gun("Gun", (0, 0.55, 0.4), far=6, rate=2.2, attack=18, gun_type=0,
+             extra={"bulletPrefab": {"res": "Bullet/Jump"}, "bulletSpeed": 9, "hurtRadius": 1.2})],
+        {"_lifeVal": 190, "_defendVal": 5, "moveSpeed": 11, "searchRadius": 9, "fallCoin": 3, "fallDiamond": 0,
+         "fallHpRate": 0.2, "fallHp": 20})
+    scout = enemy_unit(
+        "Scout", (1.0, 0.6, 1.3), 0.35,
+        [("Body", (0.55, 0.6, 0.3, 1)), ("Mount", (0.35, 0.4, 0.18, 1)), ("Barrel", BLACK),
+         ("WheelFL", TYRE), ("WheelFR", TYRE), ("WheelBL", TYRE), ("WheelBR", TYRE)],
+        [part("Body", CUBE, (0, 0.3, 0), (0.8, 0.28, 1.2)),
+         part("WheelFL", CYLINDER, (-0.45, 0.18, 0.4), (0.32, 0.08, 0.32), (0, 0, 90)),
+         part("WheelFR", CYLINDER, (0.45, 0.18, 0.4), (0.32, 0.08, 0.32), (0, 0, 90)),
+         part("WheelBL", CYLINDER, (-0.45, 0.18, -0.4), (0.32, 0.08, 0.32), (0, 0, 90)),
+         part("WheelBR", CYLINDER, (0.45, 0.18, -0.4), (0.32, 0.08, 0.32), (0, 0, 90)),
+         part("Mount", SPHERE, (0, 0.55, -0.1), (0.4, 0.3, 0.4)),
+         part("Barrel", CYLINDER, (0, 0.6, 0.35), (0.07, 0.35, 0.07), (90, 0, 0))],
+        [gun("Gun", (0, 0.6, 0.3), far=5.5, rate=1.2, attack=10, gun_type=0,
+             extra={"bulletPrefab": {"res": "Bullet/MGRound"}, "bulletSpeed": 18, "canMoveAttack": True})],
+        {"_lifeVal": 120, "_defendVal": 2, "moveSpeed": 16, "searchRadius": 0, "isRandomPoint": True,
+         "fallCoin": 2, "fallDiamond": 0, "fallHpRate": 0.15, "fallHp": 20},
+        route=[[0, 0, 0], [3, 0, 1], [-2, 0, 2.5], [2, 0, -2]])
+    def mortar(name, bullet, colour):
+        m = enemy_unit(
+            name, (1.2, 0.9, 1.2), 0.45,
+            [("Base", colour), ("Tube", DARK_GREY), ("Plate", DARK_GREY)],
+            [part("Base", CYLINDER, (0, 0.2, 0), (1.1, 0.2, 1.1)),
+             part("Plate", CUBE, (0, 0.45, 0), (0.8, 0.1, 0.8)),
+             part("Tube", CYLINDER, (0, 0.8, 0.15), (0.26, 0.4, 0.26), (-40, 0, 0))],
+            [gun("Gun", (0, 0.9, 0.3), far=8, rate=3, attack=24, gun_type=4,
+                 extra=dict(WARN, bulletPrefab={"res": bullet}, bulletSpeed=8, hurtRadius=1.6),
+                 children=[disc_zone(0.9)])],
+            {"_lifeVal": 230, "_defendVal": 6, "canMove": False, "fallCoin": 3, "fallDiamond": 1,
+             "fallHpRate": 0.2, "fallHp": 20, "fallBoxRate": 0.15})
+        m["components"] = [c for c in m["components"] if c["type"] not in ("Seeker",)]
+        for c in m["components"]:
+            if c["type"] == "Rigidbody":
+                c["isKinematic"] = True
+        return m
+    split = mortar("SplitMortar", "Bullet/SplitBomb", (0.7, 0.3, 0.55, 1))
+    hopm = mortar("HopMortar", "Bullet/Tank2Jump", (0.25, 0.5, 0.45, 1))
+    launcher = enemy_unit(
+        "Launcher", (1.3, 0.8, 1.7), 0.4,
+        [("Cab", (0.45, 0.4, 0.3, 1)), ("Bed", (0.3, 0.28, 0.22, 1)), ("Pod", RED),
+         ("WheelFL", TYRE), ("WheelFR", TYRE), ("WheelBL", TYRE), ("WheelBR", TYRE)],
+        [part("Cab", CUBE, (0, 0.45, 0.5), (1.0, 0.5, 0.5)),
+         part("Bed", CUBE, (0, 0.32, -0.25), (1.1, 0.25, 1.1)),
+         part("Pod", CUBE, (0, 0.7, -0.3), (0.8, 0.35, 0.9), (-20, 0, 0)),
+         part("WheelFL", CYLINDER, (-0.55, 0.2, 0.5), (0.36, 0.08, 0.36), (0, 0, 90)),
+         part("WheelFR", CYLINDER, (0.55, 0.2, 0.5), (0.36, 0.08, 0.36), (0, 0, 90)),
+         part("WheelBL", CYLINDER, (-0.55, 0.2, -0.5), (0.36, 0.08, 0.36), (0, 0, 90)),
+         part("WheelBR", CYLINDER, (0.55, 0.2, -0.5), (0.36, 0.08, 0.36), (0, 0, 90))],
+        [gun("Gun", (0, 0.8, -0.1), far=9, rate=3.2, attack=30, gun_type=3,
+             extra={"bulletPrefab": {"res": "Skill/MissileSkill"}, "bulletSpeed": 9, "hurtRadius": 1.5})],
+        {"_lifeVal": 210, "_defendVal": 6, "moveSpeed": 10, "searchRadius": 10, "fallCoin": 3, "fallDiamond": 1,
+         "fallHpRate": 0.2, "fallHp": 20, "fallBoxRate": 0.15})
+    sentry = enemy_unit(
+        "Sentry", (1.1, 0.8, 1.3), 0.45,
+        [("Hull", (0.4, 0.36, 0.34, 1)), ("Dome", (0.85, 0.55, 0.1, 1)), ("Barrel", BLACK),
+         ("TrackL", TRACK), ("TrackR", TRACK)],
+        [part("Hull", CUBE, (0, 0.25, 0), (0.95, 0.3, 1.15)),
+         part("TrackL", CUBE, (-0.55, 0.15, 0), (0.2, 0.3, 1.3)),
+         part("TrackR", CUBE, (0.55, 0.15, 0), (0.2, 0.3, 1.3)),
+         part("Dome", SPHERE, (0, 0.55, 0), (0.6, 0.45, 0.6)),
+         part("Barrel", CYLINDER, (0, 0.6, 0.45), (0.1, 0.35, 0.1), (90, 0, 0))],
+        [gun("Gun", (0, 0.6, 0.35), far=7, rate=1.6, attack=20, gun_type=0, extra=dict(WARN),
+             children=[strip_zone(0.6, 7)])],
+        {"_lifeVal": 170, "_defendVal": 5, "moveSpeed": 13, "searchRadius": 0, "fireOnPointByTime": True,
+         "fallCoin": 3, "fallDiamond": 0, "fallHpRate": 0.2, "fallHp": 20},
+        route=[[0, 0, 0], [-3, 0, 0], [-1.5, 0, 2.5]])
+    # A fuel drum that belongs to the map: shot at, it bursts (no damage numbers, no decisions).
+    drum = {"name": "Drum", "tag": "Enemy", "layer": "Enemy",
+            "components": [
+                {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.8, 1, 0.8]},
+                {"type": "BaseActor", "actorType": 100, "_lifeVal": 60, "center": "Center", "animCtr": ".",
+                 "_mRendererList": ["Drum", "Band"], "deadExplodePrefab": {"res": "Effect/explode_small"},
+                 "dieAudio": "Audio/unit_die", "fallCoin": 1, "fallDiamond": 0, "fallHpRate": 0.3, "fallHp": 20,
+                 **ENEMY_BARS},
+                unit_animator([("Drum", (0.85, 0.6, 0.1, 1)), ("Band", BLACK)], [("Drum", CHARRED), ("Band", CHARRED)])],
+            "children": [part("Drum", CYLINDER, (0, 0.5, 0), (0.75, 0.5, 0.75)),
+                         part("Band", CYLINDER, (0, 0.7, 0), (0.78, 0.05, 0.78)),
+                         {"name": "Center", "transform": {"position": [0, 0.5, 0]}}]}
+    # A hero-side tank placed in the level: it follows its own search and fights beside the hero.
+    ally = enemy_unit(
+        "Ally", (1.2, 0.7, 1.5), 0.4,
+        [("Hull", (0.25, 0.5, 0.85, 1)), ("Turret", (0.5, 0.72, 1.0, 1)), ("Barrel", (0.5, 0.72, 1.0, 1)),
+         ("TrackL", TRACK), ("TrackR", TRACK)],
+        [part("Hull", CUBE, (0, 0.25, 0), (1.0, 0.34, 1.3)),
+         part("TrackL", CUBE, (-0.58, 0.16, 0), (0.22, 0.32, 1.45)),
+         part("TrackR", CUBE, (0.58, 0.16, 0), (0.22, 0.32, 1.45)),
+         part("Turret", SPHERE, (0, 0.52, 0), (0.6, 0.3, 0.6)),
+         part("Barrel", CYLINDER, (0, 0.55, 0.45), (0.1, 0.35, 0.1), (90, 0, 0))],
+        [gun("Gun", (0, 0.55, 0.35), far=6, rate=1.5, attack=16, gun_type=0)],
+        {"actorType": 1, "_lifeVal": 260, "_defendVal": 5, "moveSpeed": 12, "searchRadius": 9,
+         "lifeBarPrefab": {"res": "UI/Game/LifeBarHero"}})
+    ally["tag"], ally["layer"] = "Hero", "Player"
+    # A neutral depot: the post is captured, then the guard it hides takes its place on the hero's
+    # side (the guard is a sibling, so switching the post off leaves it standing).
+    neutral = json.loads(json.dumps(NEUTRAL))
+    neutral["name"] = "Post"
+    for c in neutral["components"]:
+        if c["type"] == "BaseActor":
+            c["occupationActiveActor"] = "Guard"
+    guard = json.loads(json.dumps(ally))
+    guard.update({"name": "Guard", "active": False})
+    for c in guard["components"]:
+        if c["type"] == "BaseActor":
+            c.update({"actorType": 3, "canMove": False})
+    guard["components"] = [c for c in guard["components"] if c["type"] != "Seeker"]
+    for c in neutral["components"]:
+        prefix_refs(c, "Post", keep=("occupationActiveActor",))
+    for c in guard["components"]:
+        prefix_refs(c, "Guard")
+    return {"HopperTank": hop, "Scout": scout, "SplitMortar": split, "HopMortar": hopm, "Launcher": launcher,
+            "Sentry": sentry, "Drum": drum, "Ally": ally}, (neutral, guard)
+
+
+# Fields that name an object of the file (paths from the file's root).
+REF_KEYS = {"center", "animCtr", "_mRendererList", "seizeZone", "guns", "pathCollect", "warningZone", "firePos",
+            "followGunRotate", "childGuns", "scrollTyre", "trigger", "_r", "occupationActiveActor"}
+
+
+def prefix_refs(comp, prefix, keep=()):
+    # A unit moved one level down in its file: its references gain the unit's own name.
+    def fix(v):
+        return prefix if v == "." else prefix + "/" + v
+    for key in REF_KEYS - set(keep):
+        if isinstance(comp.get(key), str):
+            comp[key] = fix(comp[key])
+        elif isinstance(comp.get(key), list):
+            comp[key] = [fix(v) if isinstance(v, str) else v for v in comp[key]]
+
+
+def ground_boss(name, colour, dark, size):
+    # A large tank with three guns fired one after another: the main gun (with two side guns firing
+    # with it), a shotgun fan and a rocket launcher; the three-layer bar over it.
+    k = size
+    def sc(v):
+        return tuple(round(x * k, 3) for x in v)
+    b = enemy_unit(
+        name, sc((2.2, 1.2, 2.6)), round(0.7 * k, 3),
+        [("Hull", colour), ("Deck", dark), ("Turret", dark), ("Barrel", dark), ("Gun2/Pod", BLACK),
+         ("Gun3/Rack", RED), ("TrackL", TRACK), ("TrackR", TRACK)],
+        [part("Hull", CUBE, sc((0, 0.4, 0)), sc((2.0, 0.6, 2.4))),
+         part("Deck", CUBE, sc((0, 0.75, -0.6)), sc((1.5, 0.15, 0.9))),
+         part("TrackL", CUBE, sc((-1.1, 0.3, 0)), sc((0.4, 0.6, 2.6))),
+         part("TrackR", CUBE, sc((1.1, 0.3, 0)), sc((0.4, 0.6, 2.6))),
+         part("Turret", CYLINDER, sc((0, 0.95, 0.1)), sc((1.2, 0.25, 1.2))),
+         part("Barrel", CYLINDER, sc((0, 1.0, 1.2)), sc((0.22, 0.8, 0.22)), (90, 0, 0))],
+        [gun("Gun", sc((0, 1.0, 1.0)), far=7.5, rate=1.8, attack=36, gun_type=100,
+             extra=dict(WARN, childGuns=["Gun/SideL", "Gun/SideR"], hurtRadius=1.0),
+             children=[disc_zone(round(1.0 * k, 3)),
+                       gun("SideL", sc((-0.7, -0.1, -0.3)), far=7.5, attack=12, audio=False),
+                       gun("SideR", sc((0.7, -0.1, -0.3)), far=7.5, attack=12, audio=False)]),
+         gun("Gun2", sc((-0.5, 1.0, 0.4)), far=5.5, rate=2.4, attack=14, gun_type=1,
+             extra={"bulletCount": 7, "sendAngle": 70},
+             children=[part("Pod", CYLINDER, (0, 0, 0.2), (0.2, 0.3, 0.2), (90, 0, 0))]),
+         gun("Gun3", sc((0.5, 1.0, -0.6)), far=8, rate=3, attack=30, gun_type=2,
+             extra={"bulletPrefab": {"res": "Bullet/Rocket"}, "bulletSpeed": 10, "hurtRadius": 1.5},
+             children=[part("Rack", CUBE, (0, 0.1, 0), (0.5, 0.3, 0.6))])],
+        {"_lifeVal": 3000, "_defendVal": 12, "moveSpeed": 6, "searchRadius": 12, "fireOneByOne": True,
+         "guns": ["Gun", "Gun2", "Gun3"], "lifeBarPrefab": {"res": "UI/Game/LifeBarBoss"}, "fallCoin": 30,
+         "fallDiamond": 5, "fallHpRate": 1, "fallHp": 60, "fallBoxRate": 0.6})
+    return b
+
+
+# A mid-chapter boss is a step up from the level before it, not a wall the later levels must top.
+BOSSES = {  # roster name -> (chapter, template maker, life at the base of the curve)
+    "SnowBoss": ("Snowfield", lambda: ground_boss("SnowBoss", (0.85, 0.9, 0.98, 1), (0.4, 0.55, 0.75, 1), 1.0), 700),
+    "SnowBoss2": ("Snowfield", lambda: ground_boss("SnowBoss2", (0.6, 0.8, 1.0, 1), (0.25, 0.35, 0.6, 1), 1.15), 2000),
+    "JungleBoss": ("Jungle", lambda: ground_boss("JungleBoss", (0.3, 0.45, 0.15, 1), (0.55, 0.4, 0.15, 1), 1.1), 650),
+    "JungleBoss2": ("Jungle", lambda: ground_boss("JungleBoss2", (0.15, 0.3, 0.1, 1), (0.75, 0.6, 0.1, 1), 1.25), 2300),
+    "WasteBoss": ("Wasteland", lambda: ground_boss("WasteBoss", (0.5, 0.2, 0.1, 1), (0.2, 0.18, 0.18, 1), 1.25), 600),
+}
+
+
+def parse(desc):
+    waves = []
+    boss = None
+    for w in desc.split("|"):
+        units = []
+        for tok in w.split():
+            n = 1
+            if "*" in tok:
+                tok, n = tok.split("*")
+                n = int(n)
+            if tok.startswith("!"):
+                tok = tok[1:]
+                boss = tok
+            units += [tok] * n
+        waves.append(units)
+    return waves, boss
+
+
+# The field: 12 x 24 with the hero starting at (0, -5) and the door at z = 10.5. Slots keep 3 units
+# clear round the start and 2 before the door; units and obstacles take different slots.
+START = (0, -5)
+SLOTS = [(x, z) for x in (-4.5, -3, -1.5, 0, 1.5, 3, 4.5) for z in (-6, -4.5, -3, -1.5, 0, 1.5, 3, 4.5, 6, 7.5, 9)]
+OPEN = [p for p in SLOTS if math.hypot(p[0] - START[0], p[1] - START[1]) > 3.2 and p[1] < 9]
+
+
+def draw_layout(chapter, n, k, desc, special, last):
+    rnd = random.Random("%s/%d/%d" % (chapter, n, k))
+    waves, boss = parse(desc)
+    name = "%d_%d" % (n, k)
+    info = CHAPTERS[chapter]
+    free = list(OPEN)
+    rnd.shuffle(free)
+    fixed = []  # fixtures and obstacles with their clearance, kept for every wave
+    def take(pred, clear=1.45, keep=False):
+        # The preferred band first, else anywhere still free.
+        order = [i for i, p in enumerate(free) if pred(p)] + [i for i, p in enumerate(free) if not pred(p)]
+        if not order:
+            raise SystemExit("%s/%s: no free slot" % (chapter, name))
+        # A taken slot also closes the slots round it, so nothing overlaps.
+        taken = free.pop(order[0])
+        free[:] = [q for q in free if math.hypot(q[0] - taken[0], q[1] - taken[1]) > clear]
+        if keep:
+            fixed.append((taken, clear))
+        return taken
+    children = []
+    colours = [("Ground", info["ground"])] + [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    # Fixtures first, in the middle of the way.
+    if special == 1:
+        p = take(lambda p: abs(p[0]) <= 1.5 and -1.5 <= p[1] <= 1.5, 2.2, True)
+        children.append(placed("Map/AirdropBox", "AirdropBox", p[0], p[1]))
+    if boss:
+        p = take(lambda p: abs(p[0]) <= 1.5 and p[1] >= 4.5, 3.1, True)
+        children.append(placed(unit_path(chapter, boss, n), boss, p[0], p[1], 180))
+    # Obstacles: 3 to 6 by level, from the chapter's set.
+    for i in range(3 + min(2, n // 5) + (k % 2)):
+        tpl, _ = info["obstacles"][i % len(info["obstacles"])]
+        p = take(lambda p: -3 <= p[1] <= 4.5, 2.2, True)
+        children.append(placed(tpl, "%s%d" % (tpl.split("/")[-1], i + 1), p[0], p[1], rnd.choice((0, 90))))
+    # The first wave in the field, nearer the hero; later waves at the far end.
+    groups = []
+    for wi, wave in enumerate(waves):
+        units = [u for u in wave if u != boss] if boss else wave
+        # Variant 2 and 3 trade the first unit for the wave's last, so the three differ in mix too.
+        if k > 1 and len(units) > 1:
+            units = units[k - 1:] + units[:k - 1]
+        nodes = []
+        if wi > 0:
+            # A later wave comes once the one before is gone: every slot but the scenery's is free.
+            free[:] = [q for q in OPEN if all(math.hypot(q[0] - f[0], q[1] - f[1]) > c for f, c in fixed)]
+            rnd.shuffle(free)
+        for ui, u in enumerate(units):
+            p = take((lambda p: p[1] >= -3) if wi == 0 else (lambda p: p[1] >= 3))
+            nodes.append(placed(unit_path(chapter, u, n), "%s%d" % (u, ui + 1), p[0], p[1], 180))
+            if u == "NeutralDepot":
+                nodes[-1]["transform"].pop("rotation", None)
+        if wi == 0:
+            children += nodes
+        else:
+            groups.append({"name": "Wave%d" % (wi + 1), "children": nodes})
+    lv = layout(name, [], [], (0, 0))
+    lv["children"] = [c for c in lv["children"] if c.get("name") != "Neutral1"] + children + groups
+    if last:
+        lv["children"] = [c for c in lv["children"] if c.get("tag") != "Door"]
+    for c in lv["components"]:
+        if c["type"] == "GameMapCtr":
+            c["nextEnemyNode"] = [g["name"] for g in groups]
+            if boss:
+                c["isBossLevel"] = True
+        if c["type"] == "Animator":
+            c["states"] = [colour_state("idle", colours + ([("Door/Barrier", DOOR)] if not last else []))]
+    return lv
+
+
+def unit_path(chapter, unit, n):
+    if unit in FRIENDLY:
+        return "Units/" + unit
+    if unit == "NeutralDepot":
+        return "%s/Units/NeutralDepot" % chapter
+    # The first chapter's first level places the shared templates as they are.
+    if chapter == "Desert" and n == 1 and unit in SHARED:
+        return "Units/" + unit
+    return "%s/Units/%s_%d" % (chapter, unit, n)
+
+
+def placed(tpl, name, x, z, yaw=0):
+    t = {"position": [x, 0, z]}
+    if yaw:
+        t["rotation"] = [0, yaw, 0]
+    return {"template": tpl, "name": name, "transform": t}
+
+
+def supply_level(chapter):
+    info = CHAPTERS[chapter]
+    lv = layout("SupplyLevel", [], [], (0, 0))
+    lv["children"] = [c for c in lv["children"] if c.get("name") != "Neutral1"]
+    lv["children"].append(placed("Map/SupplyStation", "SupplyStation", 0, 1))
+    tpl = info["obstacles"][0][0]
+    lv["children"] += [placed(tpl, "Side1", -3.5, 4), placed(tpl, "Side2", 3.5, 4)]
+    colours = [("Ground", info["ground"])] + [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    for c in lv["components"]:
+        if c["type"] == "Animator":
+            c["states"] = [colour_state("idle", colours + [("Door/Barrier", DOOR)])]
+    return lv
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def enemy_life(node, load):
+    # The life of every enemy a layout or template holds, its later waves and carried units too.
+    if "template" in node:
+        return enemy_life(load(node["template"]), load)
+    total = 0
+    for c in node.get("components", []):
+        if c["type"] in ACTOR_TYPES and c.get("actorType", 2) == 2:
+            total += c.get("_lifeVal", 0)
+    return total + sum(enemy_life(ch, load) for ch in node.get("children", []))
+
+
+def chapter_levels():
+    for path, tpl in SCENERY.items():
+        write_json("%s/%s.json" % (RES, path), tpl)
+    own, (post, guard) = own_units()
+    sources = {u: read_json("%s/Units/%s.json" % (RES, u)) for u in SHARED}
+    sources.update(own)
+    sources.update({b: make() for b, (_, make, _) in BOSSES.items()})
+    sources["WasteFlyBoss"] = json.loads(json.dumps(sources["FlyBoss"]))
+    sources["WasteFlyBoss"]["name"] = "WasteFlyBoss"
+    cache = {}
+    def load(path):
+        if path not in cache:
+            cache[path] = read_json("%s/%s.json" % (RES, path))
+        return cache[path]
+    def base_life(unit):
+        if unit in BOSSES:
+            return BOSSES[unit][2]
+        return enemy_life(sources[unit], load) if unit in sources else 0
+    made = {}  # template path -> (source unit, life, attack)
+    for chapter, descs in LEVEL_DESCRIPTIONS.items():
+        rows = read_json("%s/%s/config.json" % (RES, chapter))
+        assert len(rows) == len(descs), chapter
+        prev = 0
+        for i, row in enumerate(rows):
+            n = i + 1
+            kept, drawn = 0, []
+            for k in range(1, row["count"] + 1):
+                name = "%d_%d" % (n, k)
+                path = "%s/%s/Level%d/%s.json" % (RES, chapter, n, name)
+                if name in KEEP.get(chapter, ()) or (name in STAND_INS.get(chapter, ()) and owned_elsewhere(path)):
+                    kept += enemy_life(read_json(path), load)
+                    continue
+                lv = draw_layout(chapter, n, k, descs[i], row.get("type", 0), n == len(rows))
+                if name in STAND_INS.get(chapter, ()):
+                    lv["children"].append({"name": "StandIn"})
+                drawn.append((path, lv))
+            # The balance pass: the level's life multiplier, raised so its mean enemy life rises.
+            life, attack = curve(chapter, n)
+            units = [(placed_unit, enemy) for _, lv in drawn for placed_unit, enemy in placed_units(lv)]
+            ours = sum(base_life(u) for u, _ in units)
+            if chapter == "Desert" and n == 1:
+                life, attack = 1, 1  # the shared templates as they are
+            elif ours > 0:
+                life = max(life, (MIN_RISE * prev * row["count"] - kept) / ours)
+            mean = (kept + life * ours) / row["count"]
+            assert mean > prev, (chapter, n)
+            prev = mean
+            for path, lv in drawn:
+                write_json(path, lv)
+            for u, tpl in units:
+                if not tpl.startswith("Units/"):
+                    made[tpl] = (u, life, attack)
+        if any(r.get("type") == 2 for r in rows) and "SupplyLevel" not in KEEP.get(chapter, ()):
+            write_json("%s/%s/SupplyLevel.json" % (RES, chapter), supply_level(chapter))
+        depot = {"name": "NeutralDepot", "children": [post, guard]}
+        write_json("%s/%s/Units/NeutralDepot.json" % (RES, chapter), depot)
+    # The units each level places, at that level's multipliers.
+    for path, (unit, life, attack) in sorted(made.items()):
+        chapter = path.split("/")[0]
+        t = derive(sources[unit], chapter, life, attack, boss=unit in BOSSES or unit == "WasteFlyBoss")
+        if unit in BOSSES:
+            for c in t["components"]:
+                if c["type"] == "BaseActor":
+                    c["_lifeVal"] = round(BOSSES[unit][2] * life)
+        write_compact("%s/%s.json" % (RES, path), t)
+
+
+def owned_elsewhere(path):
+    return os.path.exists(path) and not any(c.get("name") == "StandIn" for c in read_json(path).get("children", []))
+
+
+def placed_units(lv):
+    # (roster name, template path) of every enemy unit a drawn layout places, later waves included.
+    out = []
+    def walk(n):
+        tpl = n.get("template", "")
+        if "/Units/" in "/" + tpl and not tpl.endswith("NeutralDepot") and not any(
+                tpl == "Units/" + f for f in FRIENDLY):
+            base = tpl.split("/")[-1]
+            out.append((base if tpl.startswith("Units/") else base.rsplit("_", 1)[0], tpl))
+        for ch in n.get("children", []):
+            walk(ch)
+    walk(lv)
+    return out
+
+
+def write_compact(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, separators=(",", ":"), ensure_ascii=False)
+        f.write("\n")
+
 def main():
     for tid in TANKS:
         for st in STAGES:
@@ -823,6 +1470,7 @@ def main():
     write_json(RES + "/Effect/FlyParticle.json", fly_particle())
     write_json(RES + "/UI/Game/TankTextTip.json", text_tip())
     write_json("assets/scenes/GameScene.json", scene())
+    chapter_levels()
 
 
 if __name__ == "__main__":

@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/data/GameData.h"
+#include "core/data/models/MapModel.h"
+#include "core/data/models/TankLevelModel.h"
 #include "engine/core/Debug.h"
 #include "engine/host/HostActivity.h"
 #include "engine/store/Prefs.h"
@@ -106,6 +109,17 @@ void RegisterScriptCommands()
             failure = "the store did not take " + key;
             return false;
         }
+        return true;
+    });
+    // What chapter selection does when a chapter is picked: the saved chapter and its level list.
+    Script::AddCommand("set-chapter", "set-chapter ID", 1, [](const std::string& id, std::string& failure) {
+        if (!MapModel::GetInstance().GetMapById(id))
+        {
+            failure = "no chapter " + id + " in the map table";
+            return false;
+        }
+        GameData::SetCurrMap(id);
+        TankLevelModel::GetInstance().LoadLevelConfig();
         return true;
     });
     Script::AddCommand("expect-pref", "expect-pref KEY VALUE", 2, [](const std::string& args, std::string& failure) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "battle/camera/CameraFollower.h"
 #include "battle/popups/TankOverPopCtr.h"
@@ -205,7 +206,12 @@ TEST_F(ManagerWorld, APlacedLayoutWithoutALevelNumberPlaysAsLevelOne)
 
 TEST_F(ManagerWorld, WithoutAnyLayoutTheGameGoesHomeInsteadOfReloadingTheBattle)
 {
-    // A chapter without any layout yet: neither the drawn variant nor the first one loads.
+    // A chapter whose first level has no layout: neither the drawn variant nor the first one
+    // loads (the shipped set with that level's folder taken away).
+    std::filesystem::path root = testsupport::MakeTempDir("no-layouts");
+    std::filesystem::copy(Application::assetsPath() / "resources", root, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(root / "Jungle" / "Level1");
+    Resources::SetRoot(root);
     GameData::SetCurrMap("Jungle");
     TankLevelModel::ResetInstance();
     LogCapture log;
@@ -216,6 +222,8 @@ TEST_F(ManagerWorld, WithoutAnyLayoutTheGameGoesHomeInsteadOfReloadingTheBattle)
     Run(0.5f);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "HomeScene");
     EXPECT_TRUE(host::HostActivity::loggedEvents().empty()) << "no level was played";
+    Resources::SetRoot(Application::assetsPath() / "resources");
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(ManagerWorld, ALossAndAWinInOneFrameIsALoss)

@@ -1,6 +1,8 @@
 // The game's script commands: analytics events, log lines and saved values, passing and failing.
 #include <gtest/gtest.h>
 
+#include "core/data/models/MapModel.h"
+#include "core/data/models/TankLevelModel.h"
 #include "core/startup/ScriptCommands.h"
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
@@ -94,5 +96,22 @@ TEST_F(ScriptCommandsTest, EventsAndLogLinesSinceStartUpAreFound)
     std::string error;
     EXPECT_FALSE(Script::Parse("set-pref OnlyKey\n", "t", s, error));
     EXPECT_EQ(error, "t:1: expected: set-pref KEY VALUE");
+}
+TEST_F(ScriptCommandsTest, AChapterIsPickedWithItsLevelList)
+{
+    // The level list was read for the first chapter; picking another one reads that one's.
+    TankLevelModel::ResetInstance();
+    MapModel::ResetInstance();
+    EXPECT_EQ(TankLevelModel::GetInstance().AllLevels.size(), 10u);
+    EXPECT_EQ(Run("set-chapter Snowfield\n"), ScriptRunner::kOk);
+    EXPECT_EQ(Prefs::GetString("CurrMap"), "Snowfield");
+    EXPECT_EQ(TankLevelModel::GetInstance().AllLevels.size(), 15u);
+
+    LogCapture log;
+    EXPECT_EQ(Run("set-chapter Moon\n"), ScriptRunner::kFailed);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no chapter Moon in the map table"));
+    EXPECT_EQ(Prefs::GetString("CurrMap"), "Snowfield");
+    TankLevelModel::ResetInstance();
+    MapModel::ResetInstance();
 }
 } // namespace
