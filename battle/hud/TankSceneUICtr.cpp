@@ -377,35 +377,6 @@ void TankSceneUICtr::InstantiateIcon(RectTransform* icon, const Vector2& localPo
 // ---------------------------------------------------------------------------------------------
 // Popups
 
-GameObject* TankSceneUICtr::OpenPop(const char* path, const std::string& handOver, Placement placement, float z)
-{
-    GameObject* prefab = Resources::Load<GameObject>(path);
-    if (!prefab)
-    {
-        // Not in the game yet: the call is recorded for the part that brings it.
-        TankGameManager::HandOver(handOver);
-        return nullptr;
-    }
-    GameObject* pop = nullptr;
-    if (placement == Placement::Template)
-        pop = Instantiate(prefab, transform(), false);
-    else
-    {
-        pop = Instantiate(prefab);
-        pop->transform()->SetParent(transform(), true);
-        pop->transform()->SetLocalScale(Vector3::one());
-        pop->transform()->SetLocalPosition(Vector3(0, 0, z));
-        if (auto* rt = dynamic_cast<RectTransform*>(pop->transform()); rt && placement == Placement::Stretched)
-        {
-            rt->SetAnchorMin(Vector2(0, 0));
-            rt->SetAnchorMax(Vector2(1, 1));
-            rt->SetOffsetMin(Vector2::zero());
-            rt->SetOffsetMax(Vector2::zero());
-        }
-    }
-    return pop;
-}
-
 TankSkillPopCtr* TankSceneUICtr::ShowSkillSelectPop() { return BattlePopups::ShowSkillSelectPop(); }
 
 TankPausePopCtr* TankSceneUICtr::ShowPausePop() { return BattlePopups::ShowPausePop(); }
@@ -424,26 +395,26 @@ UnlockNewTankPopCtr* TankSceneUICtr::ShowUnlockNewTankPop(int tankId)
     return BattlePopups::ShowUnlockNewTankPop(tankId);
 }
 
-GameObject* TankSceneUICtr::ShowTurntablePop(std::function<void()> onClosed)
+TurntablePopCtr* TankSceneUICtr::ShowTurntablePop(std::function<void()> onClosed)
 {
     GameData::SaveShowedLevel(LevelType::Turntable);
-    GameObject* pop = OpenPop(kTurntablePop, "ShowTurntablePop", Placement::Template);
-    // Without the wheel there is nothing to wait for.
+    TurntablePopCtr* pop = BattlePopups::ShowTurntablePop(onClosed);
+    // A wheel that cannot be made would otherwise hold the run at the door.
     if (!pop && onClosed)
         onClosed();
     return pop;
 }
 
-GameObject* TankSceneUICtr::ShowSupplyStationPop()
+void TankSceneUICtr::ShowSupplyStationPop()
 {
     if (TankGameManager* m = TankGameManager::Instance())
         m->CancelControl();
-    return OpenPop(kSupplyStationPop, "ShowSupplyStationPop", Placement::Template);
+    BattlePopups::ShowSupplyStationPop();
 }
 
-GameObject* TankSceneUICtr::ShowDropAirBox()
+void TankSceneUICtr::ShowDropAirBox()
 {
     if (TankGameManager* m = TankGameManager::Instance())
         m->CancelControl();
-    return OpenPop(kAirDropPop, "ShowDropAirBox", Placement::Template);
+    BattlePopups::ShowDropAirBox();
 }

@@ -5,8 +5,8 @@
 // texts and enemy arrows; it opens the popups from their templates; it flies diamonds to the
 // counter; and its JumpScene is the battle's only way to another scene. One per load of "GameScene".
 //
-// Popups that are not in the game yet only record their hand-over (TankGameManager::HandOver) when
-// their template is missing; the openers otherwise create and place them.
+// The popups are created and placed by BattlePopups; the openers here add what the HUD does around
+// them (the stick taken away, the wheel marked shown).
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ class TankRevivePopCtr;
 class UnlockNewTankPopCtr;
 class TankPausePopCtr;
 class TankSkillPopCtr;
+class TurntablePopCtr;
 
 class TankSceneUICtr : public MonoSingleton<TankSceneUICtr>
 {
@@ -98,11 +99,12 @@ public:
     // A loss first shows one of three death tips.
     TankOverPopCtr* ShowOverPop(bool isPass);
     UnlockNewTankPopCtr* ShowUnlockNewTankPop(int tankId);
-    // Marks the wheel shown for the run; onClosed runs when it closes (at once while the wheel is
-    // not in the game, so the run goes on).
-    engine::GameObject* ShowTurntablePop(std::function<void()> onClosed);
-    engine::GameObject* ShowSupplyStationPop();
-    engine::GameObject* ShowDropAirBox();
+    // Marks the wheel shown for the run; onClosed runs when it closes (at once when the wheel
+    // cannot be made, so the run goes on).
+    TurntablePopCtr* ShowTurntablePop(std::function<void()> onClosed);
+    // Both take the stick away first; a second visit shows the first visit's popup again.
+    void ShowSupplyStationPop();
+    void ShowDropAirBox();
 
     void Start() override;
 
@@ -123,14 +125,6 @@ public:
     }
 
 private:
-    enum class Placement
-    {
-        Child,     // scale 1, local position 0
-        Stretched, // the same, stretched over the HUD
-        Template,  // the template's own offsets and anchors
-    };
-    engine::GameObject* OpenPop(const char* path, const std::string& handOver, Placement placement,
-                                float z = 0);
     void InstantiateIcon(engine::RectTransform* icon, const engine::Vector2& localPos, bool randomPos,
                          std::shared_ptr<engine::Sprite> iconSprite);
 

@@ -3,11 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "battle/popups/AirDropPopCtr.h"
+#include "battle/popups/SupplyStationPopCtr.h"
 #include "battle/popups/TankGameGuidePopCtr.h"
 #include "battle/popups/TankOverPopCtr.h"
 #include "battle/popups/TankPausePopCtr.h"
 #include "battle/popups/TankRevivePopCtr.h"
 #include "battle/popups/TankSkillPopCtr.h"
+#include "battle/popups/TurntablePopCtr.h"
 #include "battle/popups/UnlockNewTankPopCtr.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/GameTipCtr.h"
@@ -78,4 +81,29 @@ TankOverPopCtr* BattlePopups::ShowOverPop(bool isPass)
 UnlockNewTankPopCtr* BattlePopups::ShowUnlockNewTankPop(int tankId)
 {
     return UnlockNewTankPopCtr::Open(HudRoot(), tankId);
+}
+
+SupplyStationPopCtr* BattlePopups::ShowSupplyStationPop()
+{
+    if (SupplyStationPopCtr* pop = SupplyStationPopCtr::Instance())
+    {
+        pop->Show();
+        return pop;
+    }
+    return SupplyStationPopCtr::Open(HudRoot());
+}
+
+AirDropPopCtr* BattlePopups::ShowDropAirBox()
+{
+    if (AirDropPopCtr* pop = AirDropPopCtr::Instance())
+    {
+        pop->Show();
+        return pop;
+    }
+    return AirDropPopCtr::Open(HudRoot());
+}
+
+TurntablePopCtr* BattlePopups::ShowTurntablePop(std::function<void()> onClosed)
+{
+    return TurntablePopCtr::Open(HudRoot(), std::move(onClosed));
 }

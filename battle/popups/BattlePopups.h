@@ -6,11 +6,14 @@
 
 #include "engine/core/GameObject.h"
 
+class AirDropPopCtr;
+class SupplyStationPopCtr;
 class TankGameGuidePopCtr;
 class TankPausePopCtr;
 class TankRevivePopCtr;
 class TankOverPopCtr;
 class TankSkillPopCtr;
+class TurntablePopCtr;
 class UnlockNewTankPopCtr;
 
 class BattlePopups
@@ -45,4 +48,10 @@ public:
     static TankOverPopCtr* ShowOverPop(bool isPass);
     // The showcase of a tank the run unlocked.
     static UnlockNewTankPopCtr* ShowUnlockNewTankPop(int tankId);
+    // The supply station's shop and the air drop's offer: the hidden popup of an earlier visit
+    // shown again as it was, else a new one.
+    static SupplyStationPopCtr* ShowSupplyStationPop();
+    static AirDropPopCtr* ShowDropAirBox();
+    // The lucky wheel between two levels; onClosed hands the run back.
+    static TurntablePopCtr* ShowTurntablePop(std::function<void()> onClosed);
 };

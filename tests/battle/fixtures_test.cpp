@@ -4,6 +4,8 @@
 
 #include "battle/map/Grass.h"
 #include "battle/map/SupplyStation.h"
+#include "battle/popups/AirDropPopCtr.h"
+#include "battle/popups/SupplyStationPopCtr.h"
 #include "fight_fixture.h"
 #include "engine/render/Material.h"
 
@@ -44,6 +46,24 @@ protected:
 
     bool DoorOpened() { return DoorTipShown(); }
 
+    // The level kind's popup is on screen.
+    static bool PopupShown(LevelType type)
+    {
+        GameObject* pop = nullptr;
+        if (type == LevelType::Supply && SupplyStationPopCtr::Instance())
+            pop = SupplyStationPopCtr::Instance()->gameObject();
+        if (type == LevelType::AirDrop && AirDropPopCtr::Instance())
+            pop = AirDropPopCtr::Instance()->gameObject();
+        return pop && pop->activeSelf();
+    }
+    static void HidePopup()
+    {
+        if (SupplyStationPopCtr* p = SupplyStationPopCtr::Instance())
+            p->gameObject()->SetActive(false);
+        if (AirDropPopCtr* p = AirDropPopCtr::Instance())
+            p->gameObject()->SetActive(false);
+    }
+
     const Vector3 away{0, 0, -9};
     TankGameManager* m = nullptr;
     Tank* hero = nullptr;
@@ -61,7 +81,7 @@ TEST_F(FixtureWorld, TheCrateLandsIn64FramesAndOpensOnlyOnceLanded)
     while (!box->Landed() && frames < 200)
     {
         EXPECT_EQ(box->trigger->transform()->localScale(), Vector3::zero()) << "frame " << frames;
-        EXPECT_FALSE(Handed("ShowDropAirBox")) << "frame " << frames;
+        EXPECT_FALSE(PopupShown(LevelType::AirDrop)) << "frame " << frames;
         EXPECT_FALSE(DoorOpened()) << "nothing while it falls, frame " << frames;
         Frame();
         ++frames;
@@ -73,7 +93,8 @@ TEST_F(FixtureWorld, TheCrateLandsIn64FramesAndOpensOnlyOnceLanded)
     // The trigger grows round the waiting hero from the landing on: the crate opens its popup and
     // the door.
     Frames(30);
-    EXPECT_EQ(HandedCount("ShowDropAirBox"), 1);
+    EXPECT_TRUE(PopupShown(LevelType::AirDrop));
+    EXPECT_EQ(Pops<AirDropPopCtr>(), 1);
     EXPECT_TRUE(DoorOpened());
 }
 
@@ -83,17 +104,18 @@ TEST_F(FixtureWorld, EnteringTheStationOpensTheDoorAndThePopupOfTheLevelsKind)
     {
         const char* name;
         LevelType type;
-        const char* popup; // the recorded opener, or null for none
+        bool popup; // the level's popup opens
     };
     const Case cases[] = {
-        {"a supply level opens the station's popup", LevelType::Supply, "ShowSupplyStationPop"},
-        {"an air-drop level opens the air drop's", LevelType::AirDrop, "ShowDropAirBox"},
-        {"any other level only the door", LevelType::Normal, nullptr},
+        {"a supply level opens the station's popup", LevelType::Supply, true},
+        {"an air-drop level opens the air drop's", LevelType::AirDrop, true},
+        {"any other level only the door", LevelType::Normal, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Load(c.type);
+        LevelType other = c.type == LevelType::Supply ? LevelType::AirDrop : LevelType::Supply;
         Vector3 at(0, 0, 2);
         auto* station = Place("Map/SupplyStation", at)->GetComponent<SupplyStation>();
         ASSERT_NE(station, nullptr);
@@ -102,18 +124,19 @@ TEST_F(FixtureWorld, EnteringTheStationOpensTheDoorAndThePopupOfTheLevelsKind)
         EXPECT_FALSE(DoorOpened());
         Park(at);
         EXPECT_TRUE(DoorOpened()) << "the door opens whatever the level";
-        int popups = c.popup ? HandedCount(c.popup) : 0;
-        EXPECT_EQ(popups, c.popup ? 1 : 0);
+        EXPECT_EQ(PopupShown(c.type), c.popup);
         EXPECT_FALSE(station->Armed());
-        EXPECT_FALSE(Handed(c.type == LevelType::Supply ? "ShowDropAirBox" : "ShowSupplyStationPop"));
+        EXPECT_FALSE(PopupShown(other));
 
         // Staying on it does nothing more; leaving re-arms it and driving in again reopens the popup.
         Frames(10);
-        EXPECT_EQ(c.popup ? HandedCount(c.popup) : 0, popups);
+        EXPECT_EQ(Pops<SupplyStationPopCtr>() + Pops<AirDropPopCtr>(), c.popup ? 1 : 0);
+        HidePopup();
         Park(away);
         EXPECT_TRUE(station->Armed());
         Park(at);
-        EXPECT_EQ(c.popup ? HandedCount(c.popup) : 0, c.popup ? 2 : 0);
+        EXPECT_EQ(PopupShown(c.type), c.popup);
+        EXPECT_EQ(Pops<SupplyStationPopCtr>() + Pops<AirDropPopCtr>(), c.popup ? 1 : 0) << "the same popup again";
         EXPECT_TRUE(DoorOpened()) << "the door stays open";
         TearDown();
         SetUp();
@@ -132,7 +155,7 @@ TEST_F(FixtureWorld, OnlyTheHerosTankSetsTheStationOff)
     follower->RB->SetIsKinematic(false);
     Frames(5);
     EXPECT_TRUE(station->Armed()) << "neither an enemy nor a hero-side unit without a tank";
-    EXPECT_FALSE(Handed("ShowSupplyStationPop"));
+    EXPECT_FALSE(PopupShown(LevelType::Supply));
     EXPECT_FALSE(DoorOpened());
 }
 

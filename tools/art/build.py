@@ -43,6 +43,7 @@ ATLASES = [
     ("Common", "UI/Atlas/Common", 1024),
     ("SkillIcons", "UI/Game/SkillIcons", 1024),
     ("Battle", "UI/Atlas/Battle", 1024),
+    ("SpecialPops", "UI/Atlas/SpecialPops", 2048),
 ]
 
 PAD = 2  # transparent pixels between sprites, so linear filtering never bleeds a neighbour in

@@ -1,0 +1,102 @@
+#include "battle/popups/OfferPopSteps.h"
+
+#include <string>
+#include <utility>
+
+#include "core/data/tables/SkillRows.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "platform/ads/PluginManager.h"
+
+using namespace engine;
+
+Sequence OfferPopSteps::PopIn(RectTransform* container)
+{
+    Sequence pop = Sequence::Create();
+    pop.Append(TweenScale(container, 0.0f, 0.1f));
+    pop.Append(TweenScale(container, 1.05f, 0.15f));
+    pop.Append(TweenScale(container, 0.92f, 0.15f));
+    pop.Append(TweenScale(container, 1.0f, 0.15f));
+    pop.SetTarget(container);
+    return pop;
+}
+
+void OfferPopSteps::Reopen(GameObject* pop, Image* mask, RectTransform* container, GameObject* block, float maskAlpha)
+{
+    if (!pop || pop->activeSelf())
+        return;
+    pop->SetActive(true);
+    if (block)
+        block->SetActive(true);
+    Ref<RectTransform> panel(container);
+    Ref<GameObject> blocker(block);
+    auto popIn = [panel, blocker]
+    {
+        if (RectTransform* c = panel.get())
+            PopIn(c);
+        if (GameObject* b = blocker.get())
+            b->SetActive(false);
+    };
+    if (!mask)
+    {
+        popIn();
+        return;
+    }
+    KillTweensOf(mask);
+    TweenAlpha(mask, maskAlpha, kMaskFade).OnComplete(popIn);
+}
+
+Routine OfferPopSteps::Hide(Ref<GameObject> pop, Ref<Image> mask, Ref<RectTransform> container, Ref<GameObject> block,
+                            std::function<void()> done)
+{
+    if (GameObject* b = block.get())
+        b->SetActive(true);
+    if (RectTransform* c = container.get())
+    {
+        KillTweensOf(c);
+        Tween shrink = TweenScale(c, 0.0f, kShrinkTime).Ease(Ease::InBack);
+        co_await WaitTween(shrink);
+    }
+    if (Image* m = mask.get())
+    {
+        KillTweensOf(m);
+        Tween fade = TweenAlpha(m, 0.0f, kMaskFade);
+        co_await WaitTween(fade);
+    }
+    if (!pop)
+        co_return;
+    PluginManager::Instance()->RemoveBanner();
+    if (done)
+        done();
+    // Last: hiding stops this routine at its next wait.
+    if (GameObject* p = pop.get())
+        p->SetActive(false);
+}
+
+Text* OfferPopSteps::ChildText(Transform* t, const char* name)
+{
+    Transform* c = t ? t->Find(name) : nullptr;
+    return c ? c->gameObject()->GetComponent<Text>() : nullptr;
+}
+
+void OfferPopSteps::ShowSkill(RectTransform* card, const SkillBaseVO& vo, const SpriteAtlas* icons)
+{
+    if (!card)
+        return;
+    if (Image* img = card->gameObject()->GetComponent<Image>())
+        img->SetColor(Color(vo._color));
+    if (Transform* iconT = card->Find("Icon"))
+        if (Image* icon = iconT->gameObject()->GetComponent<Image>(); icon && icons)
+            if (auto sprite = icons->GetSprite(std::to_string(vo.id)))
+            {
+                icon->SetSprite(sprite);
+                icon->SetNativeSize();
+            }
+    if (Text* level = ChildText(card, "TextLevel"))
+        level->SetText(vo._level);
+    if (Text* name = ChildText(card, "TextName"))
+        name->SetText(vo.name);
+    if (Text* des = ChildText(card, "TextDes"))
+        des->SetText(vo.des);
+}
