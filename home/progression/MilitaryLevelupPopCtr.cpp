@@ -21,6 +21,8 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UITweens.h"
+#include "core/widgets/common/MyProgressBar.h"
+#include "home/shell/HomeGuideLayerCtr.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "home/shell/SmallPopAnim.h"
@@ -439,4 +441,14 @@ void MilitaryLevelupPopCtr::GuideToRankBar()
 {
     // The rank list ends the tutorial when it opens; nothing is saved here.
     HomeUICtr::handOvers.push_back(kGuideHandOver);
+    HomeUICtr* home = HomeUICtr::Instance();
+    HomeTopBarCtr* top = HomeTopBarCtr::Instance();
+    HomeGuideLayerCtr* layer = home ? home->GuideLayer() : nullptr;
+    MyProgressBar* bar = top ? top->userLvBar.get() : nullptr;
+    auto* rect = bar ? dynamic_cast<RectTransform*>(bar->transform()) : nullptr;
+    if (!layer || !rect)
+        return;
+    layer->MoveToTransform(rect, kGuideOffset, kGuideExpand);
+    layer->ShowClickEffect();
+    layer->ShowDialog(false, LocalizationModel::GetInstance().GetValue(kGuideTextKey), nullptr, 0);
 }

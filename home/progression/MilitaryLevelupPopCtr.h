@@ -93,9 +93,9 @@ public:
     bool isTaking() const { return _taking; }
     bool isOpened() const { return _opened; }
 
-    // The tutorial overlay is not in the game yet: this is where the popup hands over to it
-    // (rank bar, kGuideOffset, kGuideExpand, click effect, dialog below with kGuideTextKey). It
-    // records kGuideHandOver in HomeUICtr::handOvers.
+    // The tutorial overlay on the top bar's rank bar (kGuideOffset, kGuideExpand), its click
+    // effect and the dialog below with kGuideTextKey; recorded as kGuideHandOver in
+    // HomeUICtr::handOvers.
     static void GuideToRankBar();
 
     template <class A> void Fields(A& a)

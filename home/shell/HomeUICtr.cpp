@@ -30,6 +30,7 @@
 #include "home/garage/TankInfoViewCtr.h"
 #include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeDroneShow.h"
+#include "home/shell/HomeGuideLayerCtr.h"
 #include "home/shell/HomeTankShow.h"
 #include "home/shell/PopupHandOvers.h"
 #include "home/store/TankStorePopCtr.h"
@@ -454,9 +455,8 @@ void HomeUICtr::ShowPartLevelPop() { OpenPopup("UI/Home/PartLevelPop", Placement
 
 void HomeUICtr::ShowTankStorePop()
 {
-    if (!GameData::Guide_TankMerge_IsCompleted())
-        if (GameObject* guide = guideLayerCtr.get(); guide && guide->activeSelf())
-            HideGuideLayer(0.1f);
+    if (!GameData::Guide_TankMerge_IsCompleted() && IsGuideLayerActive())
+        HideGuideLayer(0.1f);
     OpenPopup("UI/Home/TankStorePop", Placement::FullScreen, -1000);
 }
 
@@ -493,40 +493,6 @@ void HomeUICtr::UpdateTankInfo(int tankId, int lv)
 // ---------------------------------------------------------------------------------------------
 // Hand-overs to parts not in the game yet
 
-void HomeUICtr::Guide()
-{
-    handOvers.push_back("Guide");
-    // Not in the game yet: the home tutorial's entry.
-}
-
-void HomeUICtr::GuideDrone()
-{
-    handOvers.push_back("GuideDrone");
-    // Not in the game yet: the tutorial's drone step.
-}
-
-void HomeUICtr::HideGuideLayer(float /*delay*/)
-{
-    handOvers.push_back("HideGuideLayer");
-    // Not in the game yet: the tutorial overlay's Hide(delay, no callback).
-}
-
-void HomeUICtr::GuidePointAt(Transform* target, const std::string& dialogKey)
-{
-    std::string entry = "GuidePointAt " + (target ? target->gameObject()->name : std::string("none"));
-    if (!dialogKey.empty())
-        entry += " " + dialogKey;
-    handOvers.push_back(entry);
-    // Not in the game yet: the overlay's MoveToTransform(target, no offset, no expansion),
-    // ShowClickEffect() and, with a key, ShowDialog(below, text, no action, background alpha 0).
-}
-
-bool HomeUICtr::IsGuideLayerActive() const
-{
-    GameObject* guide = guideLayerCtr.get();
-    return guide && guide->activeSelf();
-}
-
 
 bool HomeUICtr::IsDailyRewardsPopOpen() { return FindObjectOfType<DailyRewardsHandOver>() != nullptr; }
 
@@ -550,47 +516,12 @@ void HomeUICtr::SetMergeNewTank(GameObject& /*pop*/, MergeCellVO* /*vo*/, std::f
     // Not in the game yet: the new-tank popup's CellVO and OnClosed.
 }
 
-void HomeUICtr::GuideMerge()
-{
-    handOvers.push_back("GuideMerge");
-    // Not in the game yet: the tutorial's merge step.
-}
 
-void HomeUICtr::GuideTankUse()
-{
-    handOvers.push_back("GuideTankUse");
-    // Not in the game yet: the tutorial's use-tank step.
-}
 
-void HomeUICtr::GuideAutoMerge()
-{
-    handOvers.push_back("GuideAutoMerge");
-    // Not in the game yet: the tutorial's auto-merge step.
-}
 
-void HomeUICtr::Next()
-{
-    handOvers.push_back("Next");
-    // Not in the game yet: the tutorial's next step.
-}
 
-void HomeUICtr::UpdateMergeMoveHand()
-{
-    handOvers.push_back("UpdateMergeMoveHand");
-    // Not in the game yet: the tutorial hand between two equal tanks.
-}
 
-void HomeUICtr::UpdateTankUseMoveHand()
-{
-    handOvers.push_back("UpdateTankUseMoveHand");
-    // Not in the game yet: the tutorial hand from a tank to the use area.
-}
 
-void HomeUICtr::HideGuideHand()
-{
-    handOvers.push_back("HideGuideHand");
-    // Not in the game yet: the tutorial overlay's HideHand.
-}
 
 bool HomeUICtr::IsTankStoreOpen() { return TankStorePopCtr::Instance() != nullptr; }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "home/shell/HomeDroneShow.h"
+#include "home/shell/HomeGuideLayerCtr.h"
 #include "home/shell/HomeTankShow.h"
 
 namespace engine
@@ -50,8 +51,8 @@ public:
     static constexpr const char* kOpenBoxEvent = "red_dot_map_openbox";
     static constexpr const char* kCellUnlockPop = "UI/Home/MergeCellUnlockPop";
 
-    // Editor-set. The tutorial overlay is kept as its object until the overlay's component exists.
-    engine::Ref<engine::GameObject> guideLayerCtr;
+    // Editor-set.
+    engine::Ref<HomeGuideLayerCtr> guideLayerCtr;
     engine::Ref<engine::RectTransform> tankBg;
     engine::Ref<engine::CanvasGroup> tankInfoView;
     engine::Ref<HomeTankShow> homeTank;
@@ -103,14 +104,35 @@ public:
     static engine::GameObject* PlaceCopy(const engine::GameObject& prefab, engine::Transform* parent,
                                          Placement placement, float z);
 
-    // --- Hand-overs to parts not in the game yet (each does nothing) ---
-    // Each hand-over adds its name here ("UpdateTankInfo 1 3" with its values), so the order of
-    // the start-up chain can be followed until those parts take over.
+    // --- Hand-overs ---
+    // Each hand-over and each tutorial step adds its name here ("UpdateTankInfo 1 3" with its
+    // values), so the order of the start-up chain and of the tutorial can be followed.
     static inline std::vector<std::string> handOvers;
-    // The tutorial entry, scheduled by name as the home screen starts.
+
+    // --- The tutorial (home/shell/HomeGuideSteps.cpp) ---
+    // The overlay; null in a scene without one.
+    HomeGuideLayerCtr* GuideLayer() const;
+    // The entry, scheduled by name as the home screen starts: the first open step of merge, use,
+    // go. During the merge step the coins are raised to the first tank's price.
     void Guide();
-    // The drone step of the tutorial, where the start-up chain ends.
+    // The merge step's hint by the board: the tank store, the buy button, or the drag between the
+    // first pair of equal tanks.
+    void GuideMerge();
+    // The drag hint again after a drop that did not merge.
+    void UpdateMergeMoveHand();
+    // The use step: the drag from the highest tank to the tank model.
+    void GuideTankUse();
+    void UpdateTankUseMoveHand();
+    // The first tank used: the overlay fades, the daily rewards follow, the go step starts.
+    void Next();
+    void GuideTankUsed();
+    // The go step: the use area pulses and "guide_over" is sent, at every home start until
+    // chapter selection has been opened.
+    void GuideGo();
+    // The drone step once "Desert" is passed, where the start-up chain ends.
     void GuideDrone();
+    // The auto-merge step, when tank 1 first reaches level 4.
+    void GuideAutoMerge();
     // Hides the tutorial overlay after delay seconds.
     void HideGuideLayer(float delay);
     // The tutorial overlay's hand on target with its click effect and, for a non-empty dialogKey,
@@ -118,15 +140,7 @@ public:
     void GuidePointAt(engine::Transform* target, const std::string& dialogKey);
     // Whether the tutorial overlay is showing.
     bool IsGuideLayerActive() const;
-
-    // The merge board's tutorial steps.
-    void GuideMerge();
-    void GuideTankUse();
-    void GuideAutoMerge();
-    void Next();
-    void UpdateMergeMoveHand();
-    void UpdateTankUseMoveHand();
-    // The tutorial overlay's hand hides while a tank is dragged.
+    // The overlay's hand fades while a tank is dragged.
     void HideGuideHand();
     // The tank store's tutorial close after the first purchase; only while the store is open.
     static bool IsTankStoreOpen();

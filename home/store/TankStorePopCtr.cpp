@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "home/shell/HomeGuideLayerCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "home/store/TankStoreItemCtr.h"
 #include "platform/host/InternalSDK.h"
@@ -151,19 +152,32 @@ void TankStorePopCtr::Opened()
 
 void TankStorePopCtr::GuideFirstCell()
 {
-    // The tutorial overlay is not in the game yet; the steps are recorded for it.
     RectTransform* content = scrollView ? scrollView->content() : nullptr;
     Transform* first = content && content->childCount() > 0 ? content->GetChild(0) : nullptr;
-    (void)kGuideCellOffset;
-    (void)kGuideCellExpansion;
-    (void)kGuideHandDrop;
     HomeUICtr::handOvers.push_back("TankStoreGuideCell " + (first ? first->gameObject()->name : std::string("none")));
+    HomeUICtr* home = HomeUICtr::Instance();
+    HomeGuideLayerCtr* layer = home ? home->GuideLayer() : nullptr;
+    auto* cell = dynamic_cast<RectTransform*>(first);
+    if (!layer || !cell)
+        return;
+    layer->MoveToTransform(cell, kGuideCellOffset, kGuideCellExpansion);
+    layer->ShowClickEffect();
+    if (Image* hand = layer->hand.get())
+        if (auto* h = dynamic_cast<RectTransform*>(hand->transform()))
+            h->SetAnchoredPosition(h->anchoredPosition() - Vector2(0, kGuideHandDrop));
 }
 
 void TankStorePopCtr::GuideClose()
 {
     Transform* close = container ? container->Find("BtnClose") : nullptr;
     HomeUICtr::handOvers.push_back("TankStoreGuideClose " + (close ? close->gameObject()->name : std::string("none")));
+    HomeUICtr* home = HomeUICtr::Instance();
+    HomeGuideLayerCtr* layer = home ? home->GuideLayer() : nullptr;
+    auto* btn = dynamic_cast<RectTransform*>(close);
+    if (!layer || !btn)
+        return;
+    layer->MoveToTransform(btn, Vector2::zero(), Vector2::zero());
+    layer->ShowClickEffect();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ ATLASES = [
     ("SkillIcons", "UI/Game/SkillIcons", 1024),
     ("Battle", "UI/Atlas/Battle", 1024),
     ("SpecialPops", "UI/Atlas/SpecialPops", 2048),
+    ("Guide", "UI/Atlas/Guide", 512),
 ]
 
 PAD = 2  # transparent pixels between sprites, so linear filtering never bleeds a neighbour in

@@ -44,6 +44,7 @@ protected:
         PluginManager::Instance()->SetNativeDebug(true);
         home = LoadHome();
         ASSERT_NE(home, nullptr);
+        PutTutorialAway();
         HomeUICtr::handOvers.clear();
         HostActivity::ClearLoggedEvents();
     }

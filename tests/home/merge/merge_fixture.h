@@ -82,11 +82,14 @@ protected:
         return board;
     }
 
-    // Loads the home scene and lets the cells start.
+    // Loads the home scene and lets the cells start. The board's tests touch it and count its
+    // coins: the tutorial's overlay is put away and its gift of the first tank's price taken back.
     MergeViewCtr* LoadBoard()
     {
+        const int64_t coins = GameData::Coin();
         LoadHome();
-        Frame();
+        PutTutorialAway();
+        GameData::SetCoin(coins);
         return MergeViewCtr::Instance();
     }
 

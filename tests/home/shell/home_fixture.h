@@ -3,6 +3,7 @@
 // settings included), a store of the test's own, a frozen wall clock and the English texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/data/tables/LocalizationModel.h"
@@ -76,6 +77,19 @@ protected:
         HomeUICtr::offlinePopShowed = false;
         Clock::UseReal();
         Prefs::Close();
+    }
+
+    // Lets the home screen start its tutorial (a few frames after LoadHome), then puts the
+    // tutorial's overlay away: it takes every touch outside its hole, and these tests touch the
+    // screen elsewhere.
+    void PutTutorialAway()
+    {
+        auto& h = HomeUICtr::handOvers;
+        for (int i = 0; i < 30 && std::find(h.begin(), h.end(), "Guide") == h.end(); ++i)
+            Frame();
+        if (HomeUICtr* home = HomeUICtr::Instance())
+            if (HomeGuideLayerCtr* layer = home->GuideLayer())
+                layer->gameObject()->SetActive(false);
     }
 
     // Loads the home scene and runs its first frames.

@@ -101,6 +101,7 @@ TEST_P(HomeLayout, TopAndBottomRowsDockToTheScreenEdges)
 TEST_P(HomeLayout, SettingsAndDailyRewardsFromTheTopBarLieOnScreenAboveEverything)
 {
     LoadHome();
+    PutTutorialAway();
     Click("/TopCanvas/TopBar/BtnSetting");
     Run(1.5f);
     const std::string pop = "/TopCanvas/TopBar/SettingPop(Clone)";
@@ -125,6 +126,7 @@ TEST_P(HomeLayout, SettingsAndDailyRewardsFromTheTopBarLieOnScreenAboveEverythin
 TEST_P(HomeLayout, TheRankListCoversTheTopBarAndItsBackButtonTakesTheTouch)
 {
     LoadHome();
+    PutTutorialAway();
     Click("/TopCanvas/TopBar/UserLevelBar");
     Run(1.5f);
     const std::string back = "/Canvas/HomeUI/MilitaryRankPop(Clone)/Container/TopBar/BtnBack";

@@ -131,6 +131,7 @@ TEST_F(HomeWorld, BeforeTheUseTankStepThePanelFollowsHalfASecondLater)
 TEST_F(HomeWorld, DraggingOutsideTheUITurnsTheTankAndAPressOnAButtonNever)
 {
     HomeUICtr* home = LoadHome();
+    PutTutorialAway();
     Transform* tank = home->homeTank->transform();
     const float startYaw = YawOf(tank);
 
@@ -222,8 +223,8 @@ TEST_F(HomeWorld, OpenersWithConditions)
     EXPECT_EQ(GameData::Guide_TankGo_IsCompleted(), opened);
 
     // The tank store during the merge step hides an active tutorial overlay.
-    GameObject* overlay = GameObject::Create("Guide");
-    home->guideLayerCtr = Ref<GameObject>(overlay);
+    ASSERT_NE(home->GuideLayer(), nullptr);
+    home->GuideLayer()->gameObject()->SetActive(true);
     HomeUICtr::handOvers.clear();
     home->ShowTankStorePop();
     EXPECT_TRUE(Has("HideGuideLayer"));
