@@ -31,7 +31,8 @@ constexpr float kTabWiderEn = 10;
 constexpr int kTabFontSmallerEn = 4;
 constexpr float kScrollBoxHiddenY = -400;
 constexpr float kFadeOut = 0.3f;
-// The tutorial's highlight on the first cell, and its hand a little lower.
+// The tutorial's highlight on the first cell (from its top-left corner), and its hand a little
+// lower, on the buy button.
 const Vector2 kGuideCellOffset{92, -132};
 const Vector2 kGuideCellExpansion{20, 70};
 constexpr float kGuideHandDrop = 100;
@@ -160,7 +161,9 @@ void TankStorePopCtr::GuideFirstCell()
     auto* cell = dynamic_cast<RectTransform*>(first);
     if (!layer || !cell)
         return;
-    layer->MoveToTransform(cell, kGuideCellOffset, kGuideCellExpansion);
+    // The offset is measured from the cell's top-left corner, wherever the template puts its pivot.
+    const Rect r = cell->rect();
+    layer->MoveToTransform(cell, kGuideCellOffset + Vector2(r.xMin(), r.yMax()), kGuideCellExpansion);
     layer->ShowClickEffect();
     if (Image* hand = layer->hand.get())
         if (auto* h = dynamic_cast<RectTransform*>(hand->transform()))
