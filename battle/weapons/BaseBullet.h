@@ -20,6 +20,7 @@ class Collider;
 } // namespace engine
 class BaseActor;
 class BaseGun;
+class TrapGun;
 
 class BaseBullet : public engine::Behaviour
 {
@@ -37,6 +38,8 @@ public:
     // The firing unit's object (a trap's object for a trap gun).
     engine::Ref<engine::GameObject> OwnerActor;
     engine::Ref<BaseGun> OwnerGun;
+    // The firing trap gun, none for a unit's shot.
+    engine::Ref<TrapGun> OwnerTrapGun;
     float MoveSpeed = 0;
     float CriticalChance = 0;
     float HurtValue = 0;

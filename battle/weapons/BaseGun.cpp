@@ -445,6 +445,7 @@ void BaseGun::CopyValueToBullet(BaseActor* owner, BaseBullet* b)
     b->ExcludeTag = owner->gameObject()->tag();
     b->OwnerActor = Ref<GameObject>(owner->gameObject());
     b->OwnerGun = Ref<BaseGun>(this);
+    b->OwnerTrapGun = {};
 }
 
 Vector3 BaseGun::BulletRandOffset(BaseBullet* b, float damp)

@@ -189,7 +189,7 @@ public:
         a("laserLaunchAngle", laserLaunchAngle);
     }
 
-private:
+protected:
     void SearchTarget(BaseActor* owner);
     void CreateLaserBullet();
     void UpdateRotate(BaseActor* target);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/manager/TankGameManager.h"
+#include "battle/map/BaseTrap.h"
 #include "battle/map/MapObs.h"
 #include "battle/units/BaseActor.h"
 #include "battle/units/Tank.h"
@@ -94,6 +95,8 @@ void Laser::Send(BaseActor* fightTarget, const Vector3& offset)
     _checkHurtTick = CheckHurtRate;
     if (BaseGun* gun = OwnerGun.get())
         PlayEffect(gun->fireParticle.get());
+    if (TrapGun* trap = OwnerTrapGun.get())
+        PlayEffect(trap->fireParticle.get());
     CancelInvoke("Hide");
     Invoke("Hide", [this] { Hide(); }, OnceTime);
     _checkHurt = true;
@@ -125,6 +128,8 @@ void Laser::Hide()
         _checkHurt = false;
         if (BaseGun* gun = OwnerGun.get())
             StopEffect(gun->fireParticle.get());
+        if (TrapGun* trap = OwnerTrapGun.get())
+            StopEffect(trap->fireParticle.get());
     }
     StopEffect(hitParticle.get());
     StopEffect(_hitParticle2.get());
@@ -137,6 +142,8 @@ void Laser::End()
     _checkHurt = false;
     if (BaseGun* gun = OwnerGun.get())
         StopEffect(gun->fireParticle.get());
+    if (TrapGun* trap = OwnerTrapGun.get())
+        StopEffect(trap->fireParticle.get());
     StopEffect(hitParticle.get());
     StopEffect(_hitParticle2.get());
 }

@@ -1,0 +1,322 @@
+#include "battle/map/BaseTrap.h"
+
+#include "battle/manager/TankGameManager.h"
+#include "battle/units/Tank.h"
+#include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/Laser.h"
+#include "battle/weapons/RocketBomb.h"
+#include "core/services/pool/VexelPoolManager.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/RegisterComponent.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/tween/TransformTweens.h"
+
+REGISTER_COMPONENT(BaseTrap);
+REGISTER_COMPONENT(TrapGun);
+REGISTER_COMPONENT(ZoneTrapTrigger);
+
+using namespace engine;
+
+namespace
+{
+constexpr int kBulletCreateCount = 5;
+
+TankGameManager* Manager() { return TankGameManager::Instance(); }
+
+Tank* Leader()
+{
+    TankGameManager* m = Manager();
+    return m ? m->leader.get() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BaseTrap
+
+void BaseTrap::Awake()
+{
+    if (TrapGun* g = gun.get())
+        g->SetTrap(this);
+}
+
+void BaseTrap::StartFire()
+{
+    if (TrapGun* g = gun.get())
+        g->StartFire();
+}
+
+void BaseTrap::StopFire()
+{
+    if (TrapGun* g = gun.get())
+        g->StopFire();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TrapGun
+
+void TrapGun::Awake()
+{
+    if (auto* audio = GetComponent<AudioSource>())
+    {
+        audio->SetLoop(false);
+        audio->SetPlayOnAwake(false);
+        _fireAudio = Ref<AudioSource>(audio);
+    }
+    if (!firePos)
+        firePos = Ref<Transform>(transform());
+}
+
+void TrapGun::Start()
+{
+    if (ParticleSystem* ps = fireParticle.get())
+    {
+        ps->Stop();
+        if (auto* audio = ps->gameObject()->GetComponent<AudioSource>())
+        {
+            audio->SetPlayOnAwake(false);
+            audio->Stop();
+        }
+    }
+    GameObject* prefab = bulletPrefab.get();
+    if (!prefab)
+        return;
+    if (gunType == GunType::Laser)
+    {
+        // The trap's own beam, kept under the muzzle; it is placed at every shot.
+        GameObject* beam = Instantiate(prefab, firePos.get(), false);
+        beam->transform()->SetLocalRotation(Quaternion::identity());
+        beam->transform()->SetLocalScale(prefab->transform()->localScale());
+        if (auto* line = beam->GetComponent<LineRenderer>())
+            line->SetWidthMultiplier(0.8f);
+        _laserBullet = Ref<BaseBullet>(beam->GetComponent<BaseBullet>());
+        if (!_laserBullet)
+            Debug::LogWarning("TrapGun: the beam template of '" + gameObject()->name + "' has no projectile component");
+    }
+    else if (!prefab->transform()->parent())
+        if (VexelPoolManager* pool = VexelPoolManager::Instance())
+            pool->Init(prefab, kBulletCreateCount);
+}
+
+void TrapGun::StartFire()
+{
+    TankGameManager* m = Manager();
+    if (!m || !m->IsPlaying || m->IsCompleted() || !bulletPrefab)
+        return;
+    if (gunType == GunType::Shotgun)
+        StartCoroutine(ShotGunFire());
+    else if (gunType == GunType::Laser)
+        StartCoroutine(LightingGunFire());
+    else
+        StartCoroutine(BaseGunFire());
+}
+
+void TrapGun::StopFire()
+{
+    StopAllCoroutines();
+    if (auto* laser = dynamic_cast<Laser*>(_laserBullet.get()))
+        laser->Hide();
+}
+
+void TrapGun::PlayFireEffect()
+{
+    if (AudioSource* audio = _fireAudio.get(); audio && audio->clip())
+        audio->Play();
+    if (ParticleSystem* ps = fireParticle.get())
+        ps->Play();
+}
+
+void TrapGun::CopyValueToBullet(BaseBullet* b)
+{
+    if (!b)
+        return;
+    b->HurtValue = attackVal;
+    b->MaxDistance = attackFar;
+    b->CriticalChance = criticalChance;
+    b->Impulse = impulse;
+    b->HurtRaidus = hurtRadius;
+    b->MoveSpeed = bulletSpeed;
+    b->ExcludeTag = kExcludeTag;
+    GameObject* owner = _trap ? _trap->gameObject() : gameObject();
+    b->OwnerActor = Ref<GameObject>(owner);
+    b->OwnerTrapGun = Ref<TrapGun>(this);
+    // A pooled copy last fired by a unit must not carry that unit's gun or the hero's burn.
+    b->OwnerGun = {};
+    b->HasContinueFire = false;
+}
+
+Vector3 TrapGun::BulletRandOffset(BaseBullet* b)
+{
+    Vector3 v = Random::insideUnitSphere() * bulletRandOffset;
+    b->transform()->SetForward((b->transform()->forward() * 2 + v).normalized());
+    return v * 5;
+}
+
+BaseBullet* TrapGun::CreateBullet(const Quaternion& rotation)
+{
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    GameObject* prefab = bulletPrefab.get();
+    if (!pool || !prefab)
+        return nullptr;
+    Transform* t = pool->Get(prefab, kBulletCreateCount);
+    BaseBullet* b = t ? t->gameObject()->GetComponent<BaseBullet>() : nullptr;
+    if (!b)
+    {
+        if (t)
+            pool->BackToPool(t);
+        return nullptr;
+    }
+    t->SetParent(nullptr);
+    t->SetLocalScale(prefab->transform()->localScale());
+    t->SetPosition(firePos ? firePos->position() : transform()->position());
+    t->SetRotation(rotation);
+    CopyValueToBullet(b);
+    return b;
+}
+
+void TrapGun::PlayFireAnim()
+{
+    if (Animator* anim = gunFireAnimator.get())
+        anim->Play(fireAnimName);
+}
+
+void TrapGun::FireOneShot()
+{
+    Tank* leader = Leader();
+    if (!leader)
+        return;
+    BaseBullet* b = CreateBullet(transform()->rotation());
+    if (!b)
+        return;
+    Vector3 offset = bulletRandOffset > 0 ? BulletRandOffset(b) : Vector3::zero();
+    // A trap's rocket launcher fires flat arcs, as the units' does.
+    if (auto* shell = dynamic_cast<RocketBomb*>(b); shell && gunType == GunType::StraightRocket)
+        shell->flyHeight = -(firePos ? firePos->position().y : transform()->position().y);
+    b->Send(leader, offset);
+    PlayFireEffect();
+}
+
+Routine TrapGun::BaseGunFire()
+{
+    PlayFireAnim();
+    co_await Seconds(delayLaunch);
+    for (int k = 0; k < continuousFire; ++k)
+    {
+        FireOneShot();
+        co_await Seconds(continuousTime);
+    }
+    StopFire();
+}
+
+Routine TrapGun::ShotGunFire()
+{
+    PlayFireAnim();
+    co_await Seconds(delayLaunch);
+    for (int k = 0; k < continuousFire; ++k)
+    {
+        Tank* leader = Leader();
+        if (leader && bulletCount > 0)
+        {
+            float yaw = transform()->eulerAngles().y;
+            // A fan of one has no step: its single shot leaves at the fan's left edge.
+            float step = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
+            Vector3 up = firePos ? firePos->up() : transform()->up();
+            for (int i = 0; i < bulletCount; ++i)
+            {
+                BaseBullet* b = CreateBullet(Quaternion::AngleAxis(yaw - sendAngle / 2 + i * step, up));
+                if (!b)
+                    break;
+                if (bulletRandOffset > 0)
+                    BulletRandOffset(b);
+                b->Send(leader, Vector3::zero());
+            }
+            PlayFireEffect();
+        }
+        co_await Seconds(continuousTime);
+    }
+    StopFire();
+}
+
+Routine TrapGun::LightingGunFire()
+{
+    PlayFireAnim();
+    co_await Seconds(delayLaunch);
+    float lasts = continuousTime * continuousFire;
+    BaseBullet* beam = _laserBullet.get();
+    Tank* leader = Leader();
+    // Without its beam the shot is skipped: the template itself must never be placed and sent.
+    if (beam && leader)
+    {
+        beam->transform()->SetPosition(firePos ? firePos->position() : transform()->position());
+        beam->transform()->SetForward(transform()->forward());
+        CopyValueToBullet(beam);
+        if (bulletRandOffset > 0)
+            BulletRandOffset(beam);
+        if (auto* laser = dynamic_cast<Laser*>(beam))
+        {
+            GameObject* owner = _trap ? _trap->gameObject() : gameObject();
+            laser->ExcludeTag = owner->tag();
+            laser->OwnerActor = Ref<GameObject>(owner);
+            laser->CheckHurtRate = laserCheckHurtRate;
+            laser->OnceTime = lasts;
+        }
+        beam->Send(leader, Vector3::zero());
+        PlayFireEffect();
+    }
+    co_await Seconds(lasts);
+    StopFire();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZoneTrapTrigger
+
+void ZoneTrapTrigger::Awake()
+{
+    _initPos = transform()->localPosition();
+    if (auto* audio = GetComponent<AudioSource>())
+    {
+        audio->SetPlayOnAwake(false);
+        audio->SetLoop(false);
+        audio->Stop();
+        _as = Ref<AudioSource>(audio);
+    }
+}
+
+bool ZoneTrapTrigger::IsLeader(Collider& other)
+{
+    Tank* leader = Leader();
+    if (!leader)
+        return false;
+    GameObject* go = other.gameObject();
+    Rigidbody* body = other.attachedRigidbody();
+    return go == leader->gameObject() || (body && body->gameObject() == leader->gameObject());
+}
+
+void ZoneTrapTrigger::MoveTo(const Vector3& local)
+{
+    _move.Kill();
+    _move = TweenLocalMove(transform(), local, kMoveTime);
+}
+
+void ZoneTrapTrigger::OnTriggerEnter(Collider& other)
+{
+    TankGameManager* m = Manager();
+    if (!m || m->IsCompleted() || !IsLeader(other))
+        return;
+    _down = true;
+    MoveTo(_initPos - standDownMove);
+    if (AudioSource* audio = _as.get(); audio && audio->clip())
+        audio->Play();
+    for (auto& t : traps)
+        if (BaseTrap* trap = t.get())
+            trap->StartFire();
+}
+
+void ZoneTrapTrigger::OnTriggerExit(Collider& other)
+{
+    if (!IsLeader(other))
+        return;
+    _down = false;
+    MoveTo(_initPos);
+}
