@@ -43,7 +43,7 @@ ATLASES = [
     ("Common", "UI/Atlas/Common", 1024),
     ("SkillIcons", "UI/Game/SkillIcons", 1024),
     ("Battle", "UI/Atlas/Battle", 1024),
-    ("SpecialPops", "UI/Atlas/SpecialPops", 2048),
+    ("BonusPops", "UI/Atlas/BonusPops", 2048),
     ("Guide", "UI/Atlas/Guide", 512),
 ]
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/popups/AirDropPopCtr.h"
-#include "special_pops_fixture.h"
+#include "bonus_pops_fixture.h"
 
 namespace
 {

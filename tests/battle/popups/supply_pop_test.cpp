@@ -4,7 +4,7 @@
 
 #include "battle/popups/SupplyStationPopCtr.h"
 #include "core/services/GameUtil.h"
-#include "special_pops_fixture.h"
+#include "bonus_pops_fixture.h"
 
 namespace
 {

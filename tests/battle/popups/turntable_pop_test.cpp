@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "battle/popups/TurntablePopCtr.h"
-#include "special_pops_fixture.h"
+#include "bonus_pops_fixture.h"
 
 namespace
 {

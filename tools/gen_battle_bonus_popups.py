@@ -4,11 +4,11 @@
     assets/resources/UI/Game/SupplyStationPop.json  the supply station's shop
     assets/resources/UI/Game/AirDropPop.json        the air drop's offer
     assets/resources/UI/Game/TurntablePop.json      the lucky wheel
-    assets-src/art/SpecialPops/*.svg                the wheel (free and video looks), its pointer,
+    assets-src/art/BonusPops/*.svg                the wheel (free and video looks), its pointer,
                                                     the prize mark and the heal icon (packed by
-                                                    tools/art/build.py into "UI/Atlas/SpecialPops")
+                                                    tools/art/build.py into "UI/Atlas/BonusPops")
 
-Run from the repository root: python3 tools/gen_battle_special_popups.py, then python3 tools/art/build.py.
+Run from the repository root: python3 tools/gen_battle_bonus_popups.py, then python3 tools/art/build.py.
 Layout is in the 750 x 1334 reference screen, origin at the centre; every label names its
 localisation key.
 """
@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_garage_ui import COMMON, SKILL_ATLAS, Node, effect, image, skin, stretch, text, write  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ART = os.path.join(ROOT, "assets-src", "art", "SpecialPops")
-ATLAS = "UI/Atlas/SpecialPops"
+ART = os.path.join(ROOT, "assets-src", "art", "BonusPops")
+ATLAS = "UI/Atlas/BonusPops"
 COMMON_ATLAS = "UI/Atlas/Common"
 
 WHITE = [1, 1, 1, 1]
