@@ -12,6 +12,7 @@
 
 #include "battle/manager/TankGameManager.h"
 #include "battle/weapons/BaseBullet.h"
+#include "bench/world.h"
 #include "core/services/pool/VexelPoolManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -32,13 +33,7 @@ constexpr int kUnits = 60;
 
 TankGameManager* BuildBattle(App& app)
 {
-    Debug::SetPrintEnabled(false);
-    Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-battle");
-    Prefs::DeleteAll();
-    Application::SetPlatform(RuntimePlatform::Android);
-    Input::Install();
-    Project::LoadDefault();
-    Templates::InstallSceneLoader();
+    bench::OpenWorld("treadline-bench-battle", bench::Pictures::Off);
     SceneManager::LoadScene("GameScene");
     app.StepFrames(3);
     TankGameManager* m = TankGameManager::Instance();
@@ -86,13 +81,7 @@ void BM_ManagerFrameStep(benchmark::State& state)
 void BM_FightFrame(benchmark::State& state)
 {
     App app;
-    Debug::SetPrintEnabled(false);
-    Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-fight");
-    Prefs::DeleteAll();
-    Application::SetPlatform(RuntimePlatform::Android);
-    Input::Install();
-    Project::LoadDefault();
-    Templates::InstallSceneLoader();
+    bench::OpenWorld("treadline-bench-fight", bench::Pictures::Off);
     SceneManager::LoadScene("GameScene");
     app.StepFrames(3);
     TankGameManager* m = TankGameManager::Instance();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/world.h"
 #include "engine/assets/Template.h"
 #include "engine/core/App.h"
 #include "engine/core/Application.h"
@@ -63,14 +64,8 @@ void BM_HomeFrame(benchmark::State& state)
     QualitySettings::SetAntiAliasing(static_cast<int>(state.range(0)));
     {
         App app;
-        Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-home");
-        Prefs::DeleteAll();
+        bench::OpenWorld("treadline-bench-home", bench::Pictures::On);
         host::Host::Reset();
-        Application::SetPlatform(RuntimePlatform::Android);
-        Input::Install();
-        RegisterRenderLoaders();
-        Project::LoadDefault();
-        Templates::InstallSceneLoader();
         SceneManager::LoadScene("HomeScene");
         app.StepFrames(120); // the scene's entrance animations are over, uploads and first uses done
         Graphics::Finish();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/world.h"
 #include "core/data/GameData.h"
 #include "core/data/models/MergeModel.h"
 #include "engine/assets/Template.h"
@@ -29,15 +30,8 @@ constexpr int64_t kNow = 1'700'000'000;
 
 MergeViewCtr* BuildBoard(App& app)
 {
-    Debug::SetPrintEnabled(false);
-    Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-merge");
-    Prefs::DeleteAll();
+    bench::OpenWorld("treadline-bench-merge", bench::Pictures::On);
     Clock::Set(kNow);
-    Application::SetPlatform(RuntimePlatform::Android);
-    Input::Install();
-    RegisterRenderLoaders();
-    Project::LoadDefault();
-    Templates::InstallSceneLoader();
     // Every cell a tank of its own level, so all 20 produce.
     std::vector<MergeCellVO> board = MergeModel::DefaultBoard();
     for (size_t i = 0; i < board.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bench/world.h"
 #include "core/data/GameData.h"
 #include "core/data/models/MergeModel.h"
 #include "engine/assets/Template.h"
@@ -30,15 +31,8 @@ constexpr int kSteps = 60;
 
 TankStorePopCtr* OpenStore(App& app)
 {
-    Debug::SetPrintEnabled(false);
-    Prefs::Open(std::filesystem::temp_directory_path() / "treadline-bench-store");
-    Prefs::DeleteAll();
+    bench::OpenWorld("treadline-bench-store", bench::Pictures::On);
     Clock::Set(kNow);
-    Application::SetPlatform(RuntimePlatform::Android);
-    Input::Install();
-    RegisterRenderLoaders();
-    Project::LoadDefault();
-    Templates::InstallSceneLoader();
     GameData::SetGuide_TankMerge_IsCompleted(true);
     GameData::SetCoin(1'000'000);
     MergeModel::ResetInstance();

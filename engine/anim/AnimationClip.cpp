@@ -7,6 +7,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
+#include "engine/json/Json.h"
 #include "engine/math/Color.h"
 
 namespace engine

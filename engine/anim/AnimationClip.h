@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/Json.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine
 {
@@ -37,12 +37,15 @@ struct KeyValue
     int count = 0;
 };
 
+// Declared against the JSON library's forward header, so the many files that include an animator
+// do not compile the library itself; the files that read or write clips include engine/json/Json.h.
+template <class T> struct JsonTraits;
 template <> struct JsonTraits<KeyValue>
 {
     static constexpr bool kCustom = true;
     // A number, an array of 1 to 4 numbers, or a colour text "#RRGGBB(AA)".
-    static bool Read(const OrderedJson& v, KeyValue& out);
-    static OrderedJson Write(const KeyValue& v);
+    static bool Read(const nlohmann::ordered_json& v, KeyValue& out);
+    static nlohmann::ordered_json Write(const KeyValue& v);
 };
 
 struct Keyframe

@@ -11,6 +11,7 @@
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/json/Json.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Material.h"

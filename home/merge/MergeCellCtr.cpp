@@ -20,7 +20,7 @@
 #include "core/widgets/drag/QrixDrag.h"
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TransformTweens.h"

@@ -23,7 +23,7 @@
 #include "core/widgets/visual/Particle2DQrix.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Serialize.h"
+#include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
