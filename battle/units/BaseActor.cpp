@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "battle/camera/CameraFollower.h"
 #include "battle/hud/EnemyPosTip.h"
@@ -34,6 +35,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
 
 REGISTER_COMPONENT(BaseActor);
 
@@ -44,21 +47,6 @@ namespace
 constexpr const char* kRimPower = "_RimPower";
 constexpr const char* kOccupiedAudio = "Audio/occupied";
 constexpr const char* kCaptureTipKey = "game_tip_zhanlincg";
-
-std::string ColorText(const Color& c)
-{
-    char buf[16];
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
-    return buf;
-}
-
-std::string NumberText(float v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
 
 bool LevelEnded()
 {
@@ -796,11 +784,47 @@ void BaseActor::ReduceLife(BaseBullet* /*bullet*/, float reduceLife, bool isCrit
 }
 
 void BaseActor::ShowTankTextTip(const std::string& info, const Color& color, float sc, float showDelay,
-                                float /*randX*/, float /*hideDelay*/)
+                                float randX, float hideDelay)
 {
-    // The text comes from the HUD's pooled template onto the UI node.
-    TankGameManager::HandOver("ShowTankTextTip " + info + " " + ColorText(color) + " " + NumberText(sc) +
-                              (showDelay > 0 ? " after " + NumberText(showDelay) : std::string()));
+    // A pooled text on the UI node pops up, rises and fades, then goes back to the pool. Without a
+    // HUD (no UI node, no template) nothing shows.
+    RectTransform* node = _uiNode.get();
+    TankSceneUICtr* hud = TankSceneUICtr::Instance();
+    GameObject* prefab = hud ? hud->tankTextTipPrefab.get() : nullptr;
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    if (!node || !prefab || !pool)
+        return;
+    Transform* t = pool->Get(prefab, 5);
+    auto* rt = dynamic_cast<RectTransform*>(t);
+    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+    if (!rt || !text)
+    {
+        if (t)
+            pool->BackToPool(t);
+        return;
+    }
+    t->SetParent(node, false);
+    KillTweensOf(t);
+    KillTweensOf(text);
+    // The spread and the rise are looks only: they draw from a generator of their own, so a seeded
+    // battle plays the same fight whether or not its texts show.
+    static std::minstd_rand looks(20);
+    std::uniform_real_distribution<float> spread(-randX, randX), rise(20, 70);
+    t->SetLocalScale(Vector3::zero());
+    t->SetLocalPosition(Vector3(randX > 0 ? spread(looks) : 0, 0, 0));
+    text->SetColor(color);
+    text->SetText(info);
+    TweenScale(t, sc, 0.15f).Delay(showDelay).Ease(Ease::OutBack);
+    const Transform* c = center.get();
+    float up = rise(looks) + (c ? c->localPosition().y : 0) + 50;
+    TweenAnchorPosY(rt, rt->anchoredPosition().y + up, 0.8f).Delay(showDelay).Ease(Ease::OutQuart);
+    const float hide = showDelay + 0.7f + hideDelay;
+    Ref<Transform> tip(t);
+    TweenAlpha(text, 0, 0.2f).Delay(hide).OnComplete([tip] {
+        if (VexelPoolManager* p = VexelPoolManager::Instance(); p && tip)
+            p->BackToPool(tip.get());
+    });
+    TweenScale(t, sc * 0.5f, 0.2f).Delay(hide);
 }
 
 void BaseActor::Slow(float during)

@@ -54,6 +54,12 @@ Object::~Object()
     t.free.push_back(slot_);
 }
 
+size_t Object::LiveCount()
+{
+    const auto& t = Table();
+    return t.slots.size() - 1 - t.free.size();
+}
+
 Object* Object::Resolve(uint32_t slot, uint32_t generation)
 {
     auto& t = Table();

@@ -1,6 +1,7 @@
 #pragma once
 // Object: the base of everything that lives in a scene, and Ref<T>, the weak handle to it.
 // A destroyed object reads as null through every Ref, so game code tests a handle as it tests a pointer.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -23,6 +24,8 @@ public:
 
     // Looks up a live object by handle; null once it was destroyed.
     static Object* Resolve(uint32_t slot, uint32_t generation);
+    // Objects alive in the process (scene objects, components, assets): a long run's leak check.
+    static size_t LiveCount();
 
 private:
     uint32_t slot_ = 0;

@@ -41,6 +41,9 @@ struct SchedulerState
 {
     uint64_t nextId = 1;
     std::unordered_map<uint64_t, std::unique_ptr<detail::RoutineRoot>> roots;
+    // The routines of each owner: every deactivated object stops its behaviours' routines, so that
+    // look-up must not walk every routine of the scene.
+    std::unordered_map<const Behaviour*, std::vector<uint64_t>> byOwner;
     std::vector<WaitEntry> frameWaits, fixedWaits, endWaits;
 };
 
@@ -59,6 +62,14 @@ void Finish(uint64_t id)
     // Move out first: destroying the frame may run destructors that touch the scheduler.
     std::unique_ptr<detail::RoutineRoot> hold = std::move(it->second);
     roots.erase(it);
+    auto& byOwner = S().byOwner;
+    if (auto own = byOwner.find(hold->ownerKey); own != byOwner.end())
+    {
+        auto& ids = own->second;
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+        if (ids.empty())
+            byOwner.erase(own);
+    }
     hold.reset();
 }
 
@@ -200,6 +211,7 @@ Coroutine Routines::Start(Behaviour* owner, Routine routine)
     auto* raw = root.get();
     uint64_t id = root->id;
     S().roots[id] = std::move(root);
+    S().byOwner[owner].push_back(id);
     ResumeRoot(raw);
     return {S().roots.count(id) ? id : id};
 }
@@ -217,10 +229,11 @@ void Routines::Stop(Coroutine c)
 
 void Routines::StopAll(const Behaviour* owner)
 {
-    std::vector<uint64_t> ids;
-    for (auto& [id, r] : S().roots)
-        if (r->ownerKey == owner)
-            ids.push_back(id);
+    auto own = S().byOwner.find(owner);
+    if (own == S().byOwner.end())
+        return;
+    // A copy: stopping removes from the owner's list, and the oldest goes first.
+    std::vector<uint64_t> ids = own->second;
     std::sort(ids.begin(), ids.end());
     for (auto id : ids)
         Stop({id});

@@ -4,7 +4,11 @@
 // English texts and table models loaded afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "battle/hud/TankSceneUICtr.h"
 #include "battle/manager/TankGameManager.h"
@@ -35,6 +39,8 @@
 #include "engine/render/RenderLoaders.h"
 #include "engine/render/Screen.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/support/support.h"
 
 namespace battletest
@@ -106,6 +112,35 @@ protected:
     {
         for (const auto& h : TankGameManager::handOvers)
             if (h == call)
+                return true;
+        return false;
+    }
+    // The floating texts over the units (or over one unit), "text #RRGGBB scale" each, the scale as
+    // it is now: 0 until the text pops up, the asked scale from 0.15 s after that until it shrinks.
+    static std::vector<std::string> TextTips(const BaseActor* over = nullptr)
+    {
+        std::vector<std::string> tips;
+        TankSceneUICtr* hud = TankSceneUICtr::Instance();
+        RectTransform* layer = over ? over->UINode() : hud ? hud->lifeBarCanvas.get() : nullptr;
+        if (!layer)
+            return tips;
+        for (Text* t : layer->gameObject()->GetComponentsInChildren<Text>())
+        {
+            if (t->gameObject()->name != "TankTextTip")
+                continue;
+            const Color& c = t->color();
+            auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " #%02X%02X%02X %g", byte(c.r), byte(c.g), byte(c.b),
+                          t->transform()->localScale().x);
+            tips.push_back(t->text() + buf);
+        }
+        return tips;
+    }
+    static bool Tipped(const std::string& tip, const BaseActor* over = nullptr)
+    {
+        for (const auto& t : TextTips(over))
+            if (t == tip)
                 return true;
         return false;
     }

@@ -3,6 +3,8 @@
 // fixtures and the layouts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "battle/hud/EnemyPosTip.h"
 #include "battle/hud/LifeProgressBar.h"
 #include "battle/hud/MultiLifeProgressBar.h"
@@ -263,6 +265,32 @@ TEST_F(MapContentWorld, EveryLayoutHasItsMapControllerAndTheSpecialOnesTheirFixt
             EXPECT_NE(f->gameObject()->GetComponent<SupplyStation>(), nullptr);
         }
     }
+    // Every layout file of every chapter, whoever generated it: the battle needs the map controller
+    // to see its waves (the chapter's last level needs no door: the level-over popup ends it).
+    int layouts = 0;
+    for (const char* map : {"Desert", "Snowfield", "Jungle", "Wasteland"})
+    {
+        const std::filesystem::path dir = Resources::Root() / map;
+        if (!std::filesystem::is_directory(dir))
+            continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        {
+            const std::filesystem::path rel = std::filesystem::relative(entry.path(), Resources::Root());
+            const std::string name = rel.parent_path().filename().string();
+            const bool isLayout = entry.path().extension() == ".json" &&
+                                  (name.rfind("Level", 0) == 0 || rel.stem() == "SupplyLevel");
+            if (!isLayout)
+                continue;
+            const std::string path = (rel.parent_path() / rel.stem()).generic_string();
+            SCOPED_TRACE(path);
+            GameObject* tpl = Template(path.c_str());
+            ASSERT_NE(tpl, nullptr);
+            EXPECT_NE(tpl->GetComponent<GameMapCtr>(), nullptr);
+            ++layouts;
+        }
+    }
+    EXPECT_GE(layouts, 15);
+
     // The two-wave level has obstacles and grass to fight through.
     GameObject* five = Template("Desert/Level5/5_1");
     EXPECT_GE(five->GetComponentsInChildren<MapObs>(true).size(), 3u);

@@ -452,14 +452,30 @@ TEST_F(DropWorld, LifePickupsLeftAtTheEndHealAtOnceWithTheirTipsSpaced)
     Destroy(second->gameObject());
     Frame();
     hero->LifeVal = 10;
-    TankGameManager::handOvers.clear();
     Win(m);
     Run(0.6f);
-    std::vector<std::string> tips;
-    for (const auto& h : TankGameManager::handOvers)
-        if (h.rfind("ShowTankTextTip +", 0) == 0)
-            tips.push_back(h.substr(h.find(" after ") == std::string::npos ? h.size() : h.find(" after ")));
-    EXPECT_EQ(tips, (std::vector<std::string>{"", " after 0.2"})) << "the first at once, the third after 0.2 s";
+    // The scales of the "+" texts over the hero, oldest first.
+    auto heals = [&] {
+        std::vector<float> scales;
+        for (Text* t : hero->UINode()->gameObject()->GetComponentsInChildren<Text>())
+            if (t->text().rfind("+", 0) == 0)
+                scales.push_back(t->transform()->localScale().x);
+        return scales;
+    };
+    ASSERT_EQ(heals().size(), 2u) << "a text for each pickup left";
+    // The first pops up at once; the third waits 0.2 s, so it is still hidden when the first has
+    // popped (0.15 s) and shows 0.05 s later.
+    int frames = 0;
+    while (heals()[0] < 1.3f - 1e-4f && frames++ < 60)
+        Frame();
+    EXPECT_EQ(heals()[1], 0);
+    int wait = 0;
+    while (heals()[1] == 0 && wait < 60)
+    {
+        Frame();
+        ++wait;
+    }
+    EXPECT_NEAR(wait / 60.0f, 0.05f, 2.5f / 60);
     EXPECT_FLOAT_EQ(hero->LifeVal, 10 + 2 * 0.1f * hero->HeroLifeMax());
 }
 } // namespace

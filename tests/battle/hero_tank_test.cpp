@@ -190,14 +190,16 @@ TEST_F(HeroWorld, AHitMeetsTheShieldTheGuardAndTheDodgeBeforeTheTanksLife)
     GameObject* guard = GameObject::Create("Guard", hero->transform());
     hero->_droneProtected = Ref<GameObject>(guard);
     before = bonus();
-    TankGameManager::handOvers.clear();
+    const size_t textsBefore = TextTips(hero).size();
     hero->ReduceLife(nullptr, 40, false);
     EXPECT_EQ(hero->LifeVal, 50);
     EXPECT_FALSE(guard->activeSelf());
     EXPECT_EQ(bonus(), before);
-    EXPECT_EQ(TankGameManager::handOvers.size(), 1u);
-    EXPECT_EQ(TankGameManager::handOvers[0].rfind("ShowTankTextTip", 0), 0u);
-    EXPECT_NE(TankGameManager::handOvers[0].find("#00FF00 0.8"), std::string::npos);
+    // Its green text alone, no damage number; it pops up to 0.8 (looked at below, once the rest
+    // of the hits are done).
+    const std::string guardTip = LocalizationModel::GetInstance().GetValue("game_tip_wrjgd") + " #00FF00";
+    EXPECT_EQ(TextTips(hero).size(), textsBefore + 1);
+    EXPECT_TRUE(Tipped(guardTip + " 0", hero)) << ::testing::PrintToString(TextTips(hero));
 
     // Dodging: with a draw below 0.15 the hit is avoided (the seed is picked to give one).
     uint32_t seed = 1;
@@ -225,6 +227,8 @@ TEST_F(HeroWorld, AHitMeetsTheShieldTheGuardAndTheDodgeBeforeTheTanksLife)
     EXPECT_EQ(hero->LifeVal, 50 - 31);
     EXPECT_EQ(attacker->LifeVal, attackerLife - std::max(1.0f, std::floor(5 - attackerDefence)));
     EXPECT_GT(bonus(), before);
+    Run(0.2f);
+    EXPECT_TRUE(Tipped(guardTip + " 0.8", hero)) << ::testing::PrintToString(TextTips(hero));
 }
 
 TEST_F(HeroWorld, HealsStopAtTheMaximumAndStoreTheLifeForTheRun)
@@ -237,13 +241,13 @@ TEST_F(HeroWorld, HealsStopAtTheMaximumAndStoreTheLifeForTheRun)
         RecoverLifeType base;
         float expectLife;
         bool stored;
-        const char* text; // the "+N" tip, or null
+        const char* text; // the "+N" tip once it has popped up, or null
     };
     const Case cases[] = {
-        {"a tenth of the maximum", 100, 0.1f, RecoverLifeType::MaxLife, 130, true, "ShowTankTextTip +30 #00FF00 1.3"},
-        {"an overshoot stops at the maximum", 290, 0.1f, RecoverLifeType::MaxLife, 300, true, "ShowTankTextTip +10 #00FF00 1.3"},
+        {"a tenth of the maximum", 100, 0.1f, RecoverLifeType::MaxLife, 130, true, "+30 #00FF00 1.3"},
+        {"an overshoot stops at the maximum", 290, 0.1f, RecoverLifeType::MaxLife, 300, true, "+10 #00FF00 1.3"},
         {"under a point shows nothing but is stored", 100, 0.001f, RecoverLifeType::InitLife, 100.3f, true, nullptr},
-        {"of the current life", 100, 0.2f, RecoverLifeType::CurrLife, 120, true, "ShowTankTextTip +20 #00FF00 1.3"},
+        {"of the current life", 100, 0.2f, RecoverLifeType::CurrLife, 120, true, "+20 #00FF00 1.3"},
         {"at full life nothing is stored", 300, 0.5f, RecoverLifeType::InitLife, 300, false, nullptr},
     };
     TankGameManager* m = LoadBattle();
@@ -252,15 +256,17 @@ TEST_F(HeroWorld, HealsStopAtTheMaximumAndStoreTheLifeForTheRun)
     {
         SCOPED_TRACE(c.name);
         GameData::SetLifeValue(1);
-        TankGameManager::handOvers.clear();
         hero->LifeVal = c.life;
+        const size_t texts = TextTips(hero).size();
         hero->HeroRecoverLife(c.change, c.base, 0);
         EXPECT_NEAR(hero->LifeVal, c.expectLife, 1e-3);
         EXPECT_EQ(GameData::LifeValue() != 1, c.stored);
+        EXPECT_EQ(TextTips(hero).size(), texts + (c.text ? 1 : 0));
+        Run(0.2f);
         if (c.text)
-            EXPECT_TRUE(Handed(c.text)) << ::testing::PrintToString(TankGameManager::handOvers);
-        else
-            EXPECT_TRUE(TankGameManager::handOvers.empty());
+        {
+            EXPECT_TRUE(Tipped(c.text, hero)) << ::testing::PrintToString(TextTips(hero));
+        }
     }
 }
 
@@ -311,7 +317,10 @@ TEST_F(HeroContactWorld, ASkillTakenInBattleHealsTheLeaderThroughTheHook)
     // Position 6 heals 0.3 of the initial life, its tip after 0.75 s.
     SkillModel::GetInstance().AddTimeAndValue(6);
     EXPECT_FLOAT_EQ(hero->LifeVal, 190);
-    EXPECT_TRUE(Handed("ShowTankTextTip +90 #00FF00 1.3 after 0.75"));
+    Run(0.6f);
+    EXPECT_TRUE(Tipped("+90 #00FF00 0", hero)) << "still waiting " << ::testing::PrintToString(TextTips(hero));
+    Run(0.35f);
+    EXPECT_TRUE(Tipped("+90 #00FF00 1.3", hero)) << ::testing::PrintToString(TextTips(hero));
 }
 
 TEST_F(HeroContactWorld, AHealthPickupTouchedByTheLeaderHealsAndGoes)

@@ -74,7 +74,7 @@ TEST_F(ProjectileWorld, CriticalHitsFollowTheDrawUpToTheChanceInclusive)
     Shell({0, 0.5f, 0}, {0, 0, 1}, 40, 0, 1)->Send(enemy, Vector3::zero());
     Run(0.6f);
     EXPECT_FLOAT_EQ(enemy->LifeVal, 1000 - 80);
-    EXPECT_TRUE(Handed("ShowTankTextTip -80 #FF0000 1.5"));
+    EXPECT_TRUE(Tipped("-80 #FF0000 1.5", enemy)) << ::testing::PrintToString(TextTips(enemy));
 }
 
 TEST_F(ProjectileWorld, AShellPassesItsOwnSideAndIgnoredObjectsAndEndsOnTheFirstOther)

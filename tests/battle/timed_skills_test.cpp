@@ -440,26 +440,37 @@ TEST_F(DroneHelpWorld, TheDroneHealsItsRowsLifeEveryTwentySecondsNeverBeyondTheM
         {"at full life the tip still shows", max, max},
     };
     Tank::_droneSkill_AddLife_TimeTick = 0;
+    const std::string tip = LocalizationModel::GetInstance().GetValue(Tank::kDroneHealTipKey) + "+50";
+    auto healShown = [&] {
+        for (const auto& t : TextTips(hero))
+            if (t.rfind(tip + " ", 0) == 0)
+                return true;
+        return false;
+    };
+    // The steps taken after each heal, to see its text grown and gone, count toward the next heal.
+    int looked = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        while (healShown())
+        {
+            Step();
+            ++looked;
+        }
         hero->LifeVal = c.life;
         GameData::SetLifeValue(1);
-        TankGameManager::handOvers.clear();
         int steps = 0;
-        while (hero->LifeVal == c.life && steps < 2000 && TankGameManager::handOvers.empty())
+        while (hero->LifeVal == c.life && steps < 2000 && !healShown())
         {
             Step();
             ++steps;
-            if (!TankGameManager::handOvers.empty() && TankGameManager::handOvers.back().find("Drone") == std::string::npos)
-                TankGameManager::handOvers.pop_back();
         }
-        EXPECT_NEAR(steps * kStep, 20, 2 * kStep);
+        EXPECT_NEAR((steps + looked) * kStep, 20, 2 * kStep);
         EXPECT_FLOAT_EQ(hero->LifeVal, c.expect);
         EXPECT_EQ(GameData::LifeValue(), 1) << "the carried life is not written";
-        EXPECT_TRUE(Handed("ShowTankTextTip " + LocalizationModel::GetInstance().GetValue(Tank::kDroneHealTipKey) +
-                           "+50 #00FF00 0.8"))
-            << ::testing::PrintToString(TankGameManager::handOvers);
+        Steps(10);
+        looked = 10;
+        EXPECT_TRUE(Tipped(tip + " #00FF00 0.8", hero)) << ::testing::PrintToString(TextTips(hero));
         EXPECT_FALSE(hero->_droneProtected);
     }
 }

@@ -24,30 +24,42 @@ TEST_F(UnitWorld, AHitCostsItsWholeExcessOverDefenceAndAtLeastOne)
         float defence;
         bool crit;
         float lifeLost;
-        const char* text; // the hand-over of the floating text, or null for none
+        const char* text; // the floating text once it has popped up, or null for none
     };
     const Case cases[] = {
-        {"5 on defence 9", ActorType::Emeny, 5, 9, false, 1, "ShowTankTextTip -1 #FFFFFF 1"},
-        {"10.7 on no defence", ActorType::Emeny, 10.7f, 0, false, 10, "ShowTankTextTip -10 #FFFFFF 1"},
-        {"a critical 1 is still red and big", ActorType::HeroFollower, 3, 9, true, 1, "ShowTankTextTip -1 #FF0000 1.5"},
+        {"5 on defence 9", ActorType::Emeny, 5, 9, false, 1, "-1 #FFFFFF 1"},
+        {"10.7 on no defence", ActorType::Emeny, 10.7f, 0, false, 10, "-10 #FFFFFF 1"},
+        {"a critical 1 is still red and big", ActorType::HeroFollower, 3, 9, true, 1, "-1 #FF0000 1.5"},
         {"a map object shows nothing", ActorType::MapObj, 20, 5, false, 15, nullptr},
     };
+    // The battle's HUD gives the units their UI nodes, where the texts show.
+    LoadBattle();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TankGameManager::handOvers.clear();
         BaseActor* unit = MakeUnit("Unit", c.type, 100, c.defence);
         unit->ReduceLife(nullptr, c.hit, c.crit);
         EXPECT_FLOAT_EQ(unit->LifeVal, 100 - c.lifeLost);
-        bool anyText = false;
-        for (const auto& h : TankGameManager::handOvers)
-            anyText |= h.rfind("ShowTankTextTip", 0) == 0;
+        Run(0.2f);
         if (c.text)
-            EXPECT_TRUE(Handed(c.text)) << ::testing::PrintToString(TankGameManager::handOvers);
+            EXPECT_EQ(TextTips(unit), std::vector<std::string>{c.text});
         else
-            EXPECT_FALSE(anyText);
+            EXPECT_TRUE(TextTips(unit).empty());
         Destroy(unit->gameObject());
     }
+
+    // The text rises and fades, then goes back to the pool for the next one.
+    BaseActor* unit = MakeUnit("Unit", ActorType::Emeny, 100);
+    unit->ReduceLife(nullptr, 10, false);
+    Run(0.3f);
+    RectTransform* tip = nullptr;
+    for (Text* t : unit->UINode()->gameObject()->GetComponentsInChildren<Text>())
+        tip = static_cast<RectTransform*>(t->transform());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GT(tip->anchoredPosition().y, 50) << "it rises";
+    Run(0.8f);
+    EXPECT_TRUE(TextTips(unit).empty()) << "it faded out and went back";
+    EXPECT_FALSE(tip->gameObject()->activeSelf());
 }
 
 TEST_F(UnitWorld, AHitToExactlyNothingKillsAndLaterHitsChangeNothing)

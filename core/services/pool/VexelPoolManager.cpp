@@ -1,5 +1,6 @@
 #include "core/services/pool/VexelPoolManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -208,6 +209,15 @@ void VexelPoolManager::BackEmptyObjectToPool(Transform* tran)
 bool VexelPoolManager::Contains(const std::string& name) const
 {
     return _pool.count(name) != 0;
+}
+
+std::vector<std::string> VexelPoolManager::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, list] : _pool)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int VexelPoolManager::WaitingCount(const std::string& name) const

@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/services/MonoSingleton.h"
 #include "engine/core/GameObject.h"
@@ -60,6 +61,8 @@ public:
     bool Contains(const std::string& name) const;
     // Live objects waiting under name.
     int WaitingCount(const std::string& name) const;
+    // The names that have a list, sorted.
+    std::vector<std::string> Names() const;
 
     void OnDestroy() override;
 
