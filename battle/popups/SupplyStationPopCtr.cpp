@@ -1,9 +1,7 @@
 #include "battle/popups/SupplyStationPopCtr.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "battle/hud/TankSceneUICtr.h"
 #include "battle/popups/BattlePopups.h"
@@ -15,8 +13,6 @@
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
-#include "engine/ui/UITweens.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(SupplyStationPopCtr);
@@ -66,21 +62,9 @@ Routine SupplyStationPopCtr::OpenRoutine(Ref<SupplyStationPopCtr> self)
 {
     {
         SupplyStationPopCtr* me = self.get();
-        // No banner while the player is still learning to merge.
-        if (GameData::Guide_TankMerge_IsCompleted())
-            PluginManager::Instance()->ShowBanner();
-        if (GameObject* b = me->block.get())
-            b->SetActive(true);
-        if (Image* m = me->mask.get())
-            m->SetColor(Color{0, 0, 0, 0});
-        if (RectTransform* c = me->container.get())
-            c->SetLocalScale({0, 0, 0});
         me->ShowDiamonds();
-        if (Image* m = me->mask.get())
-        {
-            Tween fade = TweenAlpha(m, kMaskAlpha, kMaskFade);
-            co_await WaitTween(fade);
-        }
+        Routine enter = OfferPopSteps::Enter(me->block, me->mask, me->container, kMaskAlpha);
+        co_await enter;
     }
     SupplyStationPopCtr* me = self.get();
     if (!me || me->_closing)
@@ -182,22 +166,9 @@ void SupplyStationPopCtr::Buy(SkillBaseVO& vo, ButtonEffect* btn)
     InternalSDK::LogEventWithName("supplystation_buy_success");
 }
 
-void SupplyStationPopCtr::OnClickClose()
-{
-    if (_closing || !gameObject()->activeSelf())
-        return;
-    _closing = true;
-    std::function<void()> done = [self = Ref<SupplyStationPopCtr>(this)]
-    {
-        if (SupplyStationPopCtr* p = self.get())
-            p->_closing = false;
-    };
-    StartCoroutine(OfferPopSteps::Hide(Ref<GameObject>(gameObject()), mask, container, block, std::move(done)));
-}
+void SupplyStationPopCtr::OnClickClose() { OfferPopSteps::Close(this, _closing, mask, container, block); }
 
 void SupplyStationPopCtr::Show()
 {
-    if (_closing)
-        return;
-    OfferPopSteps::Reopen(gameObject(), mask.get(), container.get(), block.get(), kMaskAlpha);
+    OfferPopSteps::Reopen(gameObject(), _closing, mask.get(), container.get(), block.get(), kMaskAlpha);
 }
