@@ -29,14 +29,8 @@ constexpr int kEnNameFont = 25;
 
 AirDropPopCtr* AirDropPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<AirDropPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("AirDropPopCtr: template without AirDropPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<AirDropPopCtr>("AirDropPopCtr", kTemplatePath, parent, BattlePopups::Child,
+                                                 0);
 }
 
 void AirDropPopCtr::Start()
@@ -132,7 +126,10 @@ void AirDropPopCtr::Receive()
     OnClickClose();
 }
 
-void AirDropPopCtr::OnClickClose() { OfferPopSteps::Close(this, _closing, mask, container, block); }
+void AirDropPopCtr::OnClickClose()
+{
+    OfferPopSteps::Close(this, _closing, mask, container, block);
+}
 
 void AirDropPopCtr::Show()
 {

@@ -12,7 +12,8 @@
 
 using namespace engine;
 
-Routine OfferPopSteps::Enter(Ref<GameObject> block, Ref<Image> mask, Ref<RectTransform> container, float maskAlpha)
+Routine OfferPopSteps::Enter(Ref<GameObject> block, Ref<Image> mask, Ref<RectTransform> container,
+                             float maskAlpha)
 {
     if (GameData::Guide_TankMerge_IsCompleted())
         PluginManager::Instance()->ShowBanner();
@@ -40,8 +41,8 @@ Sequence OfferPopSteps::PopIn(RectTransform* container)
     return pop;
 }
 
-void OfferPopSteps::Reopen(GameObject* pop, bool closing, Image* mask, RectTransform* container, GameObject* block,
-                           float maskAlpha)
+void OfferPopSteps::Reopen(GameObject* pop, bool closing, Image* mask, RectTransform* container,
+                           GameObject* block, float maskAlpha)
 {
     if (!pop || closing || pop->activeSelf())
         return;
@@ -78,8 +79,8 @@ void OfferPopSteps::Close(Behaviour* pop, bool& closing, Ref<Image> mask, Ref<Re
         if (self)
             *flag = false;
     };
-    pop->StartCoroutine(Hide(Ref<GameObject>(pop->gameObject()), std::move(mask), std::move(container), std::move(block),
-                             std::move(done)));
+    pop->StartCoroutine(Hide(Ref<GameObject>(pop->gameObject()), std::move(mask), std::move(container),
+                             std::move(block), std::move(done)));
 }
 
 Routine OfferPopSteps::Hide(Ref<GameObject> pop, Ref<Image> mask, Ref<RectTransform> container, Ref<GameObject> block,

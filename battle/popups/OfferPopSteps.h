@@ -34,8 +34,8 @@ public:
     // The hidden popup back on screen: its object on, block on, the mask fades to maskAlpha, the panel
     // pops in and the block goes off. Nothing when the popup is already on screen or still closing
     // (its close would hide it again under the player's eyes).
-    static void Reopen(engine::GameObject* pop, bool closing, engine::Image* mask, engine::RectTransform* container,
-                       engine::GameObject* block, float maskAlpha);
+    static void Reopen(engine::GameObject* pop, bool closing, engine::Image* mask,
+                       engine::RectTransform* container, engine::GameObject* block, float maskAlpha);
     // The close button: Hide as a routine of pop, with closing up until the popup is hidden. Nothing
     // while the popup is hidden already or closing, so a second click does not start a second close.
     static void Close(engine::Behaviour* pop, bool& closing, engine::Ref<engine::Image> mask,

@@ -29,14 +29,8 @@ int64_t Spendable() { return static_cast<int64_t>(GameData::Diamond()) + GameDat
 
 SupplyStationPopCtr* SupplyStationPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<SupplyStationPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("SupplyStationPopCtr: template without SupplyStationPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<SupplyStationPopCtr>("SupplyStationPopCtr", kTemplatePath, parent,
+                                                       BattlePopups::Child, 0);
 }
 
 void SupplyStationPopCtr::Start()
@@ -166,7 +160,10 @@ void SupplyStationPopCtr::Buy(SkillBaseVO& vo, ButtonEffect* btn)
     InternalSDK::LogEventWithName("supplystation_buy_success");
 }
 
-void SupplyStationPopCtr::OnClickClose() { OfferPopSteps::Close(this, _closing, mask, container, block); }
+void SupplyStationPopCtr::OnClickClose()
+{
+    OfferPopSteps::Close(this, _closing, mask, container, block);
+}
 
 void SupplyStationPopCtr::Show()
 {

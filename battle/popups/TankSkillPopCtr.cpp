@@ -58,14 +58,8 @@ void ShowTakenTip(const SkillBaseVO& vo, float y)
 
 TankSkillPopCtr* TankSkillPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TankSkillPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("TankSkillPopCtr: template without TankSkillPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<TankSkillPopCtr>("TankSkillPopCtr", kTemplatePath, parent,
+                                                   BattlePopups::Child, 0);
 }
 
 void TankSkillPopCtr::Start()

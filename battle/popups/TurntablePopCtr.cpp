@@ -53,17 +53,10 @@ void PlaySound(const char* path)
 
 TurntablePopCtr* TurntablePopCtr::Open(Transform* parent, std::function<void()> onClosed)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TurntablePopCtr>() : nullptr;
+    auto* pop = BattlePopups::PlacePop<TurntablePopCtr>("TurntablePopCtr", kTemplatePath, parent,
+                                                        BattlePopups::Child, 0);
     if (!pop)
-    {
-        if (go)
-        {
-            Debug::LogError(std::string("TurntablePopCtr: template without TurntablePopCtr ") + kTemplatePath);
-            Destroy(go);
-        }
         return nullptr;
-    }
     pop->OnClosed = std::move(onClosed);
     return pop;
 }
