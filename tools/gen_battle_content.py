@@ -5,7 +5,7 @@
 # Usage: python3 tools/gen_battle_content.py   (from the repository root, after the other
 # gen_battle_*.py: the chapters' units are made from their templates; rewrites what it owns, keeps
 # skins that already exist)
-import json, math, os, random, struct, zlib
+import json, math, os, random, struct, wave, zlib
 
 RES = "assets/resources"
 TANKS = range(1, 7)
@@ -520,8 +520,10 @@ def box(name, layer, pos, scale):
     return n
 
 
-def layout(name, crates, enemies, neutral):
-    # Floor 12 x 24 around the layout's origin; the hero starts near z = -5.
+def arena(crates, crate_life=None):
+    # Every layout's ground: the floor 12 x 24 around the layout's origin, its border walls and the
+    # crates at (x, z), with their colours; crates with a life are map obstacles that can be shot.
+    # Returns (children, colours) for the layout to add to.
     children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
                 box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
@@ -530,26 +532,51 @@ def layout(name, crates, enemies, neutral):
     colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     for i, (x, z) in enumerate(crates):
         children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
+        if crate_life is not None:
+            children[-1]["components"].append({"type": "MapObs", "life": crate_life})
         colours.append(("Crate%d" % (i + 1), CRATE))
+    return children, colours
+
+
+def exit_door():
+    # The exit: the barrier (the first renderer) sinks into the ground with the door and is then
+    # hidden; the gate (the first child, holding the first box collider) rises from 2 below the
+    # ground to just under it, its trigger tall enough to meet the hero; the door's effect marks the
+    # way out where the gate stood. Its barrier is coloured "Door/Barrier".
+    return {"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
+            "children": [{"name": "Gate", "components": [
+                             {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 1.2]}]},
+                         part("Barrier", CUBE, (0, 0.5, 0), (4.8, 1, 0.4))]}
+
+
+def path_grid():
+    # The path grid comes first in a layout; the battle fits its width and collision diameter
+    # before scanning. Obstacles and walls block it.
+    return {"type": "PathFinding", "scanOnStartup": False,
+            "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
+                        "collision": {"diameter": 1.5, "mask": (1 << OBS) | (1 << OTHER)}}]}
+
+
+def save_wav(path, samples, rate=22050):
+    # Mono 16-bit, the samples clipped to [-1, 1].
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
+
+
+def layout(name, crates, enemies, neutral):
+    # The hero starts near z = -5.
+    children, colours = arena(crates)
     for i, (tpl, x, z, yaw) in enumerate(enemies):
         children.append({"template": "Units/" + tpl, "name": "%s%d" % (tpl, i + 1),
                          "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
     x, z = neutral
     children.append({"template": "Units/Neutral", "name": "Neutral1", "transform": {"position": [x, 0, z]}})
-    # The exit: the barrier (the first renderer) sinks into the ground with the door and is then
-    # hidden; the gate (the first child, holding the first box collider) rises from 2 below the
-    # ground to just under it, its trigger tall enough to meet the hero; the door's effect marks the
-    # way out where the gate stood.
-    door = {"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
-            "children": [{"name": "Gate", "components": [
-                             {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 1.2]}]},
-                         part("Barrier", CUBE, (0, 0.5, 0), (4.8, 1, 0.4))]}
-    children.append(door)
+    children.append(exit_door())
     colours.append(("Door/Barrier", DOOR))
-    # The path grid comes first; the battle fits its width and collision diameter before scanning.
-    grid = {"type": "PathFinding", "scanOnStartup": False,
-            "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
-                        "collision": {"diameter": 1.5, "mask": (1 << OBS) | (1 << OTHER)}}]}
+    grid = path_grid()
     # The map controller holds the later waves (none here) and the boss flag.
     return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
                                                 "states": [colour_state("idle", colours)]},

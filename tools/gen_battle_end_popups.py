@@ -52,8 +52,6 @@ class Placed(Node):
 
     def dump(self):
         d = super().dump()
-        if self.transform:
-            d["transform"] = self.transform
         if self.layer:
             d["layer"] = self.layer
         return d

@@ -3,11 +3,12 @@
 # spawner level 9_2 and the flier level 8_2) and the test model of the animation and path test
 # components under tests/battle/data.
 # Usage: python3 tools/gen_battle_fliers.py   (from the repository root; rewrites what it owns)
-import math, os, struct, sys, wave
+import math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_content import (CHARRED, CONE, CUBE, CYLINDER, ENEMY_BARS, PLANAR_YAW, RES, SAND, SAND_DARK,  # noqa: E402
-                                SPHERE, TRACK, box, colour_state, gun, part, unit_animator, write_json)
+from gen_battle_content import (CHARRED, CONE, CUBE, CYLINDER, ENEMY_BARS, PLANAR_YAW, RES, SPHERE,  # noqa: E402
+                                TRACK, arena, colour_state, exit_door, gun, part, path_grid, save_wav,
+                                unit_animator, write_json)
 
 PURPLE, DARK_PURPLE, ROTOR = (0.6, 0.3, 0.85, 1), (0.36, 0.16, 0.52, 1), (0.85, 0.8, 0.95, 1)
 GUNSHIP, GUNSHIP_DARK, POD = (0.3, 0.33, 0.4, 1), (0.18, 0.2, 0.25, 1), (0.75, 0.2, 0.18, 1)
@@ -16,7 +17,6 @@ KHAKI, KHAKI_DARK = (0.55, 0.5, 0.32, 1), (0.35, 0.32, 0.2, 1)
 HERO_BLUE, HERO_BLUE_DARK = (0.25, 0.5, 0.85, 1), (0.15, 0.3, 0.55, 1)
 SKIN, RIFLE = (0.86, 0.7, 0.55, 1), (0.15, 0.15, 0.15, 1)
 OLIVE, OLIVE_DARK = (0.4, 0.45, 0.25, 1), (0.26, 0.3, 0.16, 1)
-CRATE = (0.55, 0.38, 0.2, 1)
 DOOR_GLOW = (0.95, 0.6, 0.15, 1)
 BOSS_BAR = {"lifeBarPrefab": {"res": "UI/Game/LifeBarBoss"}, "lifeBarScale": 1.4, "lifeBarOffsetY": 110}
 HERO_BARS = {"lifeBarPrefab": {"res": "UI/Game/LifeBarHero"}}
@@ -260,16 +260,8 @@ COMMANDER = {
 
 
 def layout(name, crates, units, door=True, boss=False):
-    # Floor 12 x 24 around the layout's origin, border walls; the hero starts near z = -5.
-    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
-                box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
-                box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
-                box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
-                box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
-    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
-    for i, (x, z) in enumerate(crates):
-        children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
-        colours.append(("Crate%d" % (i + 1), CRATE))
+    # The hero starts near z = -5.
+    children, colours = arena(crates)
     counts = {}
     for tpl, x, z, yaw in units:
         counts[tpl] = counts.get(tpl, 0) + 1
@@ -277,14 +269,9 @@ def layout(name, crates, units, door=True, boss=False):
                           "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
     if door:
         # As on the first levels: the barrier sinks, the gate's trigger meets the hero.
-        children.append({"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
-                         "children": [{"name": "Gate", "components": [
-                                          {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 1.2]}]},
-                                      part("Barrier", CUBE, (0, 0.5, 0), (4.8, 1, 0.4))]})
+        children.append(exit_door())
         colours.append(("Door/Barrier", DOOR_GLOW))
-    grid = {"type": "PathFinding", "scanOnStartup": False,
-            "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
-                        "collision": {"diameter": 1.5, "mask": (1 << 8) | (1 << 9)}}]}
+    grid = path_grid()
     # The map controller: one wave; the chapter's last level is a boss level.
     return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
                                                 "states": [colour_state("idle", colours)]},
@@ -315,11 +302,7 @@ def flier_loop(path):
         beat = 0.6 + 0.4 * math.sin(2 * math.pi * 12 * t)
         s = 0.5 * math.sin(2 * math.pi * 110 * t) + 0.25 * math.sin(2 * math.pi * 220 * t)
         samples.append(0.4 * beat * s)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
+    save_wav(path, samples, rate)
 
 
 def anim_path_test():

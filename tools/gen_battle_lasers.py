@@ -2,11 +2,12 @@
 # the laser tank, the sweeping laser tank, the beam's hum and tank 5's hero models with their laser
 # main gun (run it after gen_battle_content.py, which writes the other hero models).
 # Usage: python3 tools/gen_battle_lasers.py   (from the repository root; rewrites what it owns)
-import copy, math, os, struct, sys, wave
+import copy, math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_battle_content as base
-from gen_battle_content import CUBE, CYLINDER, SPHERE, STAGES, TRACK, enemy_unit, gun, hero_tank, part, write_json
+from gen_battle_content import (CUBE, CYLINDER, SPHERE, STAGES, TRACK, enemy_unit, gun, hero_tank, part,
+                                save_wav, write_json)
 from gen_battle_projectiles import particles, tank_parts
 
 RES = base.RES
@@ -102,11 +103,7 @@ def laser_hum(path):
         s = (0.45 * math.sin(2 * math.pi * 120 * t) + 0.25 * math.sin(2 * math.pi * 360 * t)
              + 0.15 * math.sin(2 * math.pi * 1210 * t + 3 * math.sin(2 * math.pi * 30 * t)))
         samples.append(0.7 * env * s)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
+    save_wav(path, samples, rate)
 
 
 def main():

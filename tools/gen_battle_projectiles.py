@@ -4,12 +4,12 @@
 # enemies that fire them; the levels 6_1 and 7_1 of the first chapter; and the launch and arming
 # sounds.
 # Usage: python3 tools/gen_battle_projectiles.py   (from the repository root; rewrites what it owns)
-import math, os, random, struct, sys, wave
+import math, os, random, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_battle_content as base
 from gen_battle_content import (CONE, CUBE, CYLINDER, QUAD, SPHERE, ENEMY_BARS, TRACK, TYRE, CHARRED, WARN,
-                                colour_state, enemy_unit, gun, part, unit_animator, write_json)
+                                colour_state, enemy_unit, gun, part, save_wav, unit_animator, write_json)
 
 RES = base.RES
 # Layers the shots aim at (assets/project.json): shots of enemies and traps meet the hero's side.
@@ -299,14 +299,6 @@ def materials():
 
 
 RATE = 22050
-
-
-def save_wav(path, samples):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
 
 
 def sounds():

@@ -4,11 +4,12 @@
 # of the desert's levels; the chapter generator owns those files, so they are not written here.
 # Usage: python3 tools/gen_battle_traps.py   (from the repository root, after gen_battle_content.py
 # and gen_battle_lasers.py; rewrites what it owns)
-import copy, json, math, os, struct, sys, wave
+import copy, json, math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND, SAND_DARK, SPHERE,  # noqa: E402
-                                box, colour_state, part, unit_animator, write_json)
+from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND_DARK, SPHERE,  # noqa: E402
+                                arena, box, colour_state, exit_door, part, path_grid, save_wav, unit_animator,
+                                write_json)
 from gen_battle_projectiles import particles  # noqa: E402
 
 OLIVE, OLIVE_DARK = (0.36, 0.4, 0.22, 1), (0.22, 0.25, 0.14, 1)
@@ -16,7 +17,6 @@ STEEL, STEEL_DARK = (0.5, 0.52, 0.56, 1), (0.3, 0.31, 0.34, 1)
 WARN_RED, HAZARD = (1.0, 0.15, 0.1, 1), (0.95, 0.78, 0.1, 1)
 BARREL_RED, BAND = (0.78, 0.22, 0.12, 1), (0.2, 0.2, 0.22, 1)
 TRAP_YELLOW = (1.0, 0.85, 0.2, 1)
-CRATE = (0.55, 0.38, 0.2, 1)
 DOOR_GLOW = (0.95, 0.6, 0.15, 1)
 RATE = 22050
 
@@ -165,18 +165,9 @@ def plate(trap_paths=None):
 
 
 def layout(name, crates, walls, units, waves=()):
-    # Floor 12 x 24 around the layout's origin, border walls, the exit door; the hero starts near
-    # z = -5. units: (template path, name, x, z, yaw); walls: (name, x, z, width, depth).
-    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
-                box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
-                box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
-                box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
-                box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
-    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
-    for i, (x, z) in enumerate(crates):
-        children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
-        children[-1]["components"].append({"type": "MapObs", "life": 60})
-        colours.append(("Crate%d" % (i + 1), CRATE))
+    # The exit door; the hero starts near z = -5. units: (template path, name, x, z, yaw); walls:
+    # (name, x, z, width, depth).
+    children, colours = arena(crates, crate_life=60)
     for wname, x, z, w, d in walls:
         children.append(box(wname, "Other", (x, 0.5, z), (w, 1, d)))
         colours.append((wname, SAND_DARK))
@@ -196,14 +187,9 @@ def layout(name, crates, walls, units, waves=()):
         wname = "Wave%d" % (i + 2)
         children.append({"name": wname, "children": [place(u) for u in wave_units]})
         wave_refs.append(wname)
-    children.append({"name": "Door", "tag": "Door", "transform": {"position": [0, 0, 10.5]},
-                     "children": [{"name": "Gate", "components": [
-                                      {"type": "BoxCollider", "isTrigger": True, "size": [5, 4, 1.2]}]},
-                                  part("Barrier", CUBE, (0, 0.5, 0), (4.8, 1, 0.4))]})
+    children.append(exit_door())
     colours.append(("Door/Barrier", DOOR_GLOW))
-    grid = {"type": "PathFinding", "scanOnStartup": False,
-            "graphs": [{"width": 24, "depth": 48, "nodeSize": 0.5, "center": [0, 0, 0],
-                        "collision": {"diameter": 1.5, "mask": (1 << 8) | (1 << 9)}}]}
+    grid = path_grid()
     ctr = {"type": "GameMapCtr"}
     if wave_refs:
         ctr["nextEnemyNode"] = wave_refs
@@ -251,14 +237,6 @@ def level_9_1():
              ("Units/ShotgunTank", "ShotgunTank1", 3.8, 7.2, 180),
              ("Units/LaserTank", "LaserTank1", -0.5, 8.8, 180)]
     return layout("9_1", [(-4.5, -3.5), (4.5, 3.5)], [], units)
-
-
-def save_wav(path, samples):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
 
 
 def sounds():

@@ -44,6 +44,8 @@ class Node:
         self.children = []
         self.active = active
         self.tag = None
+        # A transform of its own besides the rectangle (a popup's depth, a turned part); written last.
+        self.transform = None
 
     def add(self, *children):
         for c in children:
@@ -73,6 +75,8 @@ class Node:
         d["components"] = [resolve(c) for c in self.components]
         if self.children:
             d["children"] = [c.dump() for c in self.children]
+        if self.transform:
+            d["transform"] = self.transform
         return d
 
 

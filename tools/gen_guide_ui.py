@@ -74,19 +74,6 @@ def guide_layer():
     return root
 
 
-_plain_dump = Node.dump
-
-
-def _dump(self):
-    d = _plain_dump(self)
-    if getattr(self, "transform", None):
-        d["transform"] = self.transform
-    return d
-
-
-Node.dump = _dump
-
-
 def place_in_scene():
     with open(SCENE, encoding="utf-8") as f:
         scene = json.load(f)

@@ -52,19 +52,6 @@ def pop_root(name):
     return root
 
 
-_plain_dump = Node.dump
-
-
-def _dump(self):
-    d = _plain_dump(self)
-    if getattr(self, "transform", None):
-        d["transform"] = self.transform
-    return d
-
-
-Node.dump = _dump
-
-
 # ---------------------------------------------------------------- tank store
 PANEL_H = 390
 CELL_W, CELL_H = 200, 270

@@ -3,14 +3,11 @@
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/Tank.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/GunSteps.h"
 #include "battle/weapons/Laser.h"
-#include "battle/weapons/RocketBomb.h"
-#include "core/services/pool/VexelPoolManager.h"
-#include "engine/core/Debug.h"
-#include "engine/core/Time.h"
 #include "engine/core/RegisterComponent.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/tween/TransformTweens.h"
 
 REGISTER_COMPONENT(BaseTrap);
@@ -21,8 +18,6 @@ using namespace engine;
 
 namespace
 {
-constexpr int kBulletCreateCount = 5;
-
 TankGameManager* Manager() { return TankGameManager::Instance(); }
 
 Tank* Leader()
@@ -58,45 +53,23 @@ void BaseTrap::StopFire()
 
 void TrapGun::Awake()
 {
-    if (auto* audio = GetComponent<AudioSource>())
-    {
-        audio->SetLoop(false);
-        audio->SetPlayOnAwake(false);
-        _fireAudio = Ref<AudioSource>(audio);
-    }
+    _fireAudio = Ref<AudioSource>(GunSteps::TakeFireAudio(this));
     if (!firePos)
         firePos = Ref<Transform>(transform());
 }
 
 void TrapGun::Start()
 {
-    if (ParticleSystem* ps = fireParticle.get())
-    {
-        ps->Stop();
-        if (auto* audio = ps->gameObject()->GetComponent<AudioSource>())
-        {
-            audio->SetPlayOnAwake(false);
-            audio->Stop();
-        }
-    }
+    GunSteps::QuietFlash(fireParticle.get());
     GameObject* prefab = bulletPrefab.get();
     if (!prefab)
         return;
+    // The muzzle is the trap gun's own object unless the layout names another (Awake).
     if (gunType == GunType::Laser)
-    {
-        // The trap's own beam, kept under the muzzle; it is placed at every shot.
-        GameObject* beam = Instantiate(prefab, firePos.get(), false);
-        beam->transform()->SetLocalRotation(Quaternion::identity());
-        beam->transform()->SetLocalScale(prefab->transform()->localScale());
-        if (auto* line = beam->GetComponent<LineRenderer>())
-            line->SetWidthMultiplier(0.8f);
-        _laserBullet = Ref<BaseBullet>(beam->GetComponent<BaseBullet>());
-        if (!_laserBullet)
-            Debug::LogWarning("TrapGun: the beam template of '" + gameObject()->name + "' has no projectile component");
-    }
-    else if (!prefab->transform()->parent())
-        if (VexelPoolManager* pool = VexelPoolManager::Instance())
-            pool->Init(prefab, kBulletCreateCount);
+        _laserBullet =
+            Ref<BaseBullet>(GunSteps::MakeBeam(prefab, firePos.get(), "TrapGun", gameObject()->name));
+    else
+        GunSteps::FillPool(prefab);
 }
 
 void TrapGun::StartFire()
@@ -148,30 +121,15 @@ void TrapGun::CopyValueToBullet(BaseBullet* b)
 
 Vector3 TrapGun::BulletRandOffset(BaseBullet* b)
 {
-    Vector3 v = Random::insideUnitSphere() * bulletRandOffset;
-    b->transform()->SetForward((b->transform()->forward() * 2 + v).normalized());
-    return v * 5;
+    return GunSteps::Spread(b, bulletRandOffset);
 }
 
 BaseBullet* TrapGun::CreateBullet(const Quaternion& rotation)
 {
-    VexelPoolManager* pool = VexelPoolManager::Instance();
-    GameObject* prefab = bulletPrefab.get();
-    if (!pool || !prefab)
-        return nullptr;
-    Transform* t = pool->Get(prefab, kBulletCreateCount);
-    BaseBullet* b = t ? t->gameObject()->GetComponent<BaseBullet>() : nullptr;
-    if (!b)
-    {
-        if (t)
-            pool->BackToPool(t);
-        return nullptr;
-    }
-    t->SetParent(nullptr);
-    t->SetLocalScale(prefab->transform()->localScale());
-    t->SetPosition(firePos ? firePos->position() : transform()->position());
-    t->SetRotation(rotation);
-    CopyValueToBullet(b);
+    Vector3 muzzle = firePos ? firePos->position() : transform()->position();
+    BaseBullet* b = GunSteps::PooledBullet(bulletPrefab.get(), muzzle, rotation);
+    if (b)
+        CopyValueToBullet(b);
     return b;
 }
 
@@ -190,9 +148,7 @@ void TrapGun::FireOneShot()
     if (!b)
         return;
     Vector3 offset = bulletRandOffset > 0 ? BulletRandOffset(b) : Vector3::zero();
-    // A trap's rocket launcher fires flat arcs, as the units' does.
-    if (auto* shell = dynamic_cast<RocketBomb*>(b); shell && gunType == GunType::StraightRocket)
-        shell->flyHeight = -(firePos ? firePos->position().y : transform()->position().y);
+    GunSteps::FlattenArc(b, gunType, firePos ? firePos->position().y : transform()->position().y);
     b->Send(leader, offset);
     PlayFireEffect();
 }
@@ -219,12 +175,11 @@ Routine TrapGun::ShotGunFire()
         if (leader && bulletCount > 0)
         {
             float yaw = transform()->eulerAngles().y;
-            // A fan of one has no step: its single shot leaves at the fan's left edge.
-            float step = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
             Vector3 up = firePos ? firePos->up() : transform()->up();
             for (int i = 0; i < bulletCount; ++i)
             {
-                BaseBullet* b = CreateBullet(Quaternion::AngleAxis(yaw - sendAngle / 2 + i * step, up));
+                BaseBullet* b =
+                    CreateBullet(Quaternion::AngleAxis(GunSteps::FanYaw(yaw, sendAngle, bulletCount, i), up));
                 if (!b)
                     break;
                 if (bulletRandOffset > 0)

@@ -5,7 +5,8 @@
 //
 // A trap gun is not a unit and not a BaseGun: it has its own copy of the gun values, takes
 // projectiles of any kind from the pool and fires a burst by the routine of its gun type (single
-// shots, a fan, its own laser beam), always at the leader. Its projectiles spare only objects
+// shots, a fan, its own laser beam), always at the leader. The steps it takes as a unit's gun does
+// (pool, beam, spread, flat arcs, fan) are GunSteps. Its projectiles spare only objects
 // tagged "FX" (the traps' own bodies), so the hero, enemies and obstacles in the way are all hit;
 // a beam goes by its layer mask instead.
 #include <string>

@@ -1,22 +1,17 @@
 #include "battle/popups/AirDropPopCtr.h"
 
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "battle/manager/TankGameManager.h"
 #include "battle/popups/BattlePopups.h"
 #include "battle/popups/OfferPopSteps.h"
 #include "battle/units/Tank.h"
-#include "core/data/GameData.h"
 #include "core/data/skills/SkillModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/RewardedVideo.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
-#include "engine/ui/UITweens.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(AirDropPopCtr);
@@ -34,14 +29,8 @@ constexpr int kEnNameFont = 25;
 
 AirDropPopCtr* AirDropPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<AirDropPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("AirDropPopCtr: template without AirDropPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<AirDropPopCtr>("AirDropPopCtr", kTemplatePath, parent, BattlePopups::Child,
+                                                 0);
 }
 
 void AirDropPopCtr::Start()
@@ -56,15 +45,6 @@ Routine AirDropPopCtr::OpenRoutine(Ref<AirDropPopCtr> self)
 {
     {
         AirDropPopCtr* me = self.get();
-        // No banner while the player is still learning to merge.
-        if (GameData::Guide_TankMerge_IsCompleted())
-            PluginManager::Instance()->ShowBanner();
-        if (GameObject* b = me->block.get())
-            b->SetActive(true);
-        if (Image* m = me->mask.get())
-            m->SetColor(Color{0, 0, 0, 0});
-        if (RectTransform* c = me->container.get())
-            c->SetLocalScale({0, 0, 0});
         if (Text* tip = me->txtTip.get())
         {
             if (!LocalizationModel::GetInstance().IsChinese())
@@ -73,11 +53,8 @@ Routine AirDropPopCtr::OpenRoutine(Ref<AirDropPopCtr> self)
             if (MapVO* map = manager ? manager->CurrMapVO() : nullptr)
                 tip->SetText(map->airdropTip);
         }
-        if (Image* m = me->mask.get())
-        {
-            Tween fade = TweenAlpha(m, kMaskAlpha, kMaskFade);
-            co_await WaitTween(fade);
-        }
+        Routine enter = OfferPopSteps::Enter(me->block, me->mask, me->container, kMaskAlpha);
+        co_await enter;
     }
     AirDropPopCtr* me = self.get();
     if (!me)
@@ -151,20 +128,10 @@ void AirDropPopCtr::Receive()
 
 void AirDropPopCtr::OnClickClose()
 {
-    if (_closing || !gameObject()->activeSelf())
-        return;
-    _closing = true;
-    std::function<void()> done = [self = Ref<AirDropPopCtr>(this)]
-    {
-        if (AirDropPopCtr* p = self.get())
-            p->_closing = false;
-    };
-    StartCoroutine(OfferPopSteps::Hide(Ref<GameObject>(gameObject()), mask, container, block, std::move(done)));
+    OfferPopSteps::Close(this, _closing, mask, container, block);
 }
 
 void AirDropPopCtr::Show()
 {
-    if (_closing)
-        return;
-    OfferPopSteps::Reopen(gameObject(), mask.get(), container.get(), block.get(), kMaskAlpha);
+    OfferPopSteps::Reopen(gameObject(), _closing, mask.get(), container.get(), block.get(), kMaskAlpha);
 }

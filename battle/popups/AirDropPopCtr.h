@@ -24,7 +24,6 @@ class AirDropPopCtr : public MonoSingleton<AirDropPopCtr>
 public:
     static constexpr const char* kTemplatePath = "UI/Game/AirDropPop";
     static constexpr float kMaskAlpha = 0.7f;
-    static constexpr float kMaskFade = 0.15f;
     static constexpr float kTipY = 300;
     // The heal: 1000 times the maximum life, so always up to the maximum.
     static constexpr float kHealTimes = 1000;

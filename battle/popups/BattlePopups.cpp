@@ -32,6 +32,12 @@ Transform* BattlePopups::HudRoot()
     return hud->transform();
 }
 
+void BattlePopups::DropWithout(GameObject* go, const char* type, const char* templatePath)
+{
+    Debug::LogError(std::string(type) + ": template without " + type + " " + templatePath);
+    Destroy(go);
+}
+
 GameObject* BattlePopups::Place(const char* templatePath, Transform* parent, Placement placement, float z)
 {
     if (!parent)

@@ -35,6 +35,18 @@ public:
     // A copy of the template placed under parent; null (logged) when either is missing.
     static engine::GameObject* Place(const char* templatePath, engine::Transform* parent, Placement placement,
                                      float z);
+    // Place, then the popup's own component T on the copy; null (logged, the copy destroyed) when the
+    // template lacks it, so no caller drives a popup without its controller. type names T in the log.
+    template <class T>
+    static T* PlacePop(const char* type, const char* templatePath, engine::Transform* parent,
+                       Placement placement, float z)
+    {
+        engine::GameObject* go = Place(templatePath, parent, placement, z);
+        T* pop = go ? go->template GetComponent<T>() : nullptr;
+        if (go && !pop)
+            DropWithout(go, type, templatePath);
+        return pop;
+    }
 
     // The skill choice of a level-up.
     static TankSkillPopCtr* ShowSkillSelectPop();
@@ -54,4 +66,7 @@ public:
     static AirDropPopCtr* ShowDropAirBox();
     // The lucky wheel between two levels; onClosed hands the run back.
     static TurntablePopCtr* ShowTurntablePop(std::function<void()> onClosed);
+
+private:
+    static void DropWithout(engine::GameObject* go, const char* type, const char* templatePath);
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/data/GameData.h"
 #include "core/data/tables/SkillRows.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Text.h"
@@ -10,6 +11,24 @@
 #include "platform/ads/PluginManager.h"
 
 using namespace engine;
+
+Routine OfferPopSteps::Enter(Ref<GameObject> block, Ref<Image> mask, Ref<RectTransform> container,
+                             float maskAlpha)
+{
+    if (GameData::Guide_TankMerge_IsCompleted())
+        PluginManager::Instance()->ShowBanner();
+    if (GameObject* b = block.get())
+        b->SetActive(true);
+    if (Image* m = mask.get())
+        m->SetColor(Color{0, 0, 0, 0});
+    if (RectTransform* c = container.get())
+        c->SetLocalScale({0, 0, 0});
+    if (Image* m = mask.get())
+    {
+        Tween fade = TweenAlpha(m, maskAlpha, kMaskFade);
+        co_await WaitTween(fade);
+    }
+}
 
 Sequence OfferPopSteps::PopIn(RectTransform* container)
 {
@@ -22,9 +41,10 @@ Sequence OfferPopSteps::PopIn(RectTransform* container)
     return pop;
 }
 
-void OfferPopSteps::Reopen(GameObject* pop, Image* mask, RectTransform* container, GameObject* block, float maskAlpha)
+void OfferPopSteps::Reopen(GameObject* pop, bool closing, Image* mask, RectTransform* container,
+                           GameObject* block, float maskAlpha)
 {
-    if (!pop || pop->activeSelf())
+    if (!pop || closing || pop->activeSelf())
         return;
     pop->SetActive(true);
     if (block)
@@ -45,6 +65,22 @@ void OfferPopSteps::Reopen(GameObject* pop, Image* mask, RectTransform* containe
     }
     KillTweensOf(mask);
     TweenAlpha(mask, maskAlpha, kMaskFade).OnComplete(popIn);
+}
+
+void OfferPopSteps::Close(Behaviour* pop, bool& closing, Ref<Image> mask, Ref<RectTransform> container,
+                          Ref<GameObject> block)
+{
+    if (!pop || closing || !pop->gameObject()->activeSelf())
+        return;
+    closing = true;
+    // The flag lives in pop: it is cleared only while pop does.
+    std::function<void()> done = [self = Ref<Behaviour>(pop), flag = &closing]
+    {
+        if (self)
+            *flag = false;
+    };
+    pop->StartCoroutine(Hide(Ref<GameObject>(pop->gameObject()), std::move(mask), std::move(container),
+                             std::move(block), std::move(done)));
 }
 
 Routine OfferPopSteps::Hide(Ref<GameObject> pop, Ref<Image> mask, Ref<RectTransform> container, Ref<GameObject> block,

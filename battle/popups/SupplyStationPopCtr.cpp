@@ -1,9 +1,7 @@
 #include "battle/popups/SupplyStationPopCtr.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "battle/hud/TankSceneUICtr.h"
 #include "battle/popups/BattlePopups.h"
@@ -15,8 +13,6 @@
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
-#include "engine/ui/UITweens.h"
-#include "platform/ads/PluginManager.h"
 #include "platform/host/InternalSDK.h"
 
 REGISTER_COMPONENT(SupplyStationPopCtr);
@@ -33,14 +29,8 @@ int64_t Spendable() { return static_cast<int64_t>(GameData::Diamond()) + GameDat
 
 SupplyStationPopCtr* SupplyStationPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<SupplyStationPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("SupplyStationPopCtr: template without SupplyStationPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<SupplyStationPopCtr>("SupplyStationPopCtr", kTemplatePath, parent,
+                                                       BattlePopups::Child, 0);
 }
 
 void SupplyStationPopCtr::Start()
@@ -66,21 +56,9 @@ Routine SupplyStationPopCtr::OpenRoutine(Ref<SupplyStationPopCtr> self)
 {
     {
         SupplyStationPopCtr* me = self.get();
-        // No banner while the player is still learning to merge.
-        if (GameData::Guide_TankMerge_IsCompleted())
-            PluginManager::Instance()->ShowBanner();
-        if (GameObject* b = me->block.get())
-            b->SetActive(true);
-        if (Image* m = me->mask.get())
-            m->SetColor(Color{0, 0, 0, 0});
-        if (RectTransform* c = me->container.get())
-            c->SetLocalScale({0, 0, 0});
         me->ShowDiamonds();
-        if (Image* m = me->mask.get())
-        {
-            Tween fade = TweenAlpha(m, kMaskAlpha, kMaskFade);
-            co_await WaitTween(fade);
-        }
+        Routine enter = OfferPopSteps::Enter(me->block, me->mask, me->container, kMaskAlpha);
+        co_await enter;
     }
     SupplyStationPopCtr* me = self.get();
     if (!me || me->_closing)
@@ -184,20 +162,10 @@ void SupplyStationPopCtr::Buy(SkillBaseVO& vo, ButtonEffect* btn)
 
 void SupplyStationPopCtr::OnClickClose()
 {
-    if (_closing || !gameObject()->activeSelf())
-        return;
-    _closing = true;
-    std::function<void()> done = [self = Ref<SupplyStationPopCtr>(this)]
-    {
-        if (SupplyStationPopCtr* p = self.get())
-            p->_closing = false;
-    };
-    StartCoroutine(OfferPopSteps::Hide(Ref<GameObject>(gameObject()), mask, container, block, std::move(done)));
+    OfferPopSteps::Close(this, _closing, mask, container, block);
 }
 
 void SupplyStationPopCtr::Show()
 {
-    if (_closing)
-        return;
-    OfferPopSteps::Reopen(gameObject(), mask.get(), container.get(), block.get(), kMaskAlpha);
+    OfferPopSteps::Reopen(gameObject(), _closing, mask.get(), container.get(), block.get(), kMaskAlpha);
 }

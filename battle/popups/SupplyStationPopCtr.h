@@ -30,7 +30,6 @@ public:
     static constexpr int kOffers = 3;
     static constexpr float kRowStep = 220;
     static constexpr float kMaskAlpha = 0.7f;
-    static constexpr float kMaskFade = 0.15f;
     static constexpr float kTipY = 300;
 
     // Creates the popup from its template under parent (scale 1, local position 0); null (logged)

@@ -40,14 +40,8 @@ void HoldBattle(bool hold)
 
 TankGameGuidePopCtr* TankGameGuidePopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TankGameGuidePopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("TankGameGuidePopCtr: template without TankGameGuidePopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<TankGameGuidePopCtr>("TankGameGuidePopCtr", kTemplatePath, parent,
+                                                       BattlePopups::Child, 0);
 }
 
 void TankGameGuidePopCtr::Start()

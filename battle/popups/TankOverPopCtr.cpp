@@ -87,14 +87,8 @@ std::string MapLevel(const std::string& map, int lv) { return map + "_" + std::t
 
 TankOverPopCtr* TankOverPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TankOverPopCtr>() : nullptr;
-    if (!pop && go)
-    {
-        Debug::LogError(std::string("TankOverPopCtr: template without TankOverPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<TankOverPopCtr>("TankOverPopCtr", kTemplatePath, parent,
+                                                  BattlePopups::Child, 0);
 }
 
 RectTransform* TankOverPopCtr::Content() const

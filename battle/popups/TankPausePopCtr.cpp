@@ -34,14 +34,8 @@ Text* TextOf(Transform* t) { return t ? t->gameObject()->GetComponent<Text>() : 
 
 TankPausePopCtr* TankPausePopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Stretched, 0);
-    auto* pop = go ? go->GetComponent<TankPausePopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("TankPausePopCtr: template without TankPausePopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<TankPausePopCtr>("TankPausePopCtr", kTemplatePath, parent,
+                                                   BattlePopups::Stretched, 0);
 }
 
 void TankPausePopCtr::Start()

@@ -22,17 +22,10 @@ using namespace engine;
 
 TankRevivePopCtr* TankRevivePopCtr::Open(Transform* parent, std::function<void(bool)> onCallback)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Stretched, 0);
-    auto* pop = go ? go->GetComponent<TankRevivePopCtr>() : nullptr;
+    auto* pop = BattlePopups::PlacePop<TankRevivePopCtr>("TankRevivePopCtr", kTemplatePath, parent,
+                                                         BattlePopups::Stretched, 0);
     if (!pop)
-    {
-        if (go)
-        {
-            Debug::LogError(std::string("TankRevivePopCtr: template without TankRevivePopCtr ") + kTemplatePath);
-            Destroy(go);
-        }
         return nullptr;
-    }
     pop->OnCallback = std::move(onCallback);
     return pop;
 }

@@ -58,14 +58,8 @@ void ShowTakenTip(const SkillBaseVO& vo, float y)
 
 TankSkillPopCtr* TankSkillPopCtr::Open(Transform* parent)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TankSkillPopCtr>() : nullptr;
-    if (go && !pop)
-    {
-        Debug::LogError(std::string("TankSkillPopCtr: template without TankSkillPopCtr ") + kTemplatePath);
-        Destroy(go);
-    }
-    return pop;
+    return BattlePopups::PlacePop<TankSkillPopCtr>("TankSkillPopCtr", kTemplatePath, parent,
+                                                   BattlePopups::Child, 0);
 }
 
 void TankSkillPopCtr::Start()
@@ -433,42 +427,41 @@ void TankSkillPopCtr::OnClickItem(ButtonEffect* btn, SkillBaseVO& skillVO)
 
 void TankSkillPopCtr::OnClickVideo()
 {
-    if (_closing)
-        return;
-    RewardedVideo::Show({.owner = this,
-                         .stillWanted = [self = Ref<TankSkillPopCtr>(this)] { return self && !self->_closing; },
-                         .onGranted =
-                             [self = Ref<TankSkillPopCtr>(this)]
-                         {
-                             if (self)
-                                 self->RandSkills();
-                         },
-                         .successEvent = "video_refreshskill_success"});
+    AskVideo(&TankSkillPopCtr::RandSkills, "video_refreshskill_success");
 }
 
 void TankSkillPopCtr::OnClickVideoGetAll()
 {
+    AskVideo(&TankSkillPopCtr::TakeAll, "video_getallskill_success");
+}
+
+void TankSkillPopCtr::AskVideo(void (TankSkillPopCtr::*onGranted)(), const char* successEvent)
+{
     if (_closing)
         return;
+    Ref<TankSkillPopCtr> self(this);
     RewardedVideo::Show({.owner = this,
-                         .stillWanted = [self = Ref<TankSkillPopCtr>(this)] { return self && !self->_closing; },
+                         .stillWanted = [self] { return self && !self->_closing; },
                          .onGranted =
-                             [self = Ref<TankSkillPopCtr>(this)]
+                             [self, onGranted]
                          {
-                             TankSkillPopCtr* me = self.get();
-                             if (!me)
-                                 return;
-                             me->SetVideoButtonsLive(false);
-                             SkillModel& skills = SkillModel::GetInstance();
-                             for (size_t k = 0; k < me->resultSkills.size(); ++k)
-                             {
-                                 skills.AddTimeAndValue(*me->resultSkills[k]);
-                                 ShowTakenTip(*me->resultSkills[k], 100.0f * static_cast<float>(k));
-                             }
-                             GameData::SetLevelSkillGetAllCount(GameData::LevelSkillGetAllCount() + 1);
-                             me->Close();
+                             if (TankSkillPopCtr* me = self.get())
+                                 (me->*onGranted)();
                          },
-                         .successEvent = "video_getallskill_success"});
+                         .successEvent = successEvent});
+}
+
+void TankSkillPopCtr::TakeAll()
+{
+    SetVideoButtonsLive(false);
+    SkillModel& skills = SkillModel::GetInstance();
+    for (size_t k = 0; k < resultSkills.size(); ++k)
+    {
+        skills.AddTimeAndValue(*resultSkills[k]);
+        ShowTakenTip(*resultSkills[k], 100.0f * static_cast<float>(k));
+    }
+    GameData::SetLevelSkillGetAllCount(GameData::LevelSkillGetAllCount() + 1);
+    Close();
 }
 
 void TankSkillPopCtr::Close()

@@ -111,6 +111,10 @@ protected:
 private:
     static engine::Routine OpenRoutine(engine::Ref<TankSkillPopCtr> self);
     void SetVideoButtonsLive(bool live);
+    // Both video buttons: onGranted runs on a granted video while the popup is still open.
+    void AskVideo(void (TankSkillPopCtr::*onGranted)(), const char* successEvent);
+    // The get-all payout: every skill on the reels taken, counted once, and the popup closed.
+    void TakeAll();
     void ShowIcon(engine::Transform* item, const SkillBaseVO& vo);
     engine::Text* NameLabel(int index) const;
     engine::CanvasGroup* DesGroup(int index) const;

@@ -53,17 +53,10 @@ void PlaySound(const char* path)
 
 TurntablePopCtr* TurntablePopCtr::Open(Transform* parent, std::function<void()> onClosed)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Child, 0);
-    auto* pop = go ? go->GetComponent<TurntablePopCtr>() : nullptr;
+    auto* pop = BattlePopups::PlacePop<TurntablePopCtr>("TurntablePopCtr", kTemplatePath, parent,
+                                                        BattlePopups::Child, 0);
     if (!pop)
-    {
-        if (go)
-        {
-            Debug::LogError(std::string("TurntablePopCtr: template without TurntablePopCtr ") + kTemplatePath);
-            Destroy(go);
-        }
         return nullptr;
-    }
     pop->OnClosed = std::move(onClosed);
     return pop;
 }
@@ -88,6 +81,23 @@ RectTransform* TurntablePopCtr::TurntableRect() const
 {
     CanvasGroup* g = turntable.get();
     return g ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
+}
+
+Routine TurntablePopCtr::GrowWheel(Ref<TurntablePopCtr> self)
+{
+    if (RectTransform* wheel = self ? self->TurntableRect() : nullptr)
+    {
+        TweenAlpha(self->turntable.get(), 1.0f, 0.3f);
+        Tween grow = TweenScale(wheel, 1.0f, 0.35f).Ease(Ease::OutBack);
+        co_await WaitTween(grow);
+    }
+}
+
+Tween TurntablePopCtr::PopButton(ButtonEffect* button)
+{
+    button->gameObject()->SetActive(true);
+    button->transform()->SetLocalScale({0, 0, 0});
+    return TweenScale(button->transform(), 1.0f, 0.25f).Ease(Ease::OutBack);
 }
 
 Routine TurntablePopCtr::OpenRoutine(Ref<TurntablePopCtr> self)
@@ -144,21 +154,13 @@ Routine TurntablePopCtr::OpenRoutine(Ref<TurntablePopCtr> self)
     }
     if (!self)
         co_return;
-    if (RectTransform* wheel = self->TurntableRect())
-    {
-        TweenAlpha(self->turntable.get(), 1.0f, 0.3f);
-        Tween grow = TweenScale(wheel, 1.0f, 0.35f).Ease(Ease::OutBack);
-        co_await WaitTween(grow);
-    }
+    Routine grow = GrowWheel(self);
+    co_await grow;
     TurntablePopCtr* me = self.get();
     if (!me)
         co_return;
     if (ButtonEffect* turn = me->btnTurn.get())
-    {
-        turn->gameObject()->SetActive(true);
-        turn->transform()->SetLocalScale({0, 0, 0});
-        TweenScale(turn->transform(), 1.0f, 0.25f).Ease(Ease::OutBack);
-    }
+        PopButton(turn);
     // Won diamonds fly from the top sector's icon, on the screen's middle line.
     if (Transform* disc = me->_turn.get(); disc && disc->childCount() > 0)
         if (Transform* icon = disc->GetChild(0)->Find("Icon"))
@@ -349,28 +351,20 @@ Routine TurntablePopCtr::ShowVideoTurn(Ref<TurntablePopCtr> self)
     if (!self)
         co_return;
     self->InitVideos();
-    if (RectTransform* wheel = self->TurntableRect())
-    {
-        TweenAlpha(self->turntable.get(), 1.0f, 0.3f);
-        Tween grow = TweenScale(wheel, 1.0f, 0.35f).Ease(Ease::OutBack);
-        co_await WaitTween(grow);
-    }
+    Routine grow = GrowWheel(self);
+    co_await grow;
     TurntablePopCtr* me = self.get();
     if (!me)
         co_return;
     if (ButtonEffect* video = me->btnVideo.get())
     {
-        video->gameObject()->SetActive(true);
-        video->transform()->SetLocalScale({0, 0, 0});
         Ref<ButtonEffect> button(video);
-        TweenScale(video->transform(), 1.0f, 0.25f)
-            .Ease(Ease::OutBack)
-            .OnComplete(
-                [button]
-                {
-                    if (ButtonEffect* b = button.get())
-                        b->IdleScaleEffect();
-                });
+        PopButton(video).OnComplete(
+            [button]
+            {
+                if (ButtonEffect* b = button.get())
+                    b->IdleScaleEffect();
+            });
     }
     Show(me->btnClose.get(), true);
 }

@@ -23,6 +23,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -120,6 +121,10 @@ private:
     static engine::Routine OpenRoutine(engine::Ref<TurntablePopCtr> self);
     static engine::Routine Collect(engine::Ref<TurntablePopCtr> self, TurntableVO vo);
     static engine::Routine ShowVideoTurn(engine::Ref<TurntablePopCtr> self);
+    // The wheel fading in and growing to full size, the same for the free and the video wheel.
+    static engine::Routine GrowWheel(engine::Ref<TurntablePopCtr> self);
+    // A spin button shown from nothing with a bounce; the tween, for what follows it.
+    static engine::Tween PopButton(ButtonEffect* button);
     void DelayUpdateDiamond();
     void ShowItem(engine::RectTransform* item, const TurntableVO& vo);
     engine::RectTransform* TurntableRect() const;

@@ -39,18 +39,10 @@ void SetLayerBelow(Transform* t, int layer)
 UnlockNewTankPopCtr* UnlockNewTankPopCtr::Open(Transform* parent, int newTankId, bool isDrone,
                                                std::function<void()> onClosed)
 {
-    GameObject* go = BattlePopups::Place(kTemplatePath, parent, BattlePopups::Stretched, kPopZ);
-    auto* pop = go ? go->GetComponent<UnlockNewTankPopCtr>() : nullptr;
+    auto* pop = BattlePopups::PlacePop<UnlockNewTankPopCtr>("UnlockNewTankPopCtr", kTemplatePath, parent,
+                                                            BattlePopups::Stretched, kPopZ);
     if (!pop)
-    {
-        if (go)
-        {
-            Debug::LogError(std::string("UnlockNewTankPopCtr: template without UnlockNewTankPopCtr ") +
-                            kTemplatePath);
-            Destroy(go);
-        }
         return nullptr;
-    }
     pop->NewTankId = newTankId;
     pop->IsDrone = isDrone;
     pop->OnClosed = std::move(onClosed);

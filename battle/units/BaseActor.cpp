@@ -264,6 +264,15 @@ void BaseActor::OnUpdate()
         SeizeCheck();
 }
 
+void BaseActor::UpdateLooks()
+{
+    if (!IsLeader())
+        UpdateUINode();
+    UpdateShader();
+    if (_lifeBar)
+        SetBar(LifeVal / _lifeVal, LifeVal);
+}
+
 void BaseActor::UpdateGuns()
 {
     if (IsFrozen())
@@ -435,16 +444,21 @@ void BaseActor::MoveToPosition(const Vector3& p)
     FindPath(_endPos);
 }
 
+std::vector<Vector3> BaseActor::PathGoals(const Vector3& toPos)
+{
+    std::vector<Vector3> goals;
+    if (transform()->position().y >= 0.2f)
+        return goals;
+    if (!pathCollect)
+        SearchCirclePoints(goals, toPos);
+    else
+        goals.push_back(toPos);
+    return goals;
+}
+
 void BaseActor::FindPath(const Vector3& toPos)
 {
-    // Units in the air ask for no path.
-    if (transform()->position().y >= 0.2f)
-        return;
-    std::vector<Vector3> candidates;
-    if (!pathCollect)
-        SearchCirclePoints(candidates, toPos);
-    else
-        candidates.push_back(toPos);
+    std::vector<Vector3> candidates = PathGoals(toPos);
     if (candidates.empty())
         return;
     Vector3 to = candidates[Random::Range(0, static_cast<int>(candidates.size()))];

@@ -224,6 +224,12 @@ protected:
     // Kills the running material tweens of every listed renderer and tweens "_RimPower" to value.
     void TweenRim(float value, float duration, float delay = 0);
     void SetBar(float ratio, float value);
+    // The looks that follow a unit every frame whatever it does: its node on the HUD (not the
+    // leader's), its shader and its life bar.
+    void UpdateLooks();
+    // Where a path request may end: toPos for a patrolling unit, else the walkable points of the ring
+    // around it. None for a unit in the air (at 0.2 or higher): it asks for no path.
+    std::vector<engine::Vector3> PathGoals(const engine::Vector3& toPos);
 
     std::vector<engine::Ref<BaseGun>> _currGuns;
     float _seizeTime = 0;

@@ -34,14 +34,7 @@ void FlyActor::ReduceLife(BaseBullet* bullet, float reduceLife, bool isCrit)
 
 void FlyActor::FindPath(const Vector3& toPos)
 {
-    // Already in the air.
-    if (transform()->position().y >= 0.2f)
-        return;
-    std::vector<Vector3> candidates;
-    if (!pathCollect)
-        SearchCirclePoints(candidates, toPos);
-    else
-        candidates.push_back(toPos);
+    std::vector<Vector3> candidates = PathGoals(toPos);
     if (candidates.empty())
         return;
     if (_moveCor)
@@ -78,15 +71,27 @@ void FlyActor::FlyEffects(bool on)
     }
 }
 
+void FlyActor::SetAirborne(bool airborne)
+{
+    IsStopped = !airborne;
+    canMove = !airborne;
+    CanBeSearch = !airborne;
+}
+
+void FlyActor::Landed()
+{
+    FlyEffects(false);
+    if (Animator* anim = animCtr.get())
+        anim->CrossFade(ActorAnimType::IDLE, 0.2f);
+}
+
 Routine FlyActor::MoveByPath(std::vector<Vector3> points)
 {
     if (IsDead || !IsStopped)
         co_return;
     if (!points.empty())
     {
-        IsStopped = false;
-        canMove = false;
-        CanBeSearch = false;
+        SetAirborne(true);
         if (Animator* anim = animCtr.get())
             anim->CrossFade(ActorAnimType::MOVE, 0.2f);
         Vector3 to = pathCollect ? points.back() : points[Random::Range(0, static_cast<int>(points.size()))];
@@ -97,11 +102,7 @@ Routine FlyActor::MoveByPath(std::vector<Vector3> points)
                         .SpeedBased()
                         .Ease(Ease::InOutSine);
         co_await hop;
-        FlyEffects(false);
-        if (Animator* anim = animCtr.get())
-            anim->CrossFade(ActorAnimType::IDLE, 0.2f);
+        Landed();
     }
-    IsStopped = true;
-    canMove = true;
-    CanBeSearch = true;
+    SetAirborne(false);
 }

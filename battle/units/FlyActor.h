@@ -41,4 +41,8 @@ public:
 protected:
     // The airborne effect and sound, on or off.
     void FlyEffects(bool on);
+    // In the air a unit neither stands, decides a move nor can be chosen as a target; landed, all three.
+    void SetAirborne(bool airborne);
+    // Touch-down: the airborne effect and sound off, the idle animation.
+    void Landed();
 };

@@ -31,11 +31,7 @@ void FlyBoss::OnUpdate()
     if (IsDead)
         return;
     // In the air only the bar and the shadow follow; the air gun is driven by the phase.
-    if (!IsLeader())
-        UpdateUINode();
-    UpdateShader();
-    if (_lifeBar)
-        SetBar(LifeVal / _lifeVal, LifeVal);
+    UpdateLooks();
 }
 
 Routine FlyBoss::MoveByPath(std::vector<Vector3> /*path*/)
@@ -44,17 +40,13 @@ Routine FlyBoss::MoveByPath(std::vector<Vector3> /*path*/)
         co_return;
     while (_isBossFly)
         co_await NextFrame();
-    IsStopped = true;
-    canMove = true;
-    CanBeSearch = true;
+    SetAirborne(false);
 }
 
 Routine FlyBoss::BossFlyFight()
 {
     _isBossFly = true;
-    IsStopped = false;
-    canMove = false;
-    CanBeSearch = false;
+    SetAirborne(true);
     Transform* t = transform();
     KillTweensOf(t);
     co_await Seconds(delayFly);
@@ -99,12 +91,8 @@ Routine FlyBoss::BossFlyFight()
     Vector3 at = t->localPosition();
     co_await TweenLocalMove(t, Vector3(at.x, 0, at.z), moveSpeed).SpeedBased().Ease(Ease::InOutSine);
 
-    FlyEffects(false);
-    if (Animator* anim = animCtr.get())
-        anim->CrossFade(ActorAnimType::IDLE, 0.2f);
-    IsStopped = true;
-    canMove = true;
-    CanBeSearch = true;
+    Landed();
+    SetAirborne(false);
     _isBossFly = false;
     if (!_pathRoads.empty())
         _pathRoadsIndex = (_pathRoadsIndex + 1) % static_cast<int>(_pathRoads.size());

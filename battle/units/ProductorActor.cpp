@@ -23,11 +23,7 @@ void ProductorActor::OnUpdate()
 {
     if (IsDead)
         return;
-    if (!IsLeader())
-        UpdateUINode();
-    UpdateShader();
-    if (_lifeBar)
-        SetBar(LifeVal / _lifeVal, LifeVal);
+    UpdateLooks();
     if (IsFrozen() || _currGoodsCount >= goodsMaxCount)
         return;
     _productTimeTick += Time::deltaTime();

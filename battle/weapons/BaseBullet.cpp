@@ -77,11 +77,20 @@ void BaseBullet::FixedUpdate()
         // Past its range a shot keeps flying and sinks at a constant rate.
         step += Physics::gravity() * (dt * 0.25f);
     }
-    Vector3 next = p + step;
+    FlyTo(p + step);
+}
+
+void BaseBullet::MoveBody(const Vector3& next)
+{
     if (Rigidbody* rb = _rb.get())
         rb->MovePosition(next);
     else
         transform()->SetPosition(next);
+}
+
+void BaseBullet::FlyTo(const Vector3& next)
+{
+    MoveBody(next);
     if (next.y < -2)
         BackToPool();
 }

@@ -90,6 +90,11 @@ protected:
     void HitObject(engine::GameObject* other);
     // When go is a map obstacle with life (and no unit), it takes HurtValue; false for anything else.
     bool HurtMapObs(engine::GameObject* go);
+    // One physics step of the flight: the body moved to next (through the rigidbody when there is one,
+    // so contacts are seen on the way).
+    void MoveBody(const engine::Vector3& next);
+    // MoveBody, and a shot that sank below -2 goes back to the pool (it hit nothing and never will).
+    void FlyTo(const engine::Vector3& next);
 
     engine::Ref<engine::Rigidbody> _rb;
     engine::Vector3 _pos;

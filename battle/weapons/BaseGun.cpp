@@ -5,16 +5,14 @@
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/GunSteps.h"
 #include "battle/weapons/Laser.h"
 #include "battle/weapons/RocketBomb.h"
 #include "battle/weapons/SonMotherBomb.h"
 #include "core/data/skills/SkillModel.h"
-#include "core/services/pool/VexelPoolManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
-#include "engine/core/Debug.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 
 REGISTER_COMPONENT(BaseGun);
@@ -23,8 +21,6 @@ using namespace engine;
 
 namespace
 {
-constexpr int kBulletCreateCount = 5;
-
 TankGameManager* Manager() { return TankGameManager::Instance(); }
 
 bool IsHero(const BaseActor* owner)
@@ -56,12 +52,7 @@ bool Shown(const MeshRenderer* zone) { return zone && zone->gameObject()->active
 void BaseGun::Awake()
 {
     _realAttackFar = _attackFar;
-    if (auto* audio = GetComponent<AudioSource>())
-    {
-        audio->SetLoop(false);
-        audio->SetPlayOnAwake(false);
-        _fireAudio = Ref<AudioSource>(audio);
-    }
+    _fireAudio = Ref<AudioSource>(GunSteps::TakeFireAudio(this));
     if (!firePos)
         firePos = Ref<Transform>(transform());
     _defaultRotate = transform()->localRotation();
@@ -85,21 +76,12 @@ void BaseGun::Start()
             child->SetIsChildGun(true);
             child->SetSkillThrough(_skillThrough);
         }
-    if (ParticleSystem* ps = fireParticle.get())
-    {
-        ps->Stop();
-        if (auto* audio = ps->gameObject()->GetComponent<AudioSource>())
-        {
-            audio->SetPlayOnAwake(false);
-            audio->Stop();
-        }
-    }
+    GunSteps::QuietFlash(fireParticle.get());
     _searchTick = Random::Range(3, 6);
     if (gunType == GunType::Laser && bulletPrefab)
         CreateLaserBullet();
-    else if (GameObject* prefab = bulletPrefab.get(); prefab && !prefab->transform()->parent())
-        if (VexelPoolManager* pool = VexelPoolManager::Instance())
-            pool->Init(prefab, kBulletCreateCount);
+    else
+        GunSteps::FillPool(bulletPrefab.get());
     _realAttackFar = _attackFar;
 
     if (MeshRenderer* zone = warningZone.get())
@@ -400,25 +382,12 @@ void BaseGun::InstantFire(BaseActor* owner)
 
 BaseBullet* BaseGun::CreateBullet(BaseActor* owner, const Quaternion& rotation)
 {
-    VexelPoolManager* pool = VexelPoolManager::Instance();
-    GameObject* prefab = bulletPrefab.get();
-    if (!pool || !prefab)
-        return nullptr;
-    Transform* t = pool->Get(prefab, kBulletCreateCount);
-    BaseBullet* b = t ? t->gameObject()->GetComponent<BaseBullet>() : nullptr;
-    if (!b)
-    {
-        if (t)
-            pool->BackToPool(t);
-        return nullptr;
-    }
-    t->SetParent(nullptr);
-    t->SetLocalScale(prefab->transform()->localScale());
     // A warned shot leaves from where the muzzle was when it was decided.
     Vector3 muzzle = firePos ? firePos->position() : transform()->position();
-    t->SetPosition(HasWarningFire(owner) ? _firePosition : muzzle);
-    t->SetRotation(rotation);
-    CopyValueToBullet(owner, b);
+    BaseBullet* b =
+        GunSteps::PooledBullet(bulletPrefab.get(), HasWarningFire(owner) ? _firePosition : muzzle, rotation);
+    if (b)
+        CopyValueToBullet(owner, b);
     return b;
 }
 
@@ -450,9 +419,7 @@ void BaseGun::CopyValueToBullet(BaseActor* owner, BaseBullet* b)
 
 Vector3 BaseGun::BulletRandOffset(BaseBullet* b, float damp)
 {
-    Vector3 v = Random::insideUnitSphere() * (bulletRandOffset * damp);
-    b->transform()->SetForward((b->transform()->forward() * 2 + v).normalized());
-    return v * 5;
+    return GunSteps::Spread(b, bulletRandOffset * damp);
 }
 
 bool BaseGun::SpreadRuleHolds(const BaseActor* owner) const
@@ -477,9 +444,7 @@ void BaseGun::BaseGunFire(BaseActor* owner)
         float damp = (owner->actorType != ActorType::Emeny && machineGun && owner->IsStopped) ? 0.75f : 1.0f;
         offset = BulletRandOffset(b, damp);
     }
-    // The straight rocket launcher fires flat arcs: the apex is no higher than the muzzle.
-    if (auto* shell = dynamic_cast<RocketBomb*>(b); shell && gunType == GunType::StraightRocket)
-        shell->flyHeight = -(firePos ? firePos->position().y : transform()->position().y);
+    GunSteps::FlattenArc(b, gunType, firePos ? firePos->position().y : transform()->position().y);
     b->HasContinueFire = IsHero(owner) && SkillModel::GetInstance().IsHasBulletFire();
     b->Send(_fightTarget.get(), offset);
 }
@@ -517,17 +482,9 @@ void BaseGun::MachineGunSkill(BaseActor* owner)
 
 void BaseGun::CreateLaserBullet()
 {
-    // One beam per gun, kept under the muzzle: not pooled, placed and turned before every shot.
-    GameObject* prefab = bulletPrefab.get();
     Transform* muzzle = firePos ? firePos.get() : transform();
-    GameObject* beam = Instantiate(prefab, muzzle, false);
-    beam->transform()->SetLocalRotation(Quaternion::identity());
-    beam->transform()->SetLocalScale(prefab->transform()->localScale());
-    if (auto* line = beam->GetComponent<LineRenderer>())
-        line->SetWidthMultiplier(0.8f);
-    _laserBullet = Ref<BaseBullet>(beam->GetComponent<BaseBullet>());
-    if (!_laserBullet)
-        Debug::LogWarning("BaseGun: the beam template of '" + gameObject()->name + "' has no projectile component");
+    _laserBullet =
+        Ref<BaseBullet>(GunSteps::MakeBeam(bulletPrefab.get(), muzzle, "BaseGun", gameObject()->name));
 }
 
 void BaseGun::LightingGunFire(BaseActor* owner)
@@ -607,14 +564,11 @@ void BaseGun::ShotGunFire(BaseActor* owner)
     if (bulletCount < 1)
         return;
     float yaw0 = HasWarningFire(owner) ? _fireRotation.eulerAngles().y : Yaw();
-    // A fan of one has no step: its single shot leaves at the fan's left edge.
-    float stepAngle = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
     Vector3 up = firePos ? firePos->up() : transform()->up();
     bool hero = IsHero(owner);
     for (int i = 0; i < bulletCount; ++i)
     {
-        float angle = yaw0 - sendAngle / 2 + i * stepAngle;
-        Quaternion q = Quaternion::AngleAxis(angle, up);
+        Quaternion q = Quaternion::AngleAxis(GunSteps::FanYaw(yaw0, sendAngle, bulletCount, i), up);
         if (sendDelay > 0)
         {
             StartCoroutine(BulletDelaySend(owner, q, sendDelay * i));
@@ -712,11 +666,10 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
 void BaseGun::UpdateShotGunWarningRotate(int index)
 {
     float yaw = Yaw();
-    // One zone has no step: it lies where the single pellet flies.
-    float stepAngle = bulletCount > 1 ? sendAngle / (bulletCount - 1) : 0;
+    // Each zone lies where its pellet flies.
     for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
         if (MeshRenderer* w = _shotGunWarnZones[i].get(); w && (index < 0 || static_cast<int>(i) == index))
-            TurnZoneToYaw(w, yaw - sendAngle / 2 + static_cast<float>(i) * stepAngle);
+            TurnZoneToYaw(w, GunSteps::FanYaw(yaw, sendAngle, bulletCount, static_cast<int>(i)));
 }
 
 void BaseGun::ShowWarning(bool show)

@@ -50,12 +50,7 @@ void BounceBullet::FixedUpdate()
     }
     else
         next.y = next.y + (kSkimHeight - next.y) * std::clamp(MoveSpeed * dt, 0.0f, 1.0f);
-    if (Rigidbody* rb = _rb.get())
-        rb->MovePosition(next);
-    else
-        transform()->SetPosition(next);
-    if (next.y < -2)
-        BackToPool();
+    FlyTo(next);
 }
 
 void BounceBullet::OnTriggerEnter(Collider& other) { OnContact(other); }

@@ -72,8 +72,5 @@ void FollowBullet::FixedUpdate()
         BackToPool();
         return;
     }
-    if (Rigidbody* rb = _rb.get())
-        rb->MovePosition(next);
-    else
-        transform()->SetPosition(next);
+    MoveBody(next);
 }

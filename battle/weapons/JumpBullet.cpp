@@ -39,10 +39,7 @@ void JumpBullet::FixedUpdate()
     ParabolaPath& arc = *_parabolaPath;
     arc.SetTime(arc.time() + Time::fixedDeltaTime());
     Vector3 next = arc.position();
-    if (Rigidbody* rb = _rb.get())
-        rb->MovePosition(next);
-    else
-        transform()->SetPosition(next);
+    MoveBody(next);
     if (arc.time() >= arc.totalTime())
     {
         if (Vector3::Distance(_pos, next) >= MaxDistance)

@@ -123,14 +123,7 @@ void Laser::OnTriggerEnter(Collider& /*other*/) {}
 void Laser::Hide()
 {
     if (OnceTime > 0)
-    {
-        ShowLine(false);
-        _checkHurt = false;
-        if (BaseGun* gun = OwnerGun.get())
-            StopEffect(gun->fireParticle.get());
-        if (TrapGun* trap = OwnerTrapGun.get())
-            StopEffect(trap->fireParticle.get());
-    }
+        StopBeam();
     StopEffect(hitParticle.get());
     StopEffect(_hitParticle2.get());
 }
@@ -138,14 +131,19 @@ void Laser::Hide()
 void Laser::End()
 {
     CancelInvoke("Hide");
+    StopBeam();
+    StopEffect(hitParticle.get());
+    StopEffect(_hitParticle2.get());
+}
+
+void Laser::StopBeam()
+{
     ShowLine(false);
     _checkHurt = false;
     if (BaseGun* gun = OwnerGun.get())
         StopEffect(gun->fireParticle.get());
     if (TrapGun* trap = OwnerTrapGun.get())
         StopEffect(trap->fireParticle.get());
-    StopEffect(hitParticle.get());
-    StopEffect(_hitParticle2.get());
 }
 
 bool Laser::IsHerosLaser() const

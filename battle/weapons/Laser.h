@@ -52,6 +52,8 @@ public:
 
 private:
     void ShowLine(bool show);
+    // The line off, no more hurting, the owning gun's muzzle flash stopped.
+    void StopBeam();
     void SetEnds(const engine::Vector3& end);
     void Hurt(BaseActor* unit, float damage);
 

@@ -88,12 +88,7 @@ void Missile::FixedUpdate()
         BackToPool();
         return;
     }
-    if (Rigidbody* rb = _rb.get())
-        rb->MovePosition(next);
-    else
-        transform()->SetPosition(next);
-    if (next.y < -2)
-        BackToPool();
+    FlyTo(next);
 }
 
 void Missile::OnTriggerEnter(Collider& other)

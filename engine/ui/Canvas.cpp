@@ -98,7 +98,7 @@ bool Canvas::drawsOwnLayer() const
     return overrideSorting_ || isRootCanvas();
 }
 
-int Canvas::effectiveSortingLayer() const
+const Canvas* Canvas::layerCanvas() const
 {
     const Canvas* c = this;
     while (!c->drawsOwnLayer())
@@ -110,21 +110,18 @@ int Canvas::effectiveSortingLayer() const
             break;
         c = up;
     }
+    return c;
+}
+
+int Canvas::effectiveSortingLayer() const
+{
+    const Canvas* c = layerCanvas();
     return SortingLayer::GetLayerValueFromName(c->sortingLayerName_);
 }
 
 float Canvas::layerPlaneDistance() const
 {
-    const Canvas* c = this;
-    while (!c->drawsOwnLayer())
-    {
-        const Canvas* up = nullptr;
-        for (Transform* t = c->transform()->parent(); t && !up; t = t->parent())
-            up = t->gameObject()->GetComponent<Canvas>();
-        if (!up)
-            break;
-        c = up;
-    }
+    const Canvas* c = layerCanvas();
     const Canvas* root = c->rootCanvas();
     Camera* cam = c->eventCamera();
     if (root->renderMode_ == RenderMode::ScreenSpaceCamera && c == root)
@@ -138,16 +135,7 @@ float Canvas::layerPlaneDistance() const
 
 int Canvas::effectiveSortingOrder() const
 {
-    const Canvas* c = this;
-    while (!c->drawsOwnLayer())
-    {
-        const Canvas* up = nullptr;
-        for (Transform* t = c->transform()->parent(); t && !up; t = t->parent())
-            up = t->gameObject()->GetComponent<Canvas>();
-        if (!up)
-            break;
-        c = up;
-    }
+    const Canvas* c = layerCanvas();
     return c->sortingOrder_;
 }
 

@@ -109,6 +109,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The canvas whose layer this one is drawn in: the first canvas up from here (this one included)
+    // that draws its own layer, or the topmost one.
+    const Canvas* layerCanvas() const;
+
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera_;
     float planeDistance_ = 100;

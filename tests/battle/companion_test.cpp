@@ -14,30 +14,15 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
-#include "fight_fixture.h"
+#include "stepped_field_fixture.h"
 
 namespace
 {
 using namespace battletest;
 
-class CompanionWorld : public FightWorld
+class CompanionWorld : public SteppedFieldWorld
 {
 protected:
-    static constexpr float kStep = 0.02f;
-
-    void TearDown() override
-    {
-        DroneModel::ResetInstance();
-        FightWorld::TearDown();
-    }
-
-    void Step() { app.Step(kStep); }
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
-
     // The open field with the saved drone at that upgrade level beside the hero.
     Drone* LoadWithDrone(int id, int lv)
     {
@@ -46,8 +31,6 @@ protected:
         TankGameManager* m = LoadOpenField();
         return dynamic_cast<Drone*>(m->FollowDrone());
     }
-
-    static SkillBaseVO& Skill(int pos) { return SkillModel::GetInstance().AllSkills()[static_cast<size_t>(pos)]; }
 
     // Live projectiles fired by that unit's guns.
     static std::set<BaseBullet*> ShotsOf(BaseActor* owner)

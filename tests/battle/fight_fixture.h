@@ -28,11 +28,10 @@ protected:
 
     static GameObject* Template(const std::string& path) { return Resources::Load<GameObject>(path); }
 
-    // A unit with a box body on its side's layer; gunned ones carry one gun "Gun" shooting shells.
-    BaseActor* MakeFighter(const std::string& name, ActorType type, const Vector3& pos, float life, bool gunned,
-                           bool canMove = false)
+    // A unit's body on its side's tag and layer: a kinematic box of the given size, without gravity,
+    // left inactive until the caller has set its unit up.
+    static GameObject* UnitBody(const std::string& name, bool enemy, const Vector3& pos, const Vector3& size)
     {
-        bool enemy = type == ActorType::Emeny;
         GameObject* go = GameObject::Create(name);
         go->SetActive(false);
         go->SetTag(enemy ? "Enemy" : "Hero");
@@ -41,7 +40,16 @@ protected:
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetIsKinematic(true);
         rb->SetUseGravity(false);
-        go->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        go->AddComponent<BoxCollider>()->SetSize(size);
+        return go;
+    }
+
+    // A unit with a box body on its side's layer; gunned ones carry one gun "Gun" shooting shells.
+    BaseActor* MakeFighter(const std::string& name, ActorType type, const Vector3& pos, float life,
+                           bool gunned, bool canMove = false)
+    {
+        bool enemy = type == ActorType::Emeny;
+        GameObject* go = UnitBody(name, enemy, pos, {1, 1, 1});
         if (gunned)
         {
             GameObject* g = GameObject::Create("Gun", go->transform());

@@ -17,7 +17,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/path/GridGraph.h"
 #include "engine/path/GridNode.h"
-#include "fight_fixture.h"
+#include "level_ground_fixture.h"
 
 namespace
 {
@@ -40,22 +40,11 @@ public:
     }
 };
 
-class FlierWorld : public FightWorld
+// The hero stays at its start, out of everyone's reach.
+class FlierWorld : public LevelGroundWorld
 {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-
-    // The level with its own units taken out; the hero stays at its start, out of everyone's reach.
-    TankGameManager* LoadLevel()
-    {
-        TankGameManager* m = LoadBattle();
-        for (auto* list : {&m->Enemy(), &m->Hero()})
-            for (auto& r : *list)
-                if (BaseActor* a = r.get(); a && a != m->leader.get())
-                    a->Hide();
-        m->leader->LifeVal = 1e9f;
-        return m;
-    }
+    TankGameManager* LoadLevel() { return LevelGroundWorld::LoadLevel(Hero::Sturdy); }
 
     static CountingGun* AddGun(GameObject* owner, const std::string& name, float far, float rate)
     {
@@ -73,16 +62,7 @@ protected:
     // An enemy body on the enemy layer, inactive until the caller has set its unit up.
     static GameObject* Body(const std::string& name, const Vector3& pos)
     {
-        GameObject* go = GameObject::Create(name);
-        go->SetActive(false);
-        go->SetTag("Enemy");
-        go->SetLayer(LayerMask::NameToLayer("Enemy"));
-        go->transform()->SetPosition(pos);
-        auto* rb = go->AddComponent<Rigidbody>();
-        rb->SetIsKinematic(true);
-        rb->SetUseGravity(false);
-        go->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
-        return go;
+        return UnitBody(name, true, pos, {1, 1, 1});
     }
 
     // Patrol points in world space.
@@ -114,8 +94,6 @@ protected:
         TankGameManager::Instance()->Enemy().emplace_back(f);
         return f;
     }
-
-    static float Ground(const Vector3& a, const Vector3& b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 };
 
 // A hop started by a movement decision: in the air the flier is immune, unsearchable and takes no

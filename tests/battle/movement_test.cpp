@@ -6,7 +6,7 @@
 
 #include "core/services/utils/PathCollect.h"
 #include "engine/path/Seeker.h"
-#include "fight_fixture.h"
+#include "level_ground_fixture.h"
 
 namespace
 {
@@ -25,22 +25,9 @@ public:
     }
 };
 
-class MoveWorld : public FightWorld
+class MoveWorld : public LevelGroundWorld
 {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-
-    // The level with its own units taken out; the hero stays at its start.
-    TankGameManager* LoadLevel()
-    {
-        TankGameManager* m = LoadBattle();
-        for (auto* list : {&m->Enemy(), &m->Hero()})
-            for (auto& r : *list)
-                if (BaseActor* a = r.get(); a && a != m->leader.get())
-                    a->Hide();
-        return m;
-    }
-
     static GameObject* Wall(const Vector3& pos, const Vector3& size)
     {
         GameObject* w = GameObject::Create("Wall");
@@ -53,15 +40,7 @@ protected:
     // A walker on the grid shaped like the level's enemy tank, counting its path requests.
     CountingActor* MakeWalker(const Vector3& pos, float searchRadius)
     {
-        GameObject* go = GameObject::Create("Walker");
-        go->SetActive(false);
-        go->SetTag("Enemy");
-        go->SetLayer(LayerMask::NameToLayer("Enemy"));
-        go->transform()->SetPosition(pos);
-        auto* rb = go->AddComponent<Rigidbody>();
-        rb->SetUseGravity(false);
-        rb->SetIsKinematic(true);
-        go->AddComponent<BoxCollider>()->SetSize({1, 0.7f, 1.3f});
+        GameObject* go = UnitBody("Walker", true, pos, {1, 0.7f, 1.3f});
         go->AddComponent<Seeker>();
         GameObject* g = GameObject::Create("Gun", go->transform());
         g->transform()->SetLocalPosition({0, 0.5f, 0});
@@ -88,8 +67,6 @@ protected:
             now += kDt;
         }
     }
-
-    static float Ground(const Vector3& a, const Vector3& b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 
     float now = 0;
 };

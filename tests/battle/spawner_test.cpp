@@ -10,27 +10,16 @@
 #include "battle/units/Soldier.h"
 #include "battle/units/SoldierFactory.h"
 #include "core/services/utils/PathCollect.h"
-#include "fight_fixture.h"
+#include "level_ground_fixture.h"
 
 namespace
 {
 using namespace battletest;
 
-class SpawnWorld : public FightWorld
+class SpawnWorld : public LevelGroundWorld
 {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-
-    TankGameManager* LoadLevel()
-    {
-        TankGameManager* m = LoadBattle();
-        for (auto* list : {&m->Enemy(), &m->Hero()})
-            for (auto& r : *list)
-                if (BaseActor* a = r.get(); a && a != m->leader.get())
-                    a->Hide();
-        m->leader->LifeVal = 1e9f;
-        return m;
-    }
+    TankGameManager* LoadLevel() { return LevelGroundWorld::LoadLevel(Hero::Sturdy); }
 
     static GameObject* Building(const std::string& name, const Vector3& pos, bool enemy)
     {
@@ -59,8 +48,6 @@ protected:
                 return true;
         return false;
     }
-
-    static float Ground(const Vector3& a, const Vector3& b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
 };
 
 // --- Productors ---

@@ -12,7 +12,7 @@
 #include "battle/weapons/RocketBomb.h"
 #include "core/data/models/DroneModel.h"
 #include "core/services/pool/VexelPoolManager.h"
-#include "fight_fixture.h"
+#include "stepped_field_fixture.h"
 
 namespace
 {
@@ -31,26 +31,9 @@ public:
     }
 };
 
-class SkillsWorld : public FightWorld
+class SkillsWorld : public SteppedFieldWorld
 {
 protected:
-    static constexpr float kStep = 0.02f;
-
-    void TearDown() override
-    {
-        DroneModel::ResetInstance();
-        FightWorld::TearDown();
-    }
-
-    void Step() { app.Step(kStep); }
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
-
-    static SkillBaseVO& Skill(int pos) { return SkillModel::GetInstance().AllSkills()[static_cast<size_t>(pos)]; }
-
     // The open field with the hero's own guns quiet (their values still feed the skills) and one
     // enemy far off, so the level goes on.
     Tank* Field()
