@@ -19,12 +19,13 @@ class AtlasCheckTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
         shutil.copytree(os.path.join(ROOT, "assets-src"), os.path.join(self.tmp, "assets-src"))
-        # The atlases, and what the tank renders are made from.
-        for folder in ("UI", "HeroTank", "TankSkin"):
+        # The atlases, and what the tank, drone and box renders are made from.
+        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop"):
             shutil.copytree(os.path.join(ROOT, "assets", "resources", folder),
                             os.path.join(self.tmp, "assets", "resources", folder))
-        shutil.copy(os.path.join(ROOT, "assets", "resources", "tank.json"),
-                    os.path.join(self.tmp, "assets", "resources", "tank.json"))
+        for table in ("tank.json", "drone.json", "box.json"):
+            shutil.copy(os.path.join(ROOT, "assets", "resources", table),
+                        os.path.join(self.tmp, "assets", "resources", table))
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
@@ -70,6 +71,13 @@ class AtlasCheckTest(unittest.TestCase):
             with open(self.path("assets", "resources", "TankSkin", "Tank2_7.png"), "ab") as fh:
                 fh.write(b"\0")
 
+        def change_drone():
+            p = self.path("assets", "resources", "Drone", "Drone2_Show.json")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("0.5", "0.55", 1))
+
         def edit_render():
             with open(self.path("assets-src", "renders", "Tank3_3.png"), "ab") as fh:
                 fh.write(b"\0")
@@ -83,6 +91,7 @@ class AtlasCheckTest(unittest.TestCase):
             ("tank model changed, not rendered", change_model, "renders are older than"),
             ("tank skin changed, not rendered", change_skin, "renders are older than"),
             ("render edited by hand", edit_render, "Tank3_3.png: changed after it was rendered"),
+            ("drone model changed, not rendered", change_drone, "renders are older than"),
         ]
         for name, damage, message in cases:
             with self.subTest(name):

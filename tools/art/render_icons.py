@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Renders the tank icons from the game's own 3D models and records what they were made from:
+"""Renders the icons of 3D things (tanks, drones, boxes) from the game's own models and records what
+they were made from:
 
     cmake --build build --target treadline_icons
     python3 tools/art/render_icons.py [--build build]   # writes assets-src/renders/, then
     python3 tools/art/build.py                          # lays the level cues over them and packs
 
-treadline_icons (tools/icons/main.cpp) draws every tank at every merge level from its show model
-("HeroTank/Tank{id}_{stage}_Show", painted with "TankSkin/Tank{id}_{level}") on the engine's
-offscreen renderer. The renders are committed with a manifest, assets-src/renders/renders.json,
-holding a hash of everything they were made from (the models, the skins, the tool's source) and
+treadline_icons (tools/icons/main.cpp) draws on the engine's offscreen renderer every tank at every
+merge level from its show model ("HeroTank/Tank{id}_{stage}_Show", painted with
+"TankSkin/Tank{id}_{level}"), every drone's display model ("Drone/Drone{id}_Show") and every chapter
+box as it drops in battle ("Drop/Box{id}"). The renders are committed with a manifest, assets-src/renders/renders.json,
+holding a hash of everything they were made from (the models, the skins, their tables, the tool's
+source) and
 of each PNG: `tools/art/build.py --check` compares both, so it needs neither a GPU nor the tool.
 """
 import hashlib
@@ -21,7 +24,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL_SOURCE = os.path.join(os.path.dirname(HERE), "icons", "main.cpp")
-ICON_SIZE = (220, 180)  # the merge atlas's tank sprites; the tool renders at twice this and halves
+ICON_SIZE = (220, 180)  # the merge atlas's sprites; the tool renders at twice this and halves
 
 
 def renders_dir(root):
@@ -36,11 +39,13 @@ def input_files(root):
     """Every file a render depends on, in a fixed order."""
     res = os.path.join(root, "assets", "resources")
     files = [TOOL_SOURCE]
-    for folder, suffix in (("HeroTank", "_Show.json"), ("TankSkin", ".png")):
+    for folder, prefix, suffix in (("HeroTank", "", "_Show.json"), ("TankSkin", "", ".png"),
+                                   ("Drone", "", "_Show.json"), ("Drop", "Box", ".json")):
         d = os.path.join(res, folder)
-        names = sorted(n for n in os.listdir(d) if n.endswith(suffix)) if os.path.isdir(d) else []
+        names = sorted(n for n in os.listdir(d) if n.startswith(prefix) and n.endswith(suffix)) \
+            if os.path.isdir(d) else []
         files += [os.path.join(d, n) for n in names]
-    files.append(os.path.join(res, "tank.json"))
+    files += [os.path.join(res, t + ".json") for t in ("tank", "drone", "box")]
     return files
 
 
@@ -68,8 +73,8 @@ def stale(root):
         manifest = json.load(fh)
     problems = []
     if manifest.get("inputs") != inputs_hash(root):
-        problems.append("assets-src/renders: the renders are older than the tank models, skins or "
-                        "tools/icons/main.cpp (run tools/art/render_icons.py)")
+        problems.append("assets-src/renders: the renders are older than the tank, drone or box models, the "
+                        "skins, their tables or tools/icons/main.cpp (run tools/art/render_icons.py)")
     for name, digest in sorted(manifest.get("images", {}).items()):
         png = os.path.join(renders_dir(root), name)
         if not os.path.exists(png):

@@ -171,24 +171,19 @@ def turn_diamond(n):
 
 # Boxes --------------------------------------------------------------------------------------------
 
-BOX_COLOURS = {  # chapter boxes by id: light, dark, trim
-    1: ("#e8b46a", "#a8692c", "#b9c3d3"),
-    2: ("#7fd35a", "#2f7a2a", "#ffd23f"),
-    3: ("#63a8e8", "#244f86", "#ffd23f"),
-    4: ("#b68cf0", "#5a2f9a", "#ffd23f"),
-}
-
-
 def reward_box(bid):
-    light, dark, trim = BOX_COLOURS.get(bid, BOX_COLOURS[1])
-    body = (f'<defs>{grad("b", light, dark)}{grad("l", light, dark, True)}</defs>\n'
-            f'<ellipse cx="56" cy="104" rx="44" ry="6" fill="#000" opacity="0.25"/>\n'
-            f'<rect x="16" y="46" width="80" height="58" rx="7" fill="url(#b)" stroke="{INK}" stroke-width="3"/>\n'
-            f'<rect x="10" y="30" width="92" height="24" rx="6" fill="url(#l)" stroke="{INK}" stroke-width="3"/>\n'
-            f'<rect x="48" y="30" width="16" height="74" fill="{trim}" stroke="{INK}" stroke-width="3"/>\n'
-            f'<rect x="46" y="52" width="20" height="18" rx="4" fill="#ffd23f" stroke="{INK}" stroke-width="2.5"/>\n')
-    for i in range(bid):  # as many studs as the box's number: boxes are told apart without colour
-        body += f'<circle cx="{22 + i * 8}" cy="94" r="3" fill="#ffffff" stroke="{INK}" stroke-width="1.5"/>\n'
+    """The chapter box as it drops in battle ("Drop/Box" + id, rendered by tools/art/render_icons.py:
+    its colours are the model's), on its shadow, with as many studs as its number: boxes are told
+    apart without colour."""
+    # The render frames the box in its middle square (180 of its 220 x 180): that square fills the
+    # sprite, the render's sides fall outside.
+    k = 112 / TANK_H
+    body = (f'<ellipse cx="56" cy="100" rx="40" ry="7" fill="#000" opacity="0.25"/>\n'
+            f'<image x="{f(56 - TANK_W * k / 2)}" y="-2" width="{f(TANK_W * k)}" height="112" '
+            f'preserveAspectRatio="xMidYMid meet" href="../../renders/Box{bid}.png"/>\n')
+    for i in range(bid):
+        body += (f'<circle cx="{f(56 - (bid - 1) * 5.5 + i * 11)}" cy="103" r="4" fill="#ffffff" '
+                 f'stroke="{INK}" stroke-width="2"/>\n')
     return svg(112, 112, body)
 
 
@@ -674,33 +669,13 @@ def white():
     return svg(16, 16, '<rect width="16" height="16" fill="#ffffff"/>\n')
 
 
-DRONE_COLOURS = {1: ("#8fd14f", "#3f7d20"), 2: ("#63a8e8", "#244f86"), 3: ("#ffd23f", "#b07d0a"),
-                 4: ("#ef6049", "#8a2317")}
-
-
 def drone(did):
-    """A quadcopter seen from the front, bigger and better armed with the drone id."""
-    light, dark = DRONE_COLOURS.get(did, DRONE_COLOURS[1])
-    o = f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"'
-    k = 0.75 + 0.05 * did
-    body = (f'<defs>{grad("b", light, dark, True)}</defs>\n'
-            f'<ellipse cx="110" cy="168" rx="60" ry="6" fill="#000" opacity="0.2"/>\n'
-            f'<g transform="translate(110,92) scale({f(k)})">\n'
-            f'<path d="M-34 -6 L-78 -26 M34 -6 L78 -26" stroke="{INK}" stroke-width="12" stroke-linecap="round"/>'
-            f'<path d="M-34 -6 L-78 -26 M34 -6 L78 -26" stroke="#8b95a8" stroke-width="6" stroke-linecap="round"/>\n')
-    for x in (-78, 78):
-        body += (f'<rect x="{x - 5}" y="-40" width="10" height="16" rx="3" fill="#5d6678" {o}/>'
-                 f'<ellipse cx="{x}" cy="-42" rx="34" ry="7" fill="#c9d3e6" opacity="0.85" {o}/>\n')
-    body += (f'<path d="M-40 -10 Q-40 -40 0 -40 Q40 -40 40 -10 L30 24 Q0 38 -30 24 Z" fill="url(#b)" {o}/>\n'
-             f'<ellipse cx="0" cy="-2" rx="16" ry="12" fill="#1f2840" {o}/>'
-             f'<ellipse cx="-4" cy="-6" rx="5" ry="3.5" fill="#4de3ff"/>\n'
-             f'<path d="M-24 -30 Q0 -38 24 -30" stroke="#ffffff" stroke-width="4" fill="none" opacity="0.5" stroke-linecap="round"/>\n')
-    if did >= 2:  # a gun pod under the body
-        body += f'<rect x="-8" y="26" width="16" height="22" rx="4" fill="#5d6678" {o}/>\n'
-    if did >= 4:  # twin guns on the arms
-        body += (f'<rect x="-58" y="-18" width="10" height="26" rx="3" fill="#5d6678" {o}/>'
-                 f'<rect x="48" y="-18" width="10" height="26" rx="3" fill="#5d6678" {o}/>\n')
-    body += "</g>\n"
+    """The drone's display model ("Drone/Drone" + id + "_Show", rendered by tools/art/render_icons.py:
+    its tint and its size, larger with the id) hovering over its shadow."""
+    # The render's drone sits a little above its middle: lowered so it hovers just over its shadow.
+    body = (f'<ellipse cx="110" cy="150" rx="62" ry="8" fill="#000" opacity="0.22"/>\n'
+            f'<image x="0" y="14" width="{TANK_W}" height="{TANK_H}" preserveAspectRatio="xMidYMid meet" '
+            f'href="../../renders/Drone{did}.png"/>\n')
     return svg(TANK_W, TANK_H, body)
 
 

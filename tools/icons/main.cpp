@@ -1,8 +1,12 @@
-// treadline_icons: renders every tank at every merge level from the game's own show models
-// ("HeroTank/Tank{id}_{stage}_Show" painted by TankSkin) through the engine's offscreen renderer,
-// one PNG with transparency per icon: Tank{id}_{level}.png in the folder TREADLINE_ICONS_OUT names.
+// treadline_icons: renders the icons of the game's 3D things from their own models through the
+// engine's offscreen renderer, one PNG with transparency per icon, into the folder
+// TREADLINE_ICONS_OUT names:
+//   Tank{id}_{level}.png  every tank at every merge level ("HeroTank/Tank{id}_{stage}_Show" painted
+//                         by TankSkin);
+//   Drone{id}.png         every drone's display model ("Drone/Drone{id}_Show", its tint and size);
+//   Box{id}.png           every chapter box as it drops in battle ("Drop/Box{id}", its colours).
 // tools/art/render_icons.py runs it and records what the renders were made from; tools/art/build.py
-// then lays the level's cues over each render and packs the merge atlas.
+// then lays the cues over each render (a tank's level, a box's studs) and packs the atlases.
 //
 //     TREADLINE_ICONS_OUT=dir treadline_icons --headless --size 440x360 --scene TempScene --data-dir tmp
 //
@@ -18,15 +22,19 @@
 #include <string>
 #include <vector>
 
+#include "battle/map/MapDrop.h"
 #include "battle/units/TankSkin.h"
 #include "core/data/GameConst.h"
+#include "core/data/models/DroneModel.h"
 #include "core/data/models/TankModel.h"
+#include "core/data/models/FragmentModel.h"
 #include "core/startup/GameMain.h"
 #include "engine/app/Player.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
@@ -44,6 +52,16 @@ constexpr float kTankYaw = 62;
 // every render fills its frame the same way and the level's size is set where the cues are laid on.
 constexpr float kViewHalfHeight = 1.3f;
 constexpr float kStageScale[] = {1.0f, 1.1f, 1.2f, 1.3f};
+// Drones face the viewer (their front is +z) from lower down, so the dome and the arms under the
+// rotors read; all in one view, so a larger drone renders larger. The display models' scales are for
+// the canvas: each is shown at its scale over the first drone's.
+constexpr float kDronePitch = 20;
+constexpr float kDroneYaw = 210;
+constexpr float kDroneViewHalfHeight = 0.68f;
+// A box fills the frame's middle square (its sprite is square); the battle model spins, so its turn
+// is set here: the front with the lock (+z) and a side both show.
+constexpr float kBoxYaw = 208;
+constexpr float kBoxViewHalfHeight = 0.46f;
 
 struct Frame
 {
@@ -127,50 +145,92 @@ int RenderAll(App& app)
     camera->SetClearFlags(CameraClearFlags::SolidColor);
     cameraObject->transform()->SetEulerAngles({kPitch, 0, 0});
 
-    const int tanks = static_cast<int>(TankModel::GetInstance().AllTanks.size());
+    // One icon: the model at the origin turned by yaw, the camera pitched down and aimed at target
+    // with the given half height of view.
     int written = 0;
+    auto shoot = [&](GameObject* model, float pitchDegrees, float yaw, float viewHalfHeight, const Vector3& target,
+                     const std::string& name) {
+        model->transform()->SetPosition({0, 0, 0});
+        model->transform()->SetEulerAngles({0, yaw, 0});
+        camera->SetOrthographicSize(viewHalfHeight);
+        cameraObject->transform()->SetEulerAngles({pitchDegrees, 0, 0});
+        const float pitch = pitchDegrees * 3.14159265f / 180;
+        cameraObject->transform()->SetPosition(target + Vector3(0, std::sin(pitch), -std::cos(pitch)) * 20);
+
+        // One frame for the model to settle (the previous one goes at the end of a frame).
+        app.Step(1.0f / 60.0f);
+        Frame black, white;
+        if (!Draw(app, *camera, Color(0, 0, 0, 1), black) || !Draw(app, *camera, Color(1, 1, 1, 1), white))
+        {
+            std::fprintf(stderr, "treadline_icons: no frame read back\n");
+            return false;
+        }
+        int w = 0, h = 0;
+        std::vector<Color32> icon = Matte(black, white, w, h);
+        // The renderer's rows run bottom up, as WritePNG expects.
+        if (!WritePNG(std::filesystem::path(outDir) / (name + ".png"), w, h, icon))
+            return false;
+        Destroy(model);
+        ++written;
+        return true;
+    };
+    auto load = [](const std::string& path) -> GameObject* {
+        GameObject* prefab = Resources::Load<GameObject>(path);
+        if (!prefab)
+            std::fprintf(stderr, "treadline_icons: no model %s\n", path.c_str());
+        return prefab ? Instantiate(prefab) : nullptr;
+    };
+
+    const int tanks = static_cast<int>(TankModel::GetInstance().AllTanks.size());
     for (int id = 1; id <= tanks; ++id)
         for (int level = 1; level <= GameConst::TANK_MAX_LV; ++level)
         {
             const int stage = TankModel::GetTankStage(level);
-            const std::string path = TankModel::GetTankShowPrefabPath(id, level);
-            GameObject* prefab = Resources::Load<GameObject>(path);
-            if (!prefab)
-            {
-                std::fprintf(stderr, "treadline_icons: no model %s\n", path.c_str());
+            GameObject* tank = load(TankModel::GetTankShowPrefabPath(id, level));
+            if (!tank)
                 return 1;
-            }
-            GameObject* tank = Instantiate(prefab);
-            tank->transform()->SetPosition({0, 0, 0});
-            tank->transform()->SetEulerAngles({0, kTankYaw, 0});
             if (auto* skin = tank->GetComponent<TankSkin>())
                 skin->ChangeSkin(id, level, false);
-
             const float k = kStageScale[stage - 1];
-            camera->SetOrthographicSize(kViewHalfHeight * k);
             // Aimed at the model's middle, a little above the ground.
-            const float pitch = kPitch * 3.14159265f / 180;
-            const Vector3 target(0.1f * k, 0.3f * k, 0);
-            cameraObject->transform()->SetPosition(target + Vector3(0, std::sin(pitch), -std::cos(pitch)) * 20);
-
-            // One frame for the model to settle (the previous one goes at the end of a frame).
-            app.Step(1.0f / 60.0f);
-            Frame black, white;
-            if (!Draw(app, *camera, Color(0, 0, 0, 1), black) || !Draw(app, *camera, Color(1, 1, 1, 1), white))
-            {
-                std::fprintf(stderr, "treadline_icons: no frame read back\n");
+            if (!shoot(tank, kPitch, kTankYaw, kViewHalfHeight * k, Vector3(0.1f * k, 0.3f * k, 0),
+                       "Tank" + std::to_string(id) + "_" + std::to_string(level)))
                 return 1;
-            }
-            int w = 0, h = 0;
-            std::vector<Color32> icon = Matte(black, white, w, h);
-            // The renderer's rows run bottom up, as WritePNG expects.
-            const std::filesystem::path file =
-                std::filesystem::path(outDir) / ("Tank" + std::to_string(id) + "_" + std::to_string(level) + ".png");
-            if (!WritePNG(file, w, h, icon))
-                return 1;
-            Destroy(tank);
-            ++written;
         }
+
+    float droneUnit = 0;
+    for (const DroneBasicVO& row : DroneModel::GetInstance().AllDrones)
+    {
+        GameObject* drone = load(DroneModel::GetDroneShowPrefabPath(row.id));
+        if (!drone)
+            return 1;
+        const float scale = drone->transform()->localScale().x;
+        if (droneUnit <= 0)
+            droneUnit = scale > 0 ? scale : 1;
+        drone->transform()->SetLocalScale(Vector3::one() * (scale / droneUnit));
+        // Aimed at the middle between the body's bottom and the dome's top.
+        if (!shoot(drone, kDronePitch, kDroneYaw, kDroneViewHalfHeight, Vector3(0, 0.1f * scale / droneUnit, 0),
+                   "Drone" + std::to_string(row.id)))
+            return 1;
+    }
+
+    for (const FragBoxVO& row : FragmentModel::GetInstance().AllBox)
+    {
+        GameObject* box = load("Drop/Box" + std::to_string(row.id));
+        if (!box)
+            return 1;
+        // Held still: no fall, no spin, no shadow of its own (the sprite draws one).
+        if (auto* body = box->GetComponent<Rigidbody>())
+            body->SetIsKinematic(true);
+        if (auto* drop = box->GetComponent<MapBox>())
+        {
+            drop->SetEnabled(false);
+            if (GameObject* shadow = drop->shadow.get())
+                shadow->SetActive(false);
+        }
+        if (!shoot(box, kPitch, kBoxYaw, kBoxViewHalfHeight, Vector3(0, 0.3f, 0), "Box" + std::to_string(row.id)))
+            return 1;
+    }
     std::printf("treadline_icons: %d icons written to %s\n", written, outDir);
     return 0;
 }
