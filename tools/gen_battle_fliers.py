@@ -6,8 +6,9 @@
 import math, os, struct, sys, wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_content import (CHARRED, CONE, CUBE, CYLINDER, ENEMY_BARS, PLANAR_YAW, RES, SAND, SAND_DARK,  # noqa: E402
-                                SPHERE, TRACK, box, colour_state, gun, part, unit_animator, write_json)
+from gen_battle_content import (CHARRED, CONE, CUBE, CYLINDER, ENEMY_BARS, PLANAR_YAW,  # noqa: E402
+                                RES, SAND_DARK, SPHERE, TRACK, box, colour_state, floor, gun, part, unit_animator,
+                                write_json)
 
 PURPLE, DARK_PURPLE, ROTOR = (0.6, 0.3, 0.85, 1), (0.36, 0.16, 0.52, 1), (0.85, 0.8, 0.95, 1)
 GUNSHIP, GUNSHIP_DARK, POD = (0.3, 0.33, 0.4, 1), (0.18, 0.2, 0.25, 1), (0.75, 0.2, 0.18, 1)
@@ -261,12 +262,12 @@ COMMANDER = {
 
 def layout(name, crates, units, door=True, boss=False):
     # Floor 12 x 24 around the layout's origin, border walls; the hero starts near z = -5.
-    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
+    children = [floor(),
                 box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
                 box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
-    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    colours = [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     for i, (x, z) in enumerate(crates):
         children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
         colours.append(("Crate%d" % (i + 1), CRATE))

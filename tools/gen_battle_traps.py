@@ -7,8 +7,8 @@
 import copy, json, math, os, struct, sys, wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND, SAND_DARK, SPHERE,  # noqa: E402
-                                box, colour_state, part, unit_animator, write_json)
+from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND_DARK, SPHERE,  # noqa: E402
+                                box, colour_state, floor, part, unit_animator, write_json)
 from gen_battle_projectiles import particles  # noqa: E402
 
 OLIVE, OLIVE_DARK = (0.36, 0.4, 0.22, 1), (0.22, 0.25, 0.14, 1)
@@ -167,12 +167,12 @@ def plate(trap_paths=None):
 def layout(name, crates, walls, units, waves=()):
     # Floor 12 x 24 around the layout's origin, border walls, the exit door; the hero starts near
     # z = -5. units: (template path, name, x, z, yaw); walls: (name, x, z, width, depth).
-    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
+    children = [floor(),
                 box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
                 box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
-    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    colours = [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     for i, (x, z) in enumerate(crates):
         children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
         children[-1]["components"].append({"type": "MapObs", "life": 60})

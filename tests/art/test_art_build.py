@@ -19,8 +19,8 @@ class AtlasCheckTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
         shutil.copytree(os.path.join(ROOT, "assets-src"), os.path.join(self.tmp, "assets-src"))
-        # The atlases, and what the tank, drone and box renders are made from.
-        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop"):
+        # The atlases, what the tank, drone and box renders are made from, and the battle grounds.
+        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop", "Ground", "Materials"):
             shutil.copytree(os.path.join(ROOT, "assets", "resources", folder),
                             os.path.join(self.tmp, "assets", "resources", folder))
         for table in ("tank.json", "drone.json", "box.json"):
@@ -78,6 +78,17 @@ class AtlasCheckTest(unittest.TestCase):
             with open(p, "w") as fh:
                 fh.write(text.replace("0.5", "0.55", 1))
 
+        def edit_ground():
+            with open(self.path("assets", "resources", "Ground", "Snow.png"), "ab") as fh:
+                fh.write(b"\0")
+
+        def edit_ground_material():
+            p = self.path("assets", "resources", "Materials", "GroundSand.mat")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("3.0", "2.0"))
+
         def edit_render():
             with open(self.path("assets-src", "renders", "Tank3_3.png"), "ab") as fh:
                 fh.write(b"\0")
@@ -92,6 +103,8 @@ class AtlasCheckTest(unittest.TestCase):
             ("tank skin changed, not rendered", change_skin, "renders are older than"),
             ("render edited by hand", edit_render, "Tank3_3.png: changed after it was rendered"),
             ("drone model changed, not rendered", change_drone, "renders are older than"),
+            ("ground texture edited by hand", edit_ground, "Ground/Snow.png: changed after it was drawn"),
+            ("ground material edited by hand", edit_ground_material, "GroundSand.mat: differs"),
         ]
         for name, damage, message in cases:
             with self.subTest(name):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Rebuilds the game's sprite atlases from the SVG sources under assets-src/art/.
 
-    python3 tools/art/build.py           # regenerate the drawn sources, rasterise, pack, write
+    python3 tools/art/build.py           # regenerate the drawn sources, rasterise, pack, write;
+                                         # draw the battle grounds (tools/art/grounds.py) if stale
     python3 tools/art/build.py --check   # fail when a source, an atlas PNG or its XML is stale
 
 Each folder assets-src/art/<Atlas>/ holds one SVG per sprite; the file name without ".svg" is the
@@ -36,6 +37,7 @@ def set_root(root):
     OUT = os.path.join(root, "assets", "resources")
 
 sys.path.insert(0, HERE)
+import grounds  # noqa: E402
 import render_icons  # noqa: E402
 import sources  # noqa: E402
 
@@ -191,6 +193,10 @@ def build():
     if not tool:
         raise SystemExit("rsvg-convert not found: apt-get install librsvg2-bin")
     sources.write_all(SRC)
+    # The grounds take a while to draw: only when they changed.
+    tree = os.path.dirname(os.path.dirname(SRC))
+    if grounds.stale(tree):
+        grounds.write_all(tree)
     for folder, res, width in ATLASES:
         sprites, height, source_hash = load_atlas(folder, width)
         png, xml = out_paths(res)
@@ -206,7 +212,8 @@ def build():
 
 
 def check():
-    problems = render_icons.stale(os.path.dirname(os.path.dirname(SRC))) + sources.stale(SRC)
+    tree = os.path.dirname(os.path.dirname(SRC))
+    problems = render_icons.stale(tree) + grounds.stale(tree) + sources.stale(SRC)
     for folder, res, width in ATLASES:
         sprites, _, source_hash = load_atlas(folder, width)
         png, xml = out_paths(res)
