@@ -508,7 +508,7 @@ DOOR_EFFECT = {"Desert": (1.0, 0.85, 0.4), "Snowfield": (0.75, 0.9, 1.0), "Jungl
                "Wasteland": (1.0, 0.5, 0.3)}
 
 
-SAND, SAND_DARK = (0.78, 0.68, 0.48, 1), (0.55, 0.45, 0.3, 1)
+SAND_DARK = (0.55, 0.45, 0.3, 1)
 CRATE = (0.55, 0.38, 0.2, 1)
 DOOR = (0.95, 0.6, 0.15, 1)
 
@@ -520,16 +520,29 @@ def box(name, layer, pos, scale):
     return n
 
 
-def arena(crates, crate_life=None):
-    # Every layout's ground: the floor 12 x 24 around the layout's origin, its border walls and the
-    # crates at (x, z), with their colours; crates with a life are map obstacles that can be shot.
+# The floor's tiled ground per chapter look (tools/art/grounds.py draws them); the texture carries
+# the colour, so the floor has no colour curve.
+GROUND_MATERIALS = {"Desert": "Materials/GroundSand", "Snowfield": "Materials/GroundSnow",
+                    "Jungle": "Materials/GroundJungle", "Wasteland": "Materials/GroundRust"}
+
+
+def floor(chapter="Desert"):
+    # A layout's floor, 12 x 24 around its origin, in the chapter's ground.
+    ground = box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24))
+    ground["components"][1]["materials"] = [GROUND_MATERIALS[chapter]]
+    return ground
+
+
+def arena(crates, crate_life=None, chapter="Desert"):
+    # Every layout's ground: the chapter's floor, its border walls and the crates at (x, z), with
+    # their colours; crates with a life are map obstacles that can be shot.
     # Returns (children, colours) for the layout to add to.
-    children = [box("Ground", "Ground", (0, -0.05, 0), (12, 0.1, 24)),
+    children = [floor(chapter),
                 box("WallL", "Other", (-6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallR", "Other", (6.25, 0.5, 0), (0.5, 1, 24)),
                 box("WallTop", "Other", (0, 0.5, 12.25), (13, 1, 0.5)),
                 box("WallBottom", "Other", (0, 0.5, -12.25), (13, 1, 0.5))]
-    colours = [("Ground", SAND)] + [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    colours = [(w, SAND_DARK) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     for i, (x, z) in enumerate(crates):
         children.append(box("Crate%d" % (i + 1), "Obs", (x, 0.5, z), (1.2, 1, 1.2)))
         if crate_life is not None:
@@ -566,9 +579,9 @@ def save_wav(path, samples, rate=22050):
         w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32000)) for x in samples))
 
 
-def layout(name, crates, enemies, neutral):
+def layout(name, crates, enemies, neutral, chapter="Desert"):
     # The hero starts near z = -5.
-    children, colours = arena(crates)
+    children, colours = arena(crates, chapter=chapter)
     for i, (tpl, x, z, yaw) in enumerate(enemies):
         children.append({"template": "Units/" + tpl, "name": "%s%d" % (tpl, i + 1),
                          "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}})
@@ -602,8 +615,11 @@ def scene():
             "clearEnemyParticlePrefab": {"res": "Effect/ClearWave"},
             "mapCoinPrefab": {"res": "Drop/Coin"}, "mapDiamodPrefab": {"res": "Drop/Diamond"},
             "mapHpPrefab": {"res": "Drop/Hp"}, "mapBoxPrefabs": [{"res": "Drop/Box%d" % k} for k in BOX_COLOURS]}]},
-        {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
-         "components": [{"type": "Light", "intensity": 1.1}]},
+        # A warm sun from the viewer's upper left (as the icons are lit): tops bright, the faces the
+        # camera sees lit less, shadows falling up and right; dim enough that a sunlit floor keeps
+        # its texture instead of washing out to white.
+        {"name": "Directional Light", "transform": {"rotation": [52, 35, 0]},
+         "components": [{"type": "Light", "intensity": 0.9, "color": [1, 0.96, 0.88, 1]}]},
         # Marks where and facing where the hero starts; replaced by the current tank.
         {"name": "StartTank", "tag": "Hero", "layer": "Player", "active": False,
          "transform": {"position": [0, 0, -5]}, "components": [{"type": "Tank", "actorType": 0}]},
@@ -820,15 +836,15 @@ STAND_INS = {"Desert": {"8_1", "9_1"}}
 # each level places its own copies of the units (written compactly: they are copies).
 LEVEL_STEP = 0.09
 CHAPTERS = {
-    "Desert": {"ground": SAND, "wall": SAND_DARK, "life": 1.0, "attack": 1.0, "tint": None,
+    "Desert": {"wall": SAND_DARK, "life": 1.0, "attack": 1.0, "tint": None,
                "obstacles": [("Map/Crate", 1.0), ("Desert/Map/Rock", 1.2)]},
-    "Snowfield": {"ground": (0.9, 0.93, 0.97, 1), "wall": (0.72, 0.78, 0.86, 1), "life": 1.5, "attack": 1.35,
+    "Snowfield": {"wall": (0.72, 0.78, 0.86, 1), "life": 1.5, "attack": 1.35,
                   "tint": (0.82, 0.9, 1.0),
                   "obstacles": [("Snowfield/Map/IceBlock", 1.0), ("Snowfield/Map/SnowWall", 2.6)]},
-    "Jungle": {"ground": (0.3, 0.5, 0.22, 1), "wall": (0.2, 0.32, 0.14, 1), "life": 2.2, "attack": 1.8,
+    "Jungle": {"wall": (0.2, 0.32, 0.14, 1), "life": 2.2, "attack": 1.8,
                "tint": (0.35, 0.6, 0.25),
                "obstacles": [("Jungle/Map/Tree", 1.0), ("Map/Grass", 1.2)]},
-    "Wasteland": {"ground": (0.5, 0.3, 0.2, 1), "wall": (0.32, 0.18, 0.12, 1), "life": 3.2, "attack": 2.4,
+    "Wasteland": {"wall": (0.32, 0.18, 0.12, 1), "life": 3.2, "attack": 2.4,
                   "tint": (0.62, 0.3, 0.16),
                   "obstacles": [("Wasteland/Map/Wreck", 1.6), ("Map/Barrel", 0.8)]},
 }
@@ -1256,7 +1272,7 @@ def draw_layout(chapter, n, k, desc, special, last):
             fixed.append((taken, clear))
         return taken
     children = []
-    colours = [("Ground", info["ground"])] + [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    colours = [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     # Fixtures first, in the middle of the way.
     if special == 1:
         p = take(lambda p: abs(p[0]) <= 1.5 and -1.5 <= p[1] <= 1.5, 2.2, True)
@@ -1290,7 +1306,7 @@ def draw_layout(chapter, n, k, desc, special, last):
             children += nodes
         else:
             groups.append({"name": "Wave%d" % (wi + 1), "children": nodes})
-    lv = layout(name, [], [], (0, 0))
+    lv = layout(name, [], [], (0, 0), chapter)
     lv["children"] = [c for c in lv["children"] if c.get("name") != "Neutral1"] + children + groups
     if last:
         lv["children"] = [c for c in lv["children"] if c.get("tag") != "Door"]
@@ -1324,12 +1340,12 @@ def placed(tpl, name, x, z, yaw=0):
 
 def supply_level(chapter):
     info = CHAPTERS[chapter]
-    lv = layout("SupplyLevel", [], [], (0, 0))
+    lv = layout("SupplyLevel", [], [], (0, 0), chapter)
     lv["children"] = [c for c in lv["children"] if c.get("name") != "Neutral1"]
     lv["children"].append(placed("Map/SupplyStation", "SupplyStation", 0, 1))
     tpl = info["obstacles"][0][0]
     lv["children"] += [placed(tpl, "Side1", -3.5, 4), placed(tpl, "Side2", 3.5, 4)]
-    colours = [("Ground", info["ground"])] + [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    colours = [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
     for c in lv["components"]:
         if c["type"] == "Animator":
             c["states"] = [colour_state("idle", colours + [("Door/Barrier", DOOR)])]

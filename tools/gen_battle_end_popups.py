@@ -238,19 +238,22 @@ def coin_svg():
     return svg(150, 150, body, "Big coin.")
 
 
-BOX_COLORS = {1: ("#8fd14f", "#3f7d20"), 2: ("#63a8e8", "#244f86"), 3: ("#a67ce0", "#513089"),
-              4: ("#ffd23f", "#e59a12")}
+BOXES = range(1, 5)  # the "box" table's chapter boxes
+RENDER_W, RENDER_H = 220, 180  # tools/art/render_icons.py's pictures, the box in their middle square
 
 
 def box_svg(i):
-    top, bottom = BOX_COLORS[i]
-    body = grad("g", top, bottom) + (
-        '<ellipse cx="60" cy="98" rx="46" ry="8" fill="#000" opacity="0.25"/>'
-        f'<rect x="14" y="36" width="92" height="60" rx="8" fill="url(#g)" stroke="{INK}" stroke-width="4"/>'
-        f'<rect x="10" y="22" width="100" height="26" rx="8" fill="{top}" stroke="{INK}" stroke-width="4"/>'
-        f'<rect x="50" y="22" width="20" height="74" fill="#ffd23f" stroke="{INK}" stroke-width="3"/>'
-        f'<rect x="46" y="42" width="28" height="20" rx="4" fill="#fff2b0" stroke="{INK}" stroke-width="3"/>'
-        '<path d="M18 28 H102" stroke="#fff" stroke-width="3" opacity="0.45"/>')
+    """The chapter box as it drops in battle ("Drop/Box" + id, rendered by tools/art/render_icons.py),
+    so the run's end shows the box the player picked up; on its shadow, with as many studs as its
+    number, so boxes are told apart without colour (as the home's "rewardbox" sprites)."""
+    k = 108 / RENDER_H  # the render's middle square fills the sprite's height
+    w = RENDER_W * k
+    body = ('<ellipse cx="60" cy="96" rx="42" ry="8" fill="#000" opacity="0.25"/>'
+            f'<image x="{60 - w / 2:.1f}" y="-4" width="{w:.1f}" height="108" preserveAspectRatio="xMidYMid meet" '
+            f'href="../../renders/Box{i}.png"/>')
+    for s in range(i):
+        body += (f'<circle cx="{60 - (i - 1) * 6 + s * 12:.1f}" cy="99" r="4.5" fill="#fff" stroke="{INK}" '
+                 'stroke-width="2"/>')
     return svg(120, 108, body, f"Reward box {i}.")
 
 
@@ -314,7 +317,7 @@ def write_circle(size=200):
 def write_art():
     os.makedirs(ART, exist_ok=True)
     files = {"diamond": diamond_svg(), "coinbig": coin_svg(), "white": white_svg()}
-    for i in BOX_COLORS:
+    for i in BOXES:
         files["rewardbox%d" % i] = box_svg(i)
     for fid in range(1, 26):
         files["frag%d" % fid] = frag_svg(fid)

@@ -31,6 +31,14 @@ bool ReadColor(const nlohmann::ordered_json& v, Color& out)
     return true;
 }
 
+bool ReadVector2(const nlohmann::ordered_json& v, Vector2& out)
+{
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        return false;
+    out = Vector2(v[0].get<float>(), v[1].get<float>());
+    return true;
+}
+
 std::shared_ptr<Material> LoadMaterial(const std::filesystem::path& file, const std::string& path)
 {
     auto fail = [&path](const std::string& why) {
@@ -89,6 +97,17 @@ std::shared_ptr<Material> LoadMaterial(const std::filesystem::path& file, const 
             if (!t)
                 return fail("no texture " + v.get<std::string>());
             m->SetMainTexture(t);
+        }
+        else if (key == "tiling" || key == "offset")
+        {
+            // The "_MainTex" scale and offset: a floor repeats its texture instead of stretching it.
+            Vector2 st;
+            if (!ReadVector2(v, st))
+                return fail("\"" + key + "\" is not [x, y]");
+            if (key == "tiling")
+                m->SetMainTextureScale(st);
+            else
+                m->SetMainTextureOffset(st);
         }
         else if (key == "floats")
         {

@@ -19,8 +19,13 @@ class AtlasCheckTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
         shutil.copytree(os.path.join(ROOT, "assets-src"), os.path.join(self.tmp, "assets-src"))
-        shutil.copytree(os.path.join(ROOT, "assets", "resources", "UI"),
-                        os.path.join(self.tmp, "assets", "resources", "UI"))
+        # The atlases, what the tank, drone and box renders are made from, and the battle grounds.
+        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop", "Ground", "Materials"):
+            shutil.copytree(os.path.join(ROOT, "assets", "resources", folder),
+                            os.path.join(self.tmp, "assets", "resources", folder))
+        for table in ("tank.json", "drone.json", "box.json"):
+            shutil.copy(os.path.join(ROOT, "assets", "resources", table),
+                        os.path.join(self.tmp, "assets", "resources", table))
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
@@ -42,7 +47,7 @@ class AtlasCheckTest(unittest.TestCase):
             with open(p) as fh:
                 text = fh.read()
             with open(p, "w") as fh:
-                fh.write(text.replace("#8fd14f", "#8fd150"))
+                fh.write(text.replace("#d08a4a", "#d08a4b"))
 
         def add_source():
             shutil.copy(self.path("assets-src", "art", "Merge", "box1.svg"),
@@ -55,12 +60,51 @@ class AtlasCheckTest(unittest.TestCase):
         def drop_atlas():
             os.remove(self.path("assets", "resources", "UI", "Atlas", "Merge.xml"))
 
+        def change_model():
+            p = self.path("assets", "resources", "HeroTank", "Tank1_1_Show.json")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("1.35", "1.4", 1))
+
+        def change_skin():
+            with open(self.path("assets", "resources", "TankSkin", "Tank2_7.png"), "ab") as fh:
+                fh.write(b"\0")
+
+        def change_drone():
+            p = self.path("assets", "resources", "Drone", "Drone2_Show.json")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("0.5", "0.55", 1))
+
+        def edit_ground():
+            with open(self.path("assets", "resources", "Ground", "Snow.png"), "ab") as fh:
+                fh.write(b"\0")
+
+        def edit_ground_material():
+            p = self.path("assets", "resources", "Materials", "GroundSand.mat")
+            with open(p) as fh:
+                text = fh.read()
+            with open(p, "w") as fh:
+                fh.write(text.replace("3.0", "2.0"))
+
+        def edit_render():
+            with open(self.path("assets-src", "renders", "Tank3_3.png"), "ab") as fh:
+                fh.write(b"\0")
+
         cases = [
             ("hand-written source changed", edit_hand_source, "older than its sources"),
             ("generated source edited by hand", edit_generated_source, "Tank1_1.svg: differs"),
             ("new source not built", add_source, "older than its sources"),
             ("PNG changed after the build", touch_png, "changed after it was built"),
             ("atlas missing", drop_atlas, "atlas missing"),
+            ("tank model changed, not rendered", change_model, "renders are older than"),
+            ("tank skin changed, not rendered", change_skin, "renders are older than"),
+            ("render edited by hand", edit_render, "Tank3_3.png: changed after it was rendered"),
+            ("drone model changed, not rendered", change_drone, "renders are older than"),
+            ("ground texture edited by hand", edit_ground, "Ground/Snow.png: changed after it was drawn"),
+            ("ground material edited by hand", edit_ground_material, "GroundSand.mat: differs"),
         ]
         for name, damage, message in cases:
             with self.subTest(name):

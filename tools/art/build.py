@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Rebuilds the game's sprite atlases from the SVG sources under assets-src/art/.
 
-    python3 tools/art/build.py           # regenerate the drawn sources, rasterise, pack, write
+    python3 tools/art/build.py           # regenerate the drawn sources, rasterise, pack, write;
+                                         # draw the battle grounds (tools/art/grounds.py) if stale
     python3 tools/art/build.py --check   # fail when a source, an atlas PNG or its XML is stale
 
 Each folder assets-src/art/<Atlas>/ holds one SVG per sprite; the file name without ".svg" is the
@@ -13,6 +14,7 @@ decoder: a changed source, a hand-edited PNG or a forgotten rebuild all fail it.
 Rasterising needs rsvg-convert (Debian librsvg2-bin) and the shipped font (fonts-wqy-microhei);
 a player's build never runs this, the PNGs are committed.
 """
+import base64
 import hashlib
 import os
 import re
@@ -35,6 +37,8 @@ def set_root(root):
     OUT = os.path.join(root, "assets", "resources")
 
 sys.path.insert(0, HERE)
+import grounds  # noqa: E402
+import render_icons  # noqa: E402
 import sources  # noqa: E402
 
 # Atlas folder, resource path (without extension), atlas width. Heights grow in steps of 256.
@@ -87,6 +91,25 @@ def pack(sprites, width):
 
 
 ID_RE = re.compile(r'\bid="([^"]+)"')
+# A sprite may lay a rendered picture under its drawing: <image href="../../renders/x.png">, the path
+# relative to its own SVG file. The packer inlines the picture; its bytes count in the atlas's hash.
+IMAGE_RE = re.compile(r'(<image\b[^>]*\bhref=")([^"#:]+\.png)(")')
+
+
+def linked_images(text, svg_path):
+    """The PNG files a sprite's SVG links to, as absolute paths."""
+    base = os.path.dirname(svg_path)
+    return [os.path.normpath(os.path.join(base, m.group(2))) for m in IMAGE_RE.finditer(text)]
+
+
+def inline_images(text, svg_path):
+    base = os.path.dirname(svg_path)
+
+    def data(m):
+        path = os.path.normpath(os.path.join(base, m.group(2)))
+        with open(path, "rb") as fh:
+            return m.group(1) + "data:image/png;base64," + base64.b64encode(fh.read()).decode() + m.group(3)
+    return IMAGE_RE.sub(data, text)
 
 
 def scoped(text, prefix):
@@ -115,7 +138,7 @@ def load_atlas(folder, width):
         with open(path, encoding="utf-8") as fh:
             text = fh.read()
         w, h, border = svg_size(text, path)
-        sprites.append({"name": f[:-4], "w": w, "h": h, "border": border, "text": text})
+        sprites.append({"name": f[:-4], "w": w, "h": h, "border": border, "text": text, "path": path})
     pos, height = pack(sprites, width)
     digest = hashlib.sha256()
     digest.update(f"{width}x{height} pad {PAD}\n".encode())
@@ -123,6 +146,10 @@ def load_atlas(folder, width):
         s["x"], s["y"] = pos[s["name"]]
         digest.update(f"{s['name']} {s['x']} {s['y']} {s['w']} {s['h']} {s['border']}\n".encode())
         digest.update(s["text"].encode("utf-8"))
+        for image in linked_images(s["text"], s["path"]):
+            if not os.path.exists(image):
+                raise SystemExit(f"{s['path']}: links to {image}, which does not exist")
+            digest.update(sha_file(image).encode())
     return sprites, height, digest.hexdigest()
 
 
@@ -132,7 +159,7 @@ def composite(sprites, width, height):
     for i, s in enumerate(sprites):
         parts.append(f'<svg x="{s["x"]}" y="{s["y"]}" width="{s["w"]}" height="{s["h"]}" '
                      f'viewBox="{viewbox(s["text"])}" overflow="hidden">')
-        parts.append(scoped(s["text"], f"s{i}_"))
+        parts.append(scoped(inline_images(s["text"], s["path"]), f"s{i}_"))
         parts.append("</svg>")
     parts.append("</svg>")
     return "\n".join(parts)
@@ -166,6 +193,10 @@ def build():
     if not tool:
         raise SystemExit("rsvg-convert not found: apt-get install librsvg2-bin")
     sources.write_all(SRC)
+    # The grounds take a while to draw: only when they changed.
+    tree = os.path.dirname(os.path.dirname(SRC))
+    if grounds.stale(tree):
+        grounds.write_all(tree)
     for folder, res, width in ATLASES:
         sprites, height, source_hash = load_atlas(folder, width)
         png, xml = out_paths(res)
@@ -181,7 +212,8 @@ def build():
 
 
 def check():
-    problems = sources.stale(SRC)
+    tree = os.path.dirname(os.path.dirname(SRC))
+    problems = render_icons.stale(tree) + grounds.stale(tree) + sources.stale(SRC)
     for folder, res, width in ATLASES:
         sprites, _, source_hash = load_atlas(folder, width)
         png, xml = out_paths(res)

@@ -37,9 +37,19 @@ TEST(RenderLoaders, AMaterialFileGivesItsNameShaderValuesAndTexture)
     EXPECT_EQ(m->renderQueue(), 3100);
     ASSERT_TRUE(m->mainTexture());
     EXPECT_EQ(m->mainTexture()->width(), 4);
+    EXPECT_EQ(m->mainTextureScale(), Vector2(1, 1)) << "no tiling: the texture covers the mesh once";
+
+    // A floor repeats its texture: "tiling" and "offset" are the texture's scale and offset.
+    auto floor = Resources::Load<Material>("floor");
+    ASSERT_TRUE(floor);
+    EXPECT_EQ(floor->shader()->name, "Lit");
+    EXPECT_EQ(floor->mainTextureScale(), Vector2(3, 6));
+    EXPECT_EQ(floor->mainTextureOffset(), Vector2(0.5f, 0.25f));
+    EXPECT_EQ(floor->GetTextureST(ShaderProps::MainTex()), Vector4(3, 6, 0.5f, 0.25f));
 
     // A file that does not parse or holds a value of the wrong kind loads nothing.
-    for (const char* bad : {"broken", "short_color", "unknown_shader", "missing_texture", "text_float"})
+    for (const char* bad : {"broken", "short_color", "unknown_shader", "missing_texture", "text_float", "short_tiling",
+                            "text_offset"})
     {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Resources::Load<Material>(bad));
