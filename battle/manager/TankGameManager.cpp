@@ -690,10 +690,13 @@ void TankGameManager::LevelSuccess()
         GameData::SaveShowedLevel(LevelType::Supply);
         return;
     }
-    // An air-drop level ends through its crate, whose popup passes the level.
+    // An air-drop level ends through its crate, whose popup passes the level. The loot its enemies
+    // left is still collected and booked (the stick stays: the hero must reach the crate).
     if (type == LevelType::AirDrop)
     {
         GameData::SaveShowedLevel(LevelType::AirDrop);
+        _lootOnly = true;
+        Invoke("CollectDrops", [this] { CollectDrops(); }, 0.5f);
         return;
     }
     CancelControl();
@@ -731,7 +734,11 @@ void TankGameManager::CollectDrops()
         }
     GameData::SaveFallBox(map, ids);
 
-    if (TankLevelModel::GetInstance().IsAllLevelPass())
+    // On an air-drop level the crate's popup moves the level on (perhaps already has): here only
+    // the loot is booked.
+    if (_lootOnly)
+        BookRunCounters();
+    else if (TankLevelModel::GetInstance().IsAllLevelPass())
         ChapterEnd();
     else
         LevelReward();

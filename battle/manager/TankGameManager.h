@@ -231,6 +231,8 @@ private:
     engine::Ref<engine::GameObject> _door;
     bool _onCollidDoor = false;
     bool _isCompleted = false;
+    // The won level is an air-drop level: its drops are booked without the level's reward.
+    bool _lootOnly = false;
     // The door's renderer, hidden once the door has sunk.
     engine::Ref<engine::Renderer> _doorRenderer;
     // The arrow's renderer, whose own material carries "_Tint".

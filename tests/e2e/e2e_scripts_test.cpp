@@ -1,0 +1,91 @@
+// The end-to-end scripts played in this process with the same command line as their ctest entries:
+// what a script cannot read (the bank against the run's loot, the fragments of the fallen boxes,
+// the events' parameters) checked against exact values.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data/GameData.h"
+#include "core/data/models/FragmentModel.h"
+#include "e2e_run.h"
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+
+namespace
+{
+using namespace engine;
+
+// The run's loot as the saved progress last held it before the run's end paid it out, and the bank
+// at that moment (watched at the end of every frame).
+struct LootWatch
+{
+    int64_t coin = 0, bankCoin = 0;
+    int diamond = 0, bankDiamond = 0;
+    std::vector<int> boxes;
+    FrameHooks::Token token = 0;
+
+    void Start()
+    {
+        token = FrameHooks::Add(FramePhase::EndOfFrame, [this] {
+            if (!Prefs::IsOpen() || SceneManager::GetActiveScene().name() != "GameScene")
+                return;
+            if (GameData::LevelCoin() == 0 && GameData::LevelDimaond() == 0)
+                return;
+            coin = GameData::LevelCoin();
+            diamond = GameData::LevelDimaond();
+            bankCoin = GameData::Coin();
+            bankDiamond = GameData::Diamond();
+            boxes = GameData::GetFallBoxes(GameData::CurrMap());
+        });
+    }
+    void Stop() { FrameHooks::Remove(token); }
+};
+
+int FragmentsHeld()
+{
+    int n = 0;
+    for (const FragmentVO& f : FragmentModel::GetInstance().AllFragments)
+        n += GameData::FragCount(f.id);
+    return n;
+}
+
+TEST(EndToEnd, TheTutorialRunPaysItsExactLootIntoTheBank)
+{
+    LootWatch loot;
+    int fragments = -1, maxLevel = -1;
+    int64_t coin = -1;
+    int diamond = -1;
+    auto run = e2etest::RunScript(
+        "e2e_tutorial.txt", {"--no-render", "--lang", "en", "--seed", "3"},
+        [&](App&) {
+            loot.Stop();
+            coin = GameData::Coin();
+            diamond = GameData::Diamond();
+            fragments = FragmentsHeld();
+            maxLevel = GameData::GetMapMaxLevel("Desert");
+        },
+        [&](App&) { loot.Start(); });
+    ASSERT_EQ(run.exitCode, 0);
+
+    // Levels 1 to 3 in their tutorial variants, each started once, the first with its guide.
+    EXPECT_EQ(run.Count("guide_Desert_1"), 1);
+    for (const char* level : {"play_Desert_1", "play_Desert_2", "play_Desert_3"})
+        EXPECT_EQ(run.Count(level), 1) << level;
+    EXPECT_EQ(run.Params("play_level", 2).at("map_id_lv"), "Desert_3");
+    // The run's end: a pass at level 3 (the level number had moved on to 4), recorded.
+    EXPECT_EQ(run.Count("levelover_Desert_4"), 1);
+    EXPECT_EQ(run.Params("level_over").at("map_id_lv"), "Desert_4");
+    EXPECT_EQ(run.Params("levelover_Desert").at("mapLv"), "4");
+    EXPECT_EQ(maxLevel, 3);
+
+    // The bank rose by exactly the run's loot, and each fallen box gave one fragment.
+    EXPECT_GT(loot.coin, 0);
+    EXPECT_GT(loot.diamond, 0);
+    EXPECT_EQ(coin, loot.bankCoin + loot.coin);
+    EXPECT_EQ(diamond, loot.bankDiamond + loot.diamond);
+    EXPECT_FALSE(loot.boxes.empty());
+    EXPECT_EQ(fragments, static_cast<int>(loot.boxes.size()));
+}
+} // namespace
