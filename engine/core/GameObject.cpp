@@ -181,6 +181,8 @@ void Behaviour::SetEnabled(bool value)
     if (enabled_ == value)
         return;
     enabled_ = value;
+    if (gameObject() && gameObject()->transform())
+        gameObject()->transform()->MarkTreeChanged();
     if (!gameObject() || !gameObject()->activeInHierarchy() || destroying_)
         return;
     if (value)
@@ -469,6 +471,7 @@ void World::DestroyNow(Object* obj)
         auto it = std::find_if(owner->begin(), owner->end(), [&](auto& u) { return u.get() == target; });
         if (it != owner->end())
         {
+            target->transform()->MarkTreeChanged();
             std::unique_ptr<GameObject> hold = std::move(*it);
             owner->erase(it);
             if (Transform* p = target->transform()->parent())
@@ -508,6 +511,7 @@ void World::DestroyNow(Object* obj)
         auto it = std::find_if(comps.begin(), comps.end(), [&](auto& u) { return u.get() == c; });
         if (it != comps.end())
         {
+            go->transform()->MarkTreeChanged();
             std::unique_ptr<Component> hold = std::move(*it);
             comps.erase(it);
         }
@@ -561,6 +565,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> owned, Transform* parent)
     {
         parent->children_.push_back(std::move(owned));
         go->transform()->parent_ = parent;
+        parent->MarkTreeChanged();
         parent->OnTransformChanged();
     }
     else
@@ -629,6 +634,8 @@ void GameObject::SetActive(bool value)
     if (activeSelf_ == value)
         return;
     activeSelf_ = value;
+    if (transform_)
+        transform_->MarkTreeChanged();
     if (!destroying_)
         World::RefreshActivation(this);
 }
@@ -638,6 +645,8 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
     c->gameObject_ = this;
     c->type_ = &type;
     components_.emplace_back(c);
+    if (transform_)
+        transform_->MarkTreeChanged();
     if (!runLifecycle || !activeInHierarchy_)
         return c;
     if (auto* b = dynamic_cast<Behaviour*>(c))
