@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <map>
 #include <unordered_map>
@@ -14,6 +15,13 @@ namespace engine
 {
 namespace
 {
+uint64_t NextComponentsRevision()
+{
+    // Templates may be built off the main thread.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // A list of behaviours visited by one step. Removal leaves a hole; holes are compacted between passes,
 // so a behaviour may add or remove others while the list is being walked.
 struct StepList
@@ -512,6 +520,7 @@ void World::DestroyNow(Object* obj)
         if (it != comps.end())
         {
             go->transform()->MarkTreeChanged();
+            go->componentsRevision_ = NextComponentsRevision();
             std::unique_ptr<Component> hold = std::move(*it);
             comps.erase(it);
         }
@@ -645,6 +654,7 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
     c->gameObject_ = this;
     c->type_ = &type;
     components_.emplace_back(c);
+    componentsRevision_ = NextComponentsRevision();
     if (transform_)
         transform_->MarkTreeChanged();
     if (!runLifecycle || !activeInHierarchy_)
