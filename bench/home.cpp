@@ -3,6 +3,8 @@
 // draw, with and without multisampling. "allocs" counts the heap allocations of a frame.
 // The window rows open a window (headless, on SDL's offscreen driver): a window shows every frame, so
 // its multisampled frame is resolved every frame, and the copy to the window and the swap are in it.
+// The refill rows fill every canvas layer afresh each frame, as the UI did before a layer kept its
+// batch while nothing it is filled from changed: the same run shows what keeping it saves.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "engine/render/RenderLoaders.h"
 #include "engine/render/Screen.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/UISystem.h"
 
 namespace
 {
@@ -62,6 +65,7 @@ void BM_HomeFrame(benchmark::State& state)
         return;
     }
     QualitySettings::SetAntiAliasing(static_cast<int>(state.range(0)));
+    const bool refillAll = state.range(2) != 0;
     {
         App app;
         bench::OpenWorld("treadline-bench-home", bench::Pictures::On);
@@ -74,6 +78,8 @@ void BM_HomeFrame(benchmark::State& state)
         for (auto _ : state)
         {
             auto start = std::chrono::steady_clock::now();
+            if (refillAll)
+                ui_detail::MarkAllLayersChanged();
             app.Step(1.0f / 60.0f);
             Graphics::Finish();
             totalMs +=
@@ -91,11 +97,13 @@ void BM_HomeFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HomeFrame)
-    ->ArgNames({"msaa", "window"})
-    ->Args({0, 0})
-    ->Args({4, 0})
-    ->Args({0, 1})
-    ->Args({2, 1})
-    ->Args({4, 1})
+    ->ArgNames({"msaa", "window", "refill"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({4, 0, 0})
+    ->Args({4, 0, 1})
+    ->Args({0, 1, 0})
+    ->Args({2, 1, 0})
+    ->Args({4, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -61,5 +62,58 @@ bool AnimationColorTargets::Set(GameObject& object, const Color& value)
         any = true;
     }
     return any;
+}
+
+void ColorTarget::Find(GameObject& object)
+{
+    found_ = true;
+    componentsRevision_ = object.componentsRevision();
+    sprite_ = object.GetComponent<SpriteRenderer>();
+    renderer_ = nullptr;
+    severalRenderers_ = false;
+    if (sprite_)
+        return;
+    const std::vector<Renderer*> renderers = object.GetComponents<Renderer>();
+    renderer_ = renderers.empty() ? nullptr : renderers.front();
+    severalRenderers_ = renderers.size() > 1;
+}
+
+bool ColorTarget::Get(GameObject& object, Color& out)
+{
+    if (!Accessors().empty())
+        return AnimationColorTargets::Get(object, out);
+    if (!found_ || componentsRevision_ != object.componentsRevision())
+        Find(object);
+    if (sprite_)
+    {
+        out = sprite_->color();
+        return true;
+    }
+    if (renderer_)
+    {
+        const auto& m = renderer_->sharedMaterial();
+        out = m ? Color(m->GetVector(ShaderProps::Color(), Vector4(1, 1, 1, 1))) : Color::white();
+        return true;
+    }
+    return false;
+}
+
+bool ColorTarget::Set(GameObject& object, const Color& value)
+{
+    if (!Accessors().empty())
+        return AnimationColorTargets::Set(object, value);
+    if (!found_ || componentsRevision_ != object.componentsRevision())
+        Find(object);
+    if (sprite_)
+    {
+        sprite_->SetColor(value);
+        return true;
+    }
+    if (renderer_ && !severalRenderers_)
+    {
+        renderer_->material()->SetColor(value);
+        return true;
+    }
+    return AnimationColorTargets::Set(object, value);
 }
 } // namespace engine

@@ -2,6 +2,7 @@
 // Where "color" and "alpha" curves read and write the colour of an object. Accessors registered here
 // are asked first, latest first (the UI registers its graphics and canvas groups this way); then the
 // built-in ones: a SpriteRenderer's colour, else the "_Color" of the object's renderers' own materials.
+#include <cstdint>
 #include <functional>
 
 #include "engine/math/Color.h"
@@ -9,6 +10,8 @@
 namespace engine
 {
 class GameObject;
+class Renderer;
+class SpriteRenderer;
 
 struct ColorAccessor
 {
@@ -24,5 +27,26 @@ public:
     // False when nothing on the object has a colour.
     static bool Get(GameObject& object, Color& out);
     static bool Set(GameObject& object, const Color& value);
+};
+
+// The same reads and writes for a caller that colours one object every frame (an animator's
+// curve): what holds the colour is found once and kept while the object's components stay the
+// same (GameObject::componentsRevision, unique across objects, so a target handed another object
+// looks again), instead of searching them at every read. With registered accessors every call asks
+// them, as AnimationColorTargets does.
+class ColorTarget
+{
+public:
+    bool Get(GameObject& object, Color& out);
+    bool Set(GameObject& object, const Color& value);
+
+private:
+    void Find(GameObject& object);
+
+    bool found_ = false;
+    uint64_t componentsRevision_ = 0;
+    SpriteRenderer* sprite_ = nullptr;
+    Renderer* renderer_ = nullptr; // the first renderer
+    bool severalRenderers_ = false;
 };
 } // namespace engine

@@ -77,6 +77,22 @@ bool SameColor(const Color& a, const Color& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// A curve whose value is the same at every time: no key, one key, or keys all equal that are held
+// or joined by straight lines (a + (a - a) * s is a exactly; a smooth curve's weights are not).
+bool IsConstant(const AnimationCurve& curve)
+{
+    if (curve.keys.size() <= 1)
+        return true;
+    if (curve.mode == CurveInterpolation::Smooth)
+        return false;
+    const KeyValue& first = curve.keys.front().value;
+    for (const Keyframe& k : curve.keys)
+        for (int c = 0; c < curve.dims; ++c)
+            if (!(k.value.v[c] == first.v[c]) || !std::isfinite(k.value.v[c]))
+                return false;
+    return true;
+}
+
 Vector4 Blend(AnimatedProperty kind, const Vector4& a, const Vector4& b, float w)
 {
     if (w <= 0)
@@ -134,11 +150,17 @@ void Animator::OnDisable()
 
 void Animator::UpdateAll()
 {
-    std::vector<Ref<Animator>> list(Enabled().begin(), Enabled().end());
+    // The list of the frame before lends its storage, so a frame allocates nothing (a pass started
+    // from inside this one finds it taken and makes its own).
+    static std::vector<Ref<Animator>> spare;
+    std::vector<Ref<Animator>> list = std::move(spare);
+    list.assign(Enabled().begin(), Enabled().end());
     for (auto& ref : list)
         if (Animator* a = ref.get(); a && a->isActiveAndEnabled())
             a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
                                                                           : Time::deltaTime());
+    list.clear();
+    spare = std::move(list);
 }
 
 int Animator::FindState(const std::string& stateName) const
@@ -191,6 +213,7 @@ void Animator::Bind()
 {
     bindings_.clear();
     curveBindings_.assign(states.size(), {});
+    constantStates_.assign(states.size(), true);
     GameObject* self = gameObject();
     for (size_t s = 0; s < states.size(); ++s)
     {
@@ -233,6 +256,8 @@ void Animator::Bind()
                 }
             }
             curveBindings_[s].push_back(index);
+            if (index >= 0 && !IsConstant(curve))
+                constantStates_[s] = false;
         }
     }
     for (const AnimatorTransition& t : transitions)
@@ -241,6 +266,7 @@ void Animator::Bind()
                               "' names a missing state");
     bound_ = true;
     poseValid_ = false;
+    poseState_ = -1;
 }
 
 void Animator::Rebind()
@@ -487,8 +513,12 @@ bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
 
 void Animator::TakeTransitions()
 {
+    if (transitions.empty())
+        return;
     const std::string& from = states[static_cast<size_t>(current_.state)].name;
-    const float normalized = InfoOf(current_).normalizedTime;
+    // As GetCurrentAnimatorStateInfo has it, without copying the state's name every advance.
+    const float length = StateLength(current_.state);
+    const float normalized = length > 0 ? static_cast<float>(current_.time / length) : 1.0f;
     for (const AnimatorTransition& t : transitions)
     {
         if (t.from != from || (t.trigger.empty() && !t.hasExitTime))
@@ -544,31 +574,42 @@ void Animator::ApplyPose()
 {
     if (bindings_.empty())
         return;
-    if (fading_ && fadeFromSnapshot_ && snapshot_.size() == bindings_.size())
-        source_ = snapshot_;
-    else
-        Sample(current_, source_);
     if (fading_)
     {
+        if (fadeFromSnapshot_ && snapshot_.size() == bindings_.size())
+            source_ = snapshot_;
+        else
+            Sample(current_, source_);
         Sample(next_, target_);
         const float w = fadeDuration_ > 0 ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 1.0f;
         pose_.resize(bindings_.size());
         for (size_t i = 0; i < bindings_.size(); ++i)
             pose_[i] = Blend(bindings_[i].kind, source_[i], target_[i], w);
+        poseState_ = -1;
     }
-    else
-        pose_ = source_;
+    else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 ||
+             !constantStates_[static_cast<size_t>(current_.state)] || pose_.size() != bindings_.size())
+    {
+        // A state whose values do not move keeps the pose sampled before; it is still written
+        // below, since something else may have changed a value since (the animator wins over a
+        // tween of the same value).
+        Sample(current_, pose_);
+        poseState_ = current_.state;
+    }
     poseValid_ = true;
 
-    // Writing can wake objects (switched on by a curve) whose steps call back into this animator.
+    // Writing can wake objects (switched on by a curve) whose steps call back into this animator,
+    // which may bind its curves again: each binding is written from a copy, and what the copy
+    // found of its colour holder is kept only while the bindings are the same.
     Ref<Animator> self(this);
     const uint64_t generation = generation_;
     for (size_t i = 0; i < bindings_.size() && i < pose_.size(); ++i)
     {
-        const Binding b = bindings_[i];
+        Binding b = bindings_[i];
         WriteValue(b, pose_[i]);
         if (!self || generation_ != generation)
             return;
+        bindings_[i].color = b.color;
     }
 }
 
@@ -611,7 +652,7 @@ Vector4 Animator::ReadValue(const Binding& b) const
     return {};
 }
 
-void Animator::WriteValue(const Binding& b, const Vector4& v)
+void Animator::WriteValue(Binding& b, const Vector4& v)
 {
     GameObject* go = b.object.get();
     if (!go)
@@ -641,17 +682,17 @@ void Animator::WriteValue(const Binding& b, const Vector4& v)
     case AnimatedProperty::Color:
     {
         Color now;
-        if (AnimationColorTargets::Get(*go, now) && !SameColor(now, Color(v)))
-            AnimationColorTargets::Set(*go, Color(v));
+        if (b.color.Get(*go, now) && !SameColor(now, Color(v)))
+            b.color.Set(*go, Color(v));
         break;
     }
     case AnimatedProperty::Alpha:
     {
         Color now;
-        if (AnimationColorTargets::Get(*go, now) && now.a != v.x)
+        if (b.color.Get(*go, now) && now.a != v.x)
         {
             now.a = v.x;
-            AnimationColorTargets::Set(*go, now);
+            b.color.Set(*go, now);
         }
         break;
     }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationColorTargets.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector4.h"
 
@@ -180,6 +181,7 @@ private:
         int materialId = -1;
         int dims = 0;
         Vector4 rest;
+        ColorTarget color; // "color" and "alpha": what holds the object's colour
     };
 
     int FindState(const std::string& stateName) const;
@@ -198,7 +200,7 @@ private:
     void Sample(const Playback& p, std::vector<Vector4>& out) const;
     void ApplyPose();
     Vector4 ReadValue(const Binding& b) const;
-    void WriteValue(const Binding& b, const Vector4& v);
+    void WriteValue(Binding& b, const Vector4& v);
 
     float speed_ = 1;
     Playback current_;
@@ -211,6 +213,11 @@ private:
     bool bound_ = false;
     bool restartOnEnable_ = false;
     bool poseValid_ = false;
+    // The state whose sample the pose is, outside a fade (-1: a blend, or not sampled since the
+    // curves were bound). A state whose values do not change with time (constantStates_) keeps
+    // that pose instead of sampling it again every advance.
+    int poseState_ = -1;
+    std::vector<bool> constantStates_;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> curveBindings_; // per state, per curve: binding index or -1
     std::vector<Vector4> source_, target_, pose_, snapshot_;

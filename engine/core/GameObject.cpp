@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <map>
 #include <unordered_map>
@@ -14,6 +15,13 @@ namespace engine
 {
 namespace
 {
+uint64_t NextComponentsRevision()
+{
+    // Templates may be built off the main thread.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // A list of behaviours visited by one step. Removal leaves a hole; holes are compacted between passes,
 // so a behaviour may add or remove others while the list is being walked.
 struct StepList
@@ -181,6 +189,8 @@ void Behaviour::SetEnabled(bool value)
     if (enabled_ == value)
         return;
     enabled_ = value;
+    if (gameObject() && gameObject()->transform())
+        gameObject()->transform()->MarkTreeChanged();
     if (!gameObject() || !gameObject()->activeInHierarchy() || destroying_)
         return;
     if (value)
@@ -469,6 +479,7 @@ void World::DestroyNow(Object* obj)
         auto it = std::find_if(owner->begin(), owner->end(), [&](auto& u) { return u.get() == target; });
         if (it != owner->end())
         {
+            target->transform()->MarkTreeChanged();
             std::unique_ptr<GameObject> hold = std::move(*it);
             owner->erase(it);
             if (Transform* p = target->transform()->parent())
@@ -508,6 +519,8 @@ void World::DestroyNow(Object* obj)
         auto it = std::find_if(comps.begin(), comps.end(), [&](auto& u) { return u.get() == c; });
         if (it != comps.end())
         {
+            go->transform()->MarkTreeChanged();
+            go->componentsRevision_ = NextComponentsRevision();
             std::unique_ptr<Component> hold = std::move(*it);
             comps.erase(it);
         }
@@ -561,6 +574,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> owned, Transform* parent)
     {
         parent->children_.push_back(std::move(owned));
         go->transform()->parent_ = parent;
+        parent->MarkTreeChanged();
         parent->OnTransformChanged();
     }
     else
@@ -629,6 +643,8 @@ void GameObject::SetActive(bool value)
     if (activeSelf_ == value)
         return;
     activeSelf_ = value;
+    if (transform_)
+        transform_->MarkTreeChanged();
     if (!destroying_)
         World::RefreshActivation(this);
 }
@@ -638,6 +654,9 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
     c->gameObject_ = this;
     c->type_ = &type;
     components_.emplace_back(c);
+    componentsRevision_ = NextComponentsRevision();
+    if (transform_)
+        transform_->MarkTreeChanged();
     if (!runLifecycle || !activeInHierarchy_)
         return c;
     if (auto* b = dynamic_cast<Behaviour*>(c))

@@ -1,5 +1,6 @@
 #pragma once
 // GameObject: a named node with a tag, a layer, an active flag, a Transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -51,6 +52,10 @@ public:
     Component* GetComponentByName(const std::string& typeName) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed, so a caller that keeps what it found on
+    // the object (an animator's colour holder) knows when to look again. Unique across the
+    // process: no other object, nor this one with other components, ever has the same number.
+    uint64_t componentsRevision() const { return componentsRevision_; }
 
     // Queries over the loaded scenes (active objects only: a hidden object is not there for the game).
     // "Name" finds any object so named; "/A/B" or "A/B" is a path from a root.
@@ -76,6 +81,7 @@ private:
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr; // only set on roots; children ask their root
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsRevision_ = 0;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

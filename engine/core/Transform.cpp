@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -11,9 +12,22 @@ namespace engine
 {
 Transform::~Transform() = default;
 
+uint64_t Transform::NextTreeRevision()
+{
+    // Templates may be built off the main thread.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Transform::MarkTreeChanged()
+{
+    root()->treeRevision_ = NextTreeRevision();
+}
+
 void Transform::MarkChanged()
 {
     hasChanged = true;
+    MarkTreeChanged();
     OnTransformChanged();
 }
 
@@ -41,7 +55,10 @@ Matrix4x4 Transform::localToWorldMatrix() const
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const
+{
+    return localToWorldMatrix().inverse();
+}
 
 Vector3 Transform::position() const
 {
@@ -161,6 +178,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         return;
     }
     GameObject* go = gameObject();
+    MarkTreeChanged(); // the tree it leaves
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();

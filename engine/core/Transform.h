@@ -1,5 +1,6 @@
 #pragma once
 // Transform: position, rotation and scale in a parent hierarchy. It owns its children, in sibling order.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,16 @@ public:
 
     bool hasChanged = false;
 
+    // A number that changes whenever anything in this transform's tree may look different: a
+    // transform, the hierarchy, an active state, a component added, removed, enabled or disabled,
+    // or what a component reports through MarkTreeChanged (a graphic's mesh, a group's alpha). It is
+    // kept on the root and is unique across the process, so a tree that replaces a destroyed one
+    // never shows an old number. The UI skips refilling a canvas layer whose number is the one it
+    // last filled it with.
+    uint64_t treeRevision() const { return root()->treeRevision_; }
+    // Reports a change in this transform's tree (see treeRevision).
+    void MarkTreeChanged();
+
     // Copies local values (and a derived transform's own data) from another transform.
     virtual void CopyStateFrom(const Transform& other);
     // Called when the hierarchy or local values change (RectTransform relayouts).
@@ -105,5 +116,8 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_{1, 1, 1};
+    uint64_t treeRevision_ = NextTreeRevision();
+
+    static uint64_t NextTreeRevision();
 };
 } // namespace engine

@@ -23,6 +23,8 @@ bool Differs(const Vector3& a, const Vector3& b)
 }
 } // namespace
 
+Canvas::Canvas() = default;
+
 Canvas::~Canvas()
 {
     ui_detail::Remove(ui_detail::R().borrowedLayers, this);
@@ -35,6 +37,25 @@ Camera* Canvas::worldCamera() const
 void Canvas::SetWorldCamera(Camera* camera)
 {
     worldCamera_ = Ref<Camera>(camera);
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void Canvas::SetRenderMode(RenderMode m)
+{
+    renderMode_ = m;
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void Canvas::SetPlaneDistance(float d)
+{
+    planeDistance_ = d;
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void Canvas::SetOverrideSorting(bool v)
+{
+    overrideSorting_ = v;
+    ui_detail::MarkTreeChanged(*this);
 }
 
 float Canvas::scaleFactor() const
@@ -46,6 +67,7 @@ float Canvas::scaleFactor() const
 void Canvas::SetScaleFactor(float s)
 {
     scaleFactor_ = s > 0 ? s : 1;
+    ui_detail::MarkTreeChanged(*this);
 }
 
 float Canvas::referencePixelsPerUnit() const
@@ -130,7 +152,8 @@ float Canvas::layerPlaneDistance() const
         return 0;
     // The canvas's own depth along the view, never behind the near plane.
     const Transform* ct = cam->transform();
-    return std::max(cam->nearClipPlane(), Vector3::Dot(c->transform()->position() - ct->position(), ct->forward()));
+    return std::max(cam->nearClipPlane(),
+                    Vector3::Dot(c->transform()->position() - ct->position(), ct->forward()));
 }
 
 int Canvas::effectiveSortingOrder() const
@@ -232,6 +255,7 @@ DrawLayer2D* Canvas::EnsureLayer()
 void Canvas::DropLayer()
 {
     layer_.reset();
+    filledFrom_.reset();
 }
 
 void Canvas::HideLayer()
@@ -240,6 +264,17 @@ void Canvas::HideLayer()
         return;
     layer_->enabled = false;
     layer_->batch.Clear();
+    filledFrom_.reset();
+}
+
+std::unique_ptr<ui_detail::LayerInputs> Canvas::TakeFilledFrom()
+{
+    return std::move(filledFrom_);
+}
+
+void Canvas::SetFilledFrom(std::unique_ptr<ui_detail::LayerInputs> inputs)
+{
+    filledFrom_ = std::move(inputs);
 }
 
 void Canvas::OnEnable()

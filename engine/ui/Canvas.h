@@ -25,6 +25,10 @@
 namespace engine
 {
 class RectTransform;
+namespace ui_detail
+{
+struct LayerInputs;
+}
 
 enum class RenderMode
 {
@@ -36,20 +40,21 @@ enum class RenderMode
 class Canvas : public Behaviour
 {
 public:
+    Canvas();
     ~Canvas() override;
 
     RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode m) { renderMode_ = m; }
+    void SetRenderMode(RenderMode m);
     Camera* worldCamera() const;
     void SetWorldCamera(Camera* camera);
     float planeDistance() const { return planeDistance_; }
-    void SetPlaneDistance(float d) { planeDistance_ = d; }
+    void SetPlaneDistance(float d);
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     void SetSortingLayerName(const std::string& name) { sortingLayerName_ = name; }
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool v) { overrideSorting_ = v; }
+    void SetOverrideSorting(bool v);
     bool pixelPerfect() const { return pixelPerfect_; }
     void SetPixelPerfect(bool v) { pixelPerfect_ = v; }
     // Canvas units to pixels; the root's value applies to the whole tree.
@@ -102,6 +107,9 @@ public:
     // Stops drawing the layer but keeps it, and so its place among equal-sorted layers.
     void HideLayer();
     void UpdateRootPlacement();
+    // What the layer's batch was last filled from (null: it must be filled).
+    std::unique_ptr<ui_detail::LayerInputs> TakeFilledFrom();
+    void SetFilledFrom(std::unique_ptr<ui_detail::LayerInputs> inputs);
 
 protected:
     void OnEnable() override;
@@ -123,6 +131,7 @@ private:
     float scaleFactor_ = 1;
     float referencePixelsPerUnit_ = 100;
     std::unique_ptr<DrawLayer2D> layer_;
+    std::unique_ptr<ui_detail::LayerInputs> filledFrom_;
 };
 
 // Sets the scale factor of the root canvas on the same object from the screen size.

@@ -1,11 +1,31 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine
 {
 void CanvasGroup::SetAlpha(float a)
 {
     alpha_ = Mathf::Clamp01(a);
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void CanvasGroup::SetInteractable(bool v)
+{
+    interactable_ = v;
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool v)
+{
+    blocksRaycasts_ = v;
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool v)
+{
+    ignoreParentGroups_ = v;
+    ui_detail::MarkTreeChanged(*this);
 }
 } // namespace engine

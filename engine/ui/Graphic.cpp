@@ -16,6 +16,36 @@ Graphic::~Graphic()
         ui_detail::Remove(ui_detail::R().fading, this);
 }
 
+void CanvasRendererState::SetColor(const Color& c)
+{
+    color_ = c;
+    ui_detail::MarkAllLayersChanged();
+}
+
+void CanvasRendererState::SetAlpha(float a)
+{
+    color_.a = a;
+    ui_detail::MarkAllLayersChanged();
+}
+
+void CanvasRendererState::SetCull(bool v)
+{
+    cull_ = v;
+    ui_detail::MarkAllLayersChanged();
+}
+
+void Graphic::SetVerticesDirty()
+{
+    dirty_ = true;
+    ui_detail::MarkTreeChanged(*this);
+}
+
+void MaskableGraphic::SetMaskable(bool v)
+{
+    maskable_ = v;
+    ui_detail::MarkTreeChanged(*this);
+}
+
 void Graphic::SetColor(const Color& c)
 {
     if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a)

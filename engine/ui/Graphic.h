@@ -23,19 +23,22 @@ class Material;
 class RectTransform;
 class Texture2D;
 
-// Per-graphic draw-time state: the colour the canvas multiplies in and whether a mask culled it.
+// Per-graphic draw-time state: the colour the canvas multiplies in and whether it is culled. A
+// change refills every canvas layer (the state does not know its graphic's tree).
 class CanvasRendererState
 {
 public:
     const Color& GetColor() const { return color_; }
-    void SetColor(const Color& c) { color_ = c; }
+    void SetColor(const Color& c);
     float GetAlpha() const { return color_.a; }
-    void SetAlpha(float a) { color_.a = a; }
-    // Culled graphics are not drawn (masks set it for graphics fully outside).
-    bool cull = false;
+    void SetAlpha(float a);
+    // Culled graphics are not drawn.
+    bool cull() const { return cull_; }
+    void SetCull(bool v);
 
 private:
     Color color_ = Color::white();
+    bool cull_ = false;
 };
 
 class Graphic : public Behaviour
@@ -64,8 +67,9 @@ public:
 
     void SetAllDirty() { SetVerticesDirty(); }
     // Virtual so a graphic can update what its mesh depends on when it is marked (rich-text
-    // pictures); an override must call this one.
-    virtual void SetVerticesDirty() { dirty_ = true; }
+    // pictures); an override must call this one (it also marks the tree changed, so the canvas
+    // layer is refilled).
+    virtual void SetVerticesDirty();
     void SetLayoutDirty() {}
     void SetMaterialDirty() {}
 
@@ -131,7 +135,7 @@ class MaskableGraphic : public Graphic
 {
 public:
     bool maskable() const { return maskable_; }
-    void SetMaskable(bool v) { maskable_ = v; }
+    void SetMaskable(bool v);
 
 protected:
     template <class A> void MaskableFields(A& a)

@@ -5,9 +5,16 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine
 {
+void Mask::SetShowMaskGraphic(bool v)
+{
+    showMaskGraphic_ = v;
+    ui_detail::MarkTreeChanged(*this);
+}
+
 Graphic* Mask::graphic() const
 {
     return GetComponent<Graphic>();

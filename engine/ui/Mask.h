@@ -16,7 +16,7 @@ class Mask : public Behaviour
 {
 public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
-    void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
+    void SetShowMaskGraphic(bool v);
     Graphic* graphic() const;
     RectTransform* rectTransform() const;
     // Active, enabled and with a graphic to mask with.

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -62,6 +63,26 @@ Registry& R()
 {
     static auto* r = new Registry();
     return *r;
+}
+
+namespace
+{
+uint64_t& AllLayersRevision()
+{
+    static uint64_t revision = 1;
+    return revision;
+}
+} // namespace
+
+void MarkTreeChanged(const Component& c)
+{
+    if (c.gameObject() && c.transform())
+        c.transform()->MarkTreeChanged();
+}
+
+void MarkAllLayersChanged()
+{
+    ++AllLayersRevision();
 }
 
 namespace
@@ -201,7 +222,44 @@ void ResetState()
     R().fading.clear();
 }
 
-void BuildLayer(Canvas& c)
+// The inputs of c's layer as they stand, but for the materials (gathered while filling).
+void ReadInputs(Canvas& c, Canvas& root, Camera* cam, LayerInputs& in)
+{
+    in.root = c.transform()->root();
+    in.treeRevision = in.root->treeRevision();
+    in.allLayersRevision = AllLayersRevision();
+    in.camera = cam;
+    if (cam)
+    {
+        in.worldToCamera = cam->worldToCameraMatrix();
+        in.projection = cam->projectionMatrix();
+        in.viewport = cam->pixelRect();
+    }
+    in.screenWidth = Screen::width();
+    in.screenHeight = Screen::height();
+    in.scaleFactor = root.scaleFactor();
+}
+
+bool SameInputs(const LayerInputs& was, const LayerInputs& now)
+{
+    if (was.root != now.root || was.treeRevision != now.treeRevision ||
+        was.allLayersRevision != now.allLayersRevision || was.camera != now.camera ||
+        was.screenWidth != now.screenWidth || was.screenHeight != now.screenHeight ||
+        was.scaleFactor != now.scaleFactor)
+        return false;
+    if (now.camera && (!(was.worldToCamera == now.worldToCamera) || !(was.projection == now.projection) ||
+                       was.viewport != now.viewport))
+        return false;
+    for (const auto& [material, revision] : was.materials)
+    {
+        auto m = material.lock();
+        if (!m || m->revision() != revision)
+            return false;
+    }
+    return true;
+}
+
+void BuildLayer(Canvas& c, bool force)
 {
     DrawLayer2D* layer = c.EnsureLayer();
     Canvas* root = c.rootCanvas();
@@ -214,6 +272,23 @@ void BuildLayer(Canvas& c)
     else
         layer->camera.Reset();
     layer->planeDistance = c.layerPlaneDistance();
+    std::unique_ptr<LayerInputs> inputs = c.TakeFilledFrom();
+    if (inputs && !force)
+    {
+        static LayerInputs now;
+        ReadInputs(c, *root, cam, now);
+        if (SameInputs(*inputs, now))
+        {
+            c.SetFilledFrom(std::move(inputs));
+            return;
+        }
+    }
+    if (!inputs)
+        inputs = std::make_unique<LayerInputs>();
+    // Read before filling: a change made while filling (a mesh built late) fills it again next frame.
+    LayerInputs& filled = *inputs;
+    ReadInputs(c, *root, cam, filled);
+    filled.materials.clear();
     Batch2D& batch = layer->batch;
     batch.Clear();
     const float pixelScale = root->scaleFactor();
@@ -229,7 +304,7 @@ void BuildLayer(Canvas& c)
                   g.SetDepth(depth++);
                   const Color rc = g.canvasRenderer().GetColor();
                   const float alpha = st.alpha * rc.a;
-                  if (!st.drawGraphic || alpha <= 0 || g.canvasRenderer().cull)
+                  if (!st.drawGraphic || alpha <= 0 || g.canvasRenderer().cull())
                       return;
                   const VertexHelper& mesh = g.GetMesh(pixelScale);
                   if (mesh.indices().empty())
@@ -237,7 +312,13 @@ void BuildLayer(Canvas& c)
                   Color tint = rc;
                   tint.a = alpha;
                   if (const auto& m = g.material())
+                  {
                       tint = tint * m->color();
+                      auto seen = std::find_if(filled.materials.begin(), filled.materials.end(),
+                                               [&](const auto& e) { return e.first.lock() == m; });
+                      if (seen == filled.materials.end())
+                          filled.materials.emplace_back(m, m->revision());
+                  }
                   const Matrix4x4 toWorld = g.transform()->localToWorldMatrix();
                   verts.resize(mesh.vertices().size());
                   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -272,6 +353,7 @@ void BuildLayer(Canvas& c)
                   batch.AddTriangles(tex.get(), verts.data(), verts.size(), indices.data(), indices.size());
               });
     batch.ClearScissor();
+    c.SetFilledFrom(std::move(inputs));
 }
 } // namespace
 
@@ -369,9 +451,10 @@ void PlaceRoots()
 
 void RebuildLayers()
 {
+    // A font atlas that grew since the last fill moved the uvs of texts in every layer.
+    bool force = TakeFontAtlasChanged();
     for (int pass = 0; pass < 3; ++pass)
     {
-        TakeFontAtlasChanged();
         CanvasList drawnList;
         DrawnLayers(*drawnList);
         const std::vector<Canvas*>& drawn = *drawnList;
@@ -390,12 +473,13 @@ void RebuildLayers()
         {
             if (!c->enabled())
                 borrowed->push_back(c);
-            BuildLayer(*c);
+            BuildLayer(*c, force);
         }
         R().borrowedLayers.swap(*borrowed);
         // A font atlas that grew during the pass left earlier texts with stale uvs: once more.
         if (!TakeFontAtlasChanged())
             break;
+        force = true;
     }
 }
 

@@ -2,12 +2,16 @@
 // Engine-internal: the UI module's frame work and bookkeeping.
 //   step 3 (BeforeUpdate): size the root canvases, then the event system dispatches pointer events;
 //   step 5 (AfterLateUpdate): colour fades, layout (layout groups, content size fitters), then every
-//   canvas layer's batch is rebuilt from its tree (meshes are cached per graphic).
+//   canvas layer's batch is refilled from its tree when anything it is filled from changed (meshes
+//   are cached per graphic).
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 
 namespace engine
@@ -15,7 +19,10 @@ namespace engine
 class Behaviour;
 class Canvas;
 class CanvasGroup;
+class Camera;
 class Collider2D;
+class Component;
+class Material;
 class EventSystem;
 class Graphic;
 class GraphicRaycaster;
@@ -56,6 +63,29 @@ template <class T> void Remove(std::vector<T*>& list, T* item)
 
 // Joins the frame once per process and registers the UI component types.
 void EnsureInstalled();
+
+// A change to what a component draws: its tree's layers are refilled (Transform::MarkTreeChanged).
+void MarkTreeChanged(const Component& c);
+// A change no tree is known for (a canvas renderer's colour): every layer is refilled.
+void MarkAllLayersChanged();
+
+// What a canvas layer's batch was filled from, besides the graphics' meshes (which mark their
+// tree when they change): the layer's tree, the camera and screen it was placed for, the revisions
+// of the materials its graphics tint with. A layer whose inputs are all the same keeps its batch.
+struct LayerInputs
+{
+    const Transform* root = nullptr;
+    uint64_t treeRevision = 0;
+    uint64_t allLayersRevision = 0;
+    const Camera* camera = nullptr;
+    Matrix4x4 worldToCamera;
+    Matrix4x4 projection;
+    Rect viewport;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    float scaleFactor = 0;
+    std::vector<std::pair<std::weak_ptr<Material>, uint64_t>> materials;
+};
 
 // What holds for a graphic where it sits in the tree.
 struct DrawState

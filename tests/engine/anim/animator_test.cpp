@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationColorTargets.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/App.h"
@@ -423,6 +424,104 @@ TEST_F(AnimatorTest, CurvesWriteSwitchesColoursMaterialFloatsAndScaleAndRestoreW
     EXPECT_FLOAT_EQ(body->GetComponent<MeshRenderer>()->material()->GetFloat("_RimPower"), 0);
     EXPECT_FLOAT_EQ(glow->GetComponent<SpriteRenderer>()->color().a, 1);
     EXPECT_EQ(unit->transform()->localScale(), Vector3(1, 1, 1));
+}
+
+// A state whose values do not move keeps the pose it sampled instead of sampling it every frame:
+// after any change of state it must show what the states' curves say, never a pose left over.
+TEST_F(AnimatorTest, AStateThatHoldsItsValuesShowsThemAfterEveryChangeOfState)
+{
+    GameObject* glow = GameObject::Create("Glow", unit->transform());
+    auto* sprite = glow->AddComponent<SpriteRenderer>();
+    // Red and Blue hold a place and a colour (one key; equal keys joined by a line; held keys).
+    AnimatorState red = State("Red", true,
+                              {Curve("", "localPosition", {{0, {1, 0, 0}}}),
+                               Curve("Glow", "color", {{0, {1, 0, 0, 1}}, {1, {1, 0, 0, 1}}})},
+                              1);
+    AnimatorState blue = State("Blue", true,
+                               {Curve("", "localPosition", {{0, {2, 0, 0}}, {1, {2, 0, 0}}}, "step"),
+                                Curve("Glow", "color", {{0, {0, 0, 1, 1}}})},
+                               1);
+    Animator* a = Make({red, blue, Idle()});
+    auto expectAt = [&](float x, const Color& c, const char* when)
+    {
+        EXPECT_FLOAT_EQ(X(), x) << when;
+        EXPECT_EQ(sprite->color(), c) << when;
+    };
+    Frames(2);
+    expectAt(1, Color(1, 0, 0, 1), "the default state");
+
+    a->Play("Idle");
+    Frames(4);
+    expectAt(0.25f, Color::white(), "a moving state that leaves the colour at rest");
+    a->Play("Red");
+    Frames(1);
+    expectAt(1, Color(1, 0, 0, 1), "back in the held state");
+
+    a->CrossFade("Blue", 0.25f);
+    Frames(2);
+    expectAt(1.5f, Color(0.5f, 0, 0.5f, 1), "half-way through a fade between held states");
+    Frames(3);
+    expectAt(2, Color(0, 0, 1, 1), "after the fade");
+    a->CrossFade("Red", 0.25f);
+    Frames(5);
+    expectAt(1, Color(1, 0, 0, 1), "faded back into the state sampled before the fades");
+
+    a->Play("Blue");
+    Frames(1);
+    unit->SetActive(false); // back into a pool and out again
+    unit->SetActive(true);
+    Frames(1);
+    expectAt(1, Color(1, 0, 0, 1), "the default state again");
+
+    a->states[0].motion.curves[0].keys[0].value.v[0] = 3;
+    a->Rebind();
+    Frames(1);
+    expectAt(3, Color(1, 0, 0, 1), "the edited state, bound again");
+}
+
+// What holds a colour is found once, then again whenever its object's components change; a held
+// value is still written every frame over what others wrote (the animator wins over a tween).
+TEST_F(AnimatorTest, AColourCurveFollowsItsObjectsComponentsAndWinsOverOtherWriters)
+{
+    GameObject* body = CreatePrimitive(PrimitiveType::Cube, "Body", unit->transform());
+    auto* mesh = body->GetComponent<MeshRenderer>();
+    const Color green(0, 1, 0, 0.5f);
+    Make({State("Idle", true, {Curve("Body", "color", {{0, {0, 1, 0, 0.5f}}})}, 1)});
+    Frames(1);
+    EXPECT_EQ(mesh->material()->color(), green);
+    mesh->material()->SetColor(Color::white());
+    Frames(1);
+    EXPECT_EQ(mesh->material()->color(), green) << "written again over another writer";
+
+    auto* sprite = body->AddComponent<SpriteRenderer>();
+    Frames(1);
+    EXPECT_EQ(sprite->color(), green) << "a sprite added later holds the colour";
+    DestroyImmediate(sprite);
+    mesh->material()->SetColor(Color::white());
+    Frames(1);
+    EXPECT_EQ(mesh->material()->color(), green) << "the mesh again once the sprite is gone";
+
+    DestroyImmediate(mesh);
+    Frames(1); // nothing left to colour: nothing written, nothing read from the mesh that went
+    auto* again = body->AddComponent<MeshRenderer>();
+    Frames(1);
+    EXPECT_EQ(again->material()->color(), green);
+}
+
+// A kept colour holder belongs to the object it was found on: asked about another object (the same
+// template's twin, built alike), it looks again instead of colouring the first one.
+TEST_F(AnimatorTest, AColourTargetAskedAboutAnotherObjectColoursThatOne)
+{
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    auto* spriteA = a->AddComponent<SpriteRenderer>();
+    auto* spriteB = b->AddComponent<SpriteRenderer>();
+    ColorTarget target;
+    Color seen;
+    ASSERT_TRUE(target.Get(*a, seen));
+    ASSERT_TRUE(target.Set(*b, Color(0, 0, 1, 1)));
+    EXPECT_EQ(spriteB->color(), Color(0, 0, 1, 1));
+    EXPECT_EQ(spriteA->color(), Color::white());
 }
 
 TEST_F(AnimatorTest, CurvesOnMissingObjectsWarnAndTheRestStillPlays)

@@ -1,0 +1,280 @@
+// A canvas layer keeps last frame's batch while nothing it is filled from changed. Every change
+// that moves, hides, tints, clips or reorders what a layer draws must refill it: each case makes
+// one such change, steps a frame and compares the batch with one filled afresh, so a change the
+// layer missed shows as the stale frame it would put on screen.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "ui_fixture.h"
+
+namespace
+{
+using namespace engine;
+using uitest::ImageAt;
+using uitest::Rect;
+
+// What a layer puts on screen: its vertices, indices and draw commands, comparable as a whole.
+struct Drawn
+{
+    std::vector<Vertex2D> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Batch2D::Command> commands;
+    bool shown = false;
+
+    static Drawn Of(const Canvas* c)
+    {
+        Drawn d;
+        const DrawLayer2D* l = c->drawLayer();
+        if (!l || !l->enabled)
+            return d;
+        d.shown = true;
+        d.vertices = l->batch.vertices();
+        d.indices = l->batch.indices();
+        d.commands = l->batch.commands();
+        return d;
+    }
+
+    bool operator==(const Drawn& o) const
+    {
+        if (shown != o.shown || vertices.size() != o.vertices.size() || indices != o.indices ||
+            commands.size() != o.commands.size())
+            return false;
+        for (size_t i = 0; i < vertices.size(); ++i)
+        {
+            const Vertex2D &a = vertices[i], &b = o.vertices[i];
+            if (a.position.x != b.position.x || a.position.y != b.position.y || a.uv.x != b.uv.x ||
+                a.uv.y != b.uv.y || std::memcmp(&a.color, &b.color, sizeof(Color32)) != 0)
+                return false;
+        }
+        for (size_t i = 0; i < commands.size(); ++i)
+        {
+            const Batch2D::Command &a = commands[i], &b = o.commands[i];
+            if (a.texture != b.texture || a.scissor != b.scissor ||
+                (a.scissor && a.scissorRect != b.scissorRect) || a.firstIndex != b.firstIndex ||
+                a.indexCount != b.indexCount)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Two root canvases, so a change in one tree can be seen not to need the other's refill: "Home"
+// with a panel holding a red card and a blue badge, "Top" with a green bar.
+class LayerRefill : public uitest::UITest
+{
+public:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        home = MakeCanvas("Home");
+        top = MakeCanvas("Top", 1);
+        Canvas::ForceUpdateCanvases();
+        panel = Rect("Panel", home->transform(), Vector2::zero(), Vector2(300, 300));
+        card = ImageAt("Card", panel, Vector2(-50, 0), Vector2(100, 100));
+        card->SetColor(Color(1, 0, 0, 1));
+        badge = ImageAt("Badge", panel, Vector2(50, 0), Vector2(100, 100));
+        badge->SetColor(Color(0, 0, 1, 1));
+        bar = ImageAt("Bar", top->transform(), Vector2(0, 250), Vector2(400, 60));
+        bar->SetColor(Color(0, 1, 0, 1));
+        Frames(2);
+    }
+
+    // Both layers as a refill from scratch draws them now.
+    std::vector<Drawn> Afresh()
+    {
+        ui_detail::MarkAllLayersChanged();
+        Canvas::ForceUpdateCanvases();
+        return Now();
+    }
+    std::vector<Drawn> Now() const { return {Drawn::Of(home), Drawn::Of(top)}; }
+
+    Canvas* home = nullptr;
+    Canvas* top = nullptr;
+    RectTransform* panel = nullptr;
+    Image* card = nullptr;
+    Image* badge = nullptr;
+    Image* bar = nullptr;
+    std::shared_ptr<Material> material;
+};
+
+struct Change
+{
+    const char* what;
+    std::function<void(LayerRefill&, Image* card, Image* badge, RectTransform* panel)> make;
+};
+
+class LayerRefillCase : public LayerRefill, public ::testing::WithParamInterface<Change>
+{
+};
+
+TEST_P(LayerRefillCase, TheFrameAfterTheChangeDrawsWhatAFreshFillDraws)
+{
+    const std::vector<Drawn> before = Now();
+    GetParam().make(*this, card, badge, panel);
+    Frame();
+    const std::vector<Drawn> drawn = Now();
+    EXPECT_FALSE(drawn == before) << "the case changes nothing on screen";
+    EXPECT_TRUE(drawn == Afresh()) << "stale layer after: " << GetParam().what;
+}
+
+const Change kChanges[] = {
+    {"a graphic moved",
+     [](auto&, Image* c, Image*, RectTransform*) {
+         c->rectTransform()->SetAnchoredPosition({-60, 10});
+     }},
+    {"a graphic resized in place",
+     [](auto&, Image* c, Image*, RectTransform*) {
+         c->rectTransform()->SetSizeDelta({120, 80});
+     }},
+    {"a parent without a graphic moved",
+     [](auto&, Image*, Image*, RectTransform* p) {
+         p->SetAnchoredPosition({0, 40});
+     }},
+    {"a parent scaled",
+     [](auto&, Image*, Image*, RectTransform* p) {
+         p->SetLocalScale({0.5f, 0.5f, 1});
+     }},
+    {"a parent turned",
+     [](auto&, Image*, Image*, RectTransform* p) {
+         p->SetLocalEulerAngles({0, 0, 30});
+     }},
+    {"a graphic deactivated",
+     [](auto&, Image* c, Image*, RectTransform*) { c->gameObject()->SetActive(false); }},
+    {"a parent deactivated",
+     [](auto&, Image*, Image*, RectTransform* p) { p->gameObject()->SetActive(false); }},
+    {"a graphic disabled", [](auto&, Image* c, Image*, RectTransform*) { c->SetEnabled(false); }},
+    {"a graphic recoloured", [](auto&, Image* c, Image*, RectTransform*) { c->SetColor(Color(1, 1, 0, 1)); }},
+    {"a canvas renderer tinted", [](auto&, Image* c, Image*, RectTransform*)
+     { c->canvasRenderer().SetColor(Color(0.5f, 0.5f, 0.5f, 1)); }},
+    {"a canvas renderer culled",
+     [](auto&, Image* c, Image*, RectTransform*) { c->canvasRenderer().SetCull(true); }},
+    {"a fade stepped", [](auto&, Image* c, Image*, RectTransform*) { c->CrossFadeAlpha(0, 1, true); }},
+    {"a canvas group added at half alpha", [](auto&, Image*, Image*, RectTransform* p)
+     { p->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }},
+    {"a material's colour changed",
+     [](auto& t, Image* c, Image*, RectTransform*)
+     {
+         // Filled with the material first: the change is the material's own, not the graphic's.
+         t.material = std::make_shared<Material>();
+         c->SetMaterial(t.material);
+         Canvas::ForceUpdateCanvases();
+         t.material->SetColor(Color(0, 1, 1, 1));
+     }},
+    {"a rect mask added",
+     [](auto&, Image*, Image*, RectTransform* p)
+     {
+         p->gameObject()->AddComponent<RectMask2D>();
+         p->SetSizeDelta({120, 300});
+     }},
+    {"a sibling order changed",
+     [](auto&, Image* c, Image*, RectTransform*) { c->transform()->SetAsLastSibling(); }},
+    {"a graphic moved to the other canvas",
+     [](auto& t, Image* c, Image*, RectTransform*) { c->transform()->SetParent(t.top->transform(), false); }},
+    {"a graphic destroyed at once",
+     [](auto&, Image*, Image* b, RectTransform*) { DestroyImmediate(b->gameObject()); }},
+    {"a graphic created",
+     [](auto&, Image*, Image*, RectTransform* p) {
+         ImageAt("New", p, {0, -100}, {40, 40});
+     }},
+    {"the screen resized",
+     [](auto&, Image*, Image*, RectTransform*) { Screen::SetResolution(500, 600, false); }},
+    {"a nested canvas sorted on its own",
+     [](auto&, Image*, Image* b, RectTransform*)
+     {
+         auto* c = b->gameObject()->AddComponent<Canvas>();
+         c->SetOverrideSorting(true);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachChange, LayerRefillCase, ::testing::ValuesIn(kChanges),
+                         [](const auto& info)
+                         {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST_F(LayerRefill, AFrameWithoutChangesKeepsEveryLayerAsAFreshFillDrawsIt)
+{
+    Frames(3);
+    EXPECT_TRUE(Now() == Afresh());
+}
+
+TEST_F(LayerRefill, AMaskShowingItsGraphicAgainIsDrawn)
+{
+    panel->gameObject()->AddComponent<Image>()->SetColor(Color(1, 1, 1, 1));
+    auto* mask = panel->gameObject()->AddComponent<Mask>();
+    mask->SetShowMaskGraphic(false);
+    Frame();
+    const std::vector<Drawn> hidden = Now();
+    mask->SetShowMaskGraphic(true);
+    Frame();
+    EXPECT_FALSE(Now() == hidden);
+    EXPECT_TRUE(Now() == Afresh());
+}
+
+// A world-space canvas stays where its owner put it: only the camera moves, and with it the screen.
+TEST_F(LayerRefill, AWorldCanvasSeenThroughAMovedCameraIsDrawnWhereItNowAppears)
+{
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform()->SetPosition(Vector3(0, 0, -100));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(300);
+    home->SetRenderMode(RenderMode::WorldSpace);
+    home->SetWorldCamera(cam);
+    Frames(2);
+    const std::vector<Drawn> before = Now();
+    camGo->transform()->SetPosition(Vector3(40, 0, -100));
+    Frame();
+    EXPECT_FALSE(Now() == before);
+    EXPECT_TRUE(Now() == Afresh());
+}
+
+// Destroy takes the object away at the end of the frame: the next frame no longer draws it.
+TEST_F(LayerRefill, AGraphicDestroyedAtTheEndOfAFrameIsGoneTheFrameAfter)
+{
+    const std::vector<Drawn> before = Now();
+    Destroy(badge->gameObject());
+    Frames(2);
+    EXPECT_FALSE(Now() == before);
+    EXPECT_TRUE(Now() == Afresh());
+}
+
+TEST_F(LayerRefill, TextsInAnUnchangedLayerTakeTheUvsOfAFontAtlasThatGrew)
+{
+    if (!Font::Default())
+        GTEST_SKIP() << "the game's font is not installed";
+    auto* label = Rect("Label", top->transform(), Vector2(0, -100), Vector2(300, 60))
+                      ->gameObject()
+                      ->AddComponent<Text>();
+    label->SetFontSize(23);
+    label->SetText("AB");
+    Frames(2);
+    // New glyphs in the other tree grow the atlas the first label's uvs point into.
+    auto* other =
+        Rect("Other", panel, Vector2(0, -100), Vector2(300, 200))->gameObject()->AddComponent<Text>();
+    other->SetFontSize(90);
+    std::string many;
+    for (char ch = 'C'; ch <= 'Z'; ++ch)
+        many += ch;
+    other->SetText(
+        many +
+        "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会那后能对着事其");
+    Frame();
+    EXPECT_TRUE(Now() == Afresh());
+}
+} // namespace
