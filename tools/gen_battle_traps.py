@@ -8,7 +8,7 @@ import copy, json, math, os, struct, sys, wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND, SAND_DARK, SPHERE,  # noqa: E402
-                                box, colour_state, part, unit_animator, write_json)
+                                box, colour_state, part, shell, unit_animator, write_json)
 from gen_battle_projectiles import particles  # noqa: E402
 
 OLIVE, OLIVE_DARK = (0.36, 0.4, 0.22, 1), (0.22, 0.25, 0.14, 1)
@@ -83,8 +83,7 @@ def barrel_mine():
 
 def trap_shell():
     # The enemy shell in trap yellow, tagged as the traps' own so the traps' shots pass each other.
-    with open(RES + "/Bullet/Shell.json", encoding="utf-8") as f:
-        s = json.load(f)
+    s = shell()
     s["name"] = "TrapShell"
     s["tag"] = "FX"
     for c in s["components"]:
