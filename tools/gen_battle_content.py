@@ -2,9 +2,10 @@
 # their skins for every merge level, the unit templates with their guns and warning zones, the
 # projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts,
 # the battle scene, and every chapter's levels (see "Chapter levels" below).
-# Usage: python3 tools/gen_battle_content.py   (from the repository root, after the other
-# gen_battle_*.py: the chapters' units are made from their templates; rewrites what it owns, keeps
-# skins that already exist)
+# Usage: python3 tools/gen_battle.py, which runs every battle generator in order (this one's chapter
+# levels last: the chapters' units are copies of the other generators' templates, and the levels
+# they own are kept). Run alone (python3 tools/gen_battle_content.py, from the repository root) it
+# reads those templates as they stand. Rewrites what it owns, keeps skins that already exist.
 import json, math, os, random, struct, zlib
 
 RES = "assets/resources"
@@ -1493,7 +1494,7 @@ def shell():
     return projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2)
 
 
-def main():
+def templates():
     # Tank 5's battle models carry the laser main gun of tools/gen_battle_lasers.py, written here
     # the same as there, so neither generator undoes the other.
     from gen_battle_lasers import laser_hero
@@ -1549,6 +1550,10 @@ def main():
     write_json(RES + "/Effect/FlyParticle.json", fly_particle())
     write_json(RES + "/UI/Game/TankTextTip.json", text_tip())
     write_json("assets/scenes/GameScene.json", scene())
+
+
+def main():
+    templates()
     chapter_levels()
 
 
