@@ -983,6 +983,8 @@ def scenery(name, layer, parts, colours, size, life=None):
 ROCK, ROCK_DARK = (0.6, 0.5, 0.38, 1), (0.45, 0.36, 0.26, 1)
 ICE, ICE_DEEP = (0.7, 0.88, 0.97, 1), (0.5, 0.72, 0.9, 1)
 SNOW = (0.96, 0.97, 1.0, 1)
+# Snow packed into a bank lies in its own blue shadow, so it stands out from the white ground.
+SNOW_BANK = (0.48, 0.6, 0.8, 1)
 BARK, LEAF, LEAF_DARK = (0.4, 0.27, 0.15, 1), (0.2, 0.55, 0.2, 1), (0.12, 0.38, 0.12, 1)
 RUST, RUST_DARK, METAL = (0.55, 0.27, 0.13, 1), (0.35, 0.17, 0.09, 1), (0.35, 0.35, 0.38, 1)
 
@@ -995,7 +997,7 @@ SCENERY = {
                                       [("Block", ICE), ("Cap", SNOW)], (1.0, 1.0, 1.0), life=3),
     "Snowfield/Map/SnowWall": scenery("SnowWall", "Other", [part("Bank", CUBE, (0, 0.45, 0), (2.6, 0.9, 0.7)),
                                                             part("Ridge", CYLINDER, (0, 0.9, 0), (0.5, 1.3, 0.5), (0, 0, 90))],
-                                      [("Bank", SNOW), ("Ridge", ICE)], (2.6, 1, 0.7)),
+                                      [("Bank", SNOW_BANK), ("Ridge", SNOW)], (2.6, 1, 0.7)),
     "Jungle/Map/Tree": scenery("Tree", "Obs", [part("Trunk", CYLINDER, (0, 0.7, 0), (0.35, 0.7, 0.35)),
                                                part("Crown", SPHERE, (0, 1.8, 0), (1.6, 1.3, 1.6)),
                                                part("Top", SPHERE, (0.2, 2.4, 0.1), (0.9, 0.8, 0.9))],
