@@ -166,6 +166,13 @@ def turntable_pop():
     mask = image(stretch("Mask"), [0, 0, 0, 0.65], True)
     title = title_bar("turnable_title", 480, 460)
     title.name = "Titlebar"
+    # The video wheel writes its title in purple on the gold strip: a heavy dark edge and a drop
+    # shadow keep the letters apart from the gold.
+    title_text = title.children[0]
+    for c in title_text.components:
+        if c["type"] == "Outline":
+            c["effectDistance"] = [3, -3]
+    title_text.comp("Shadow", effectColor=OUTLINE, effectDistance=[0, -5])
     wheel = Node("Turntable", (0, 60), (RIM, RIM)).comp("CanvasGroup")
     rim = sprite(Node("Rim", (0, 0), (RIM, RIM)), "rim")
     disc = sprite(Node("Trun", (0, 0), (DISC, DISC)), "disc")
@@ -183,7 +190,9 @@ def turntable_pop():
     turn = main_button("BtnTurn", (0, -360), (340, 112), "btn_yellow", YELLOW, "turnable_spin", 36)
     video = main_button("BtnVideo", (0, -360), (400, 112), "btn_blue", BLUE, "turnable_video", 30, video=True)
     video.components[-1]["idleTweenScale"] = 1.06
-    close = close_button((300, 400))
+    # Beside the title, above where the prize's tip line rises to (y 300 to 400, 80 high, nearly
+    # the screen's width), so the line never runs under it.
+    close = close_button((300, 490))
     root.add(mask, title, wheel, turn, video, close)
     root.comp("TurntablePopCtr", img1=rim, img2=disc, img3=pointer, sp1=ATLAS + "#rim_video",
               sp2=ATLAS + "#disc_video", sp3=ATLAS + "#pointer_video", skillIcons=SKILL_ATLAS,

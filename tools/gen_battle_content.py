@@ -2,9 +2,10 @@
 # their skins for every merge level, the unit templates with their guns and warning zones, the
 # projectiles, the pooled explosion and burn, the drops and their effects, the first levels' layouts,
 # the battle scene, and every chapter's levels (see "Chapter levels" below).
-# Usage: python3 tools/gen_battle_content.py   (from the repository root, after the other
-# gen_battle_*.py: the chapters' units are made from their templates; rewrites what it owns, keeps
-# skins that already exist)
+# Usage: python3 tools/gen_battle.py, which runs every battle generator in order (this one's chapter
+# levels last: the chapters' units are copies of the other generators' templates, and the levels
+# they own are kept). Run alone (python3 tools/gen_battle_content.py, from the repository root) it
+# reads those templates as they stand. Rewrites what it owns, keeps skins that already exist.
 import json, math, os, random, struct, wave, zlib
 
 RES = "assets/resources"
@@ -825,12 +826,19 @@ def text_tip():
 # field, later waves appear at the far end. Rows of type 1 (air drop) get the falling crate in
 # every variant; the chapter's "SupplyLevel" holds the station and no enemies.
 
-# The layouts other generators own (their scripts and tests rely on them), left as they are. Level
-# 8_1 and 9_1 belong to the traps; a plain stand-in (marked by an empty child "StandIn") is written
-# while they do not exist or are still the stand-in.
+# The layouts other generators own (their scripts and tests rely on them), left as they are.
 KEEP = {"Desert": {"1_0", "1_1", "2_0", "3_0", "4_1", "5_1", "6_1", "7_1", "7_2", "8_2", "9_2",
                    "10_1", "10_2", "10_3", "SupplyLevel"}}
-STAND_INS = {"Desert": {"8_1", "9_1"}}
+
+# Set pieces: map fixtures a variant holds besides its roster, placed before anything else (see
+# set_piece()). "corridor": a pressure plate ahead of the start and four traps lining the way
+# beyond it, aimed at the plate; "minefield": two barrel mines side by side right ahead of the
+# start (a shot at one sets both off), three enemy mines in the field and barrels beside the first
+# wave. The desert's 8_1 and 9_1 are played by tests/scripts/battle_traps.txt.
+SET_PIECES = {"Desert": {"8_1": "corridor", "9_1": "minefield"},
+              "Snowfield": {"11_2": "corridor"},
+              "Jungle": {"7_1": "minefield"},
+              "Wasteland": {"7_1": "minefield", "13_3": "corridor"}}
 
 # Enemy life and attack rise along the level: x (1 + LEVEL_STEP (n - 1)) times the chapter's base;
 # each level places its own copies of the units (written compactly: they are copies).
@@ -853,7 +861,7 @@ CHAPTERS = {
 # (made below) have their own shapes.
 SHARED = ["EnemyTank", "RifleTank", "ShotgunTank", "MGJeep", "SuicideCar", "Turret", "RocketTruck", "Mortar",
           "BounceTank", "FrostTank", "MissileTower", "MineLayer", "LaserTank", "Flier", "Paratrooper",
-          "CommanderTank", "Barracks", "Spawner", "FlyBoss"]
+          "CommanderTank", "Barracks", "Spawner", "FlyBoss", "LaserSweeper", "Mine"]
 # Units that stay as they are whatever the chapter (hero side, neutral).
 FRIENDLY = ["Neutral", "HeroBarracks"]
 
@@ -866,7 +874,7 @@ LEVEL_DESCRIPTIONS = {
         "MGJeep RifleTank Turret | SuicideCar*2 EnemyTank",
         "RocketTruck EnemyTank Turret | ShotgunTank MGJeep",
         "Mortar RifleTank*2 | SuicideCar*2 RocketTruck",
-        "Mortar MGJeep Turret*2 | RocketTruck RifleTank*2",
+        "LaserSweeper Mortar MGJeep Turret | RocketTruck RifleTank*2",
         "RocketTruck*2 Mortar ShotgunTank | MGJeep*2 SuicideCar | RifleTank*2",
         "!FlyBoss RifleTank*2",
     ],
@@ -979,7 +987,7 @@ def derive(tpl, chapter, life, attack, name=None, boss=False):
                 c["fallHpRate"] = hp_rate
                 c.setdefault("fallHp", 20)
                 c["fallBoxRate"] = 0.6 if boss else box_rate
-            if c["type"] == "BaseGun" and "attackVal" in c:
+            if c["type"] in ("BaseGun", "Mine") and "attackVal" in c:
                 c["attackVal"] = round(c["attackVal"] * attack, 1)
             if c["type"] == "Animator" and tint:
                 for st in c.get("states", []):
@@ -1018,6 +1026,8 @@ def scenery(name, layer, parts, colours, size, life=None):
 ROCK, ROCK_DARK = (0.6, 0.5, 0.38, 1), (0.45, 0.36, 0.26, 1)
 ICE, ICE_DEEP = (0.7, 0.88, 0.97, 1), (0.5, 0.72, 0.9, 1)
 SNOW = (0.96, 0.97, 1.0, 1)
+# Snow packed into a bank lies in its own blue shadow, so it stands out from the white ground.
+SNOW_BANK = (0.48, 0.6, 0.8, 1)
 BARK, LEAF, LEAF_DARK = (0.4, 0.27, 0.15, 1), (0.2, 0.55, 0.2, 1), (0.12, 0.38, 0.12, 1)
 RUST, RUST_DARK, METAL = (0.55, 0.27, 0.13, 1), (0.35, 0.17, 0.09, 1), (0.35, 0.35, 0.38, 1)
 
@@ -1030,7 +1040,7 @@ SCENERY = {
                                       [("Block", ICE), ("Cap", SNOW)], (1.0, 1.0, 1.0), life=3),
     "Snowfield/Map/SnowWall": scenery("SnowWall", "Other", [part("Bank", CUBE, (0, 0.45, 0), (2.6, 0.9, 0.7)),
                                                             part("Ridge", CYLINDER, (0, 0.9, 0), (0.5, 1.3, 0.5), (0, 0, 90))],
-                                      [("Bank", SNOW), ("Ridge", ICE)], (2.6, 1, 0.7)),
+                                      [("Bank", SNOW_BANK), ("Ridge", SNOW)], (2.6, 1, 0.7)),
     "Jungle/Map/Tree": scenery("Tree", "Obs", [part("Trunk", CYLINDER, (0, 0.7, 0), (0.35, 0.7, 0.35)),
                                                part("Crown", SPHERE, (0, 1.8, 0), (1.6, 1.3, 1.6)),
                                                part("Top", SPHERE, (0.2, 2.4, 0.1), (0.9, 0.8, 0.9))],
@@ -1271,8 +1281,17 @@ def draw_layout(chapter, n, k, desc, special, last):
         if keep:
             fixed.append((taken, clear))
         return taken
+    def reserve(p, clear):
+        # A fixture off the slot grid: the slots round it close for every wave.
+        free[:] = [q for q in free if math.hypot(q[0] - p[0], q[1] - p[1]) > clear]
+        fixed.append((p, clear))
     children = []
     colours = [(w, info["wall"]) for w in ("WallL", "WallR", "WallTop", "WallBottom")]
+    piece = SET_PIECES.get(chapter, {}).get(name)
+    if piece:
+        nodes, walls = set_piece(piece, chapter, n, reserve)
+        children += nodes
+        colours += [(w, info["wall"]) for w in walls]
     # Fixtures first, in the middle of the way.
     if special == 1:
         p = take(lambda p: abs(p[0]) <= 1.5 and -1.5 <= p[1] <= 1.5, 2.2, True)
@@ -1280,8 +1299,8 @@ def draw_layout(chapter, n, k, desc, special, last):
     if boss:
         p = take(lambda p: abs(p[0]) <= 1.5 and p[1] >= 4.5, 3.1, True)
         children.append(placed(unit_path(chapter, boss, n), boss, p[0], p[1], 180))
-    # Obstacles: 3 to 6 by level, from the chapter's set.
-    for i in range(3 + min(2, n // 5) + (k % 2)):
+    # Obstacles: 3 to 6 by level, from the chapter's set (a set piece's walls and traps count for two).
+    for i in range(3 + min(2, n // 5) + (k % 2) - (2 if piece else 0)):
         tpl, _ = info["obstacles"][i % len(info["obstacles"])]
         p = take(lambda p: -3 <= p[1] <= 4.5, 2.2, True)
         children.append(placed(tpl, "%s%d" % (tpl.split("/")[-1], i + 1), p[0], p[1], rnd.choice((0, 90))))
@@ -1298,12 +1317,14 @@ def draw_layout(chapter, n, k, desc, special, last):
             free[:] = [q for q in OPEN if all(math.hypot(q[0] - f[0], q[1] - f[1]) > c for f, c in fixed)]
             rnd.shuffle(free)
         for ui, u in enumerate(units):
-            p = take((lambda p: p[1] >= -3) if wi == 0 else (lambda p: p[1] >= 3))
+            p = take(PREFERRED.get(u, lambda p: p[1] >= -3) if wi == 0 else (lambda p: p[1] >= 3))
             nodes.append(placed(unit_path(chapter, u, n), "%s%d" % (u, ui + 1), p[0], p[1], 180))
             if u == "NeutralDepot":
                 nodes[-1]["transform"].pop("rotation", None)
         if wi == 0:
             children += nodes
+            if piece == "minefield":
+                children += barrels_beside(nodes, fixed)
         else:
             groups.append({"name": "Wave%d" % (wi + 1), "children": nodes})
     lv = layout(name, [], [], (0, 0), chapter)
@@ -1318,6 +1339,66 @@ def draw_layout(chapter, n, k, desc, special, last):
         if c["type"] == "Animator":
             c["states"] = [colour_state("idle", colours + ([("Door/Barrier", DOOR)] if not last else []))]
     return lv
+
+
+# Where a first-wave unit of the roster would rather stand: the sweeper, which stands and sweeps
+# its beam across the way ahead of it, in the middle of the field.
+PREFERRED = {"LaserSweeper": lambda p: abs(p[0]) <= 1.5 and 1.5 <= p[1] <= 4.5}
+
+PLATE_AT = (0, -2.0)  # straight ahead of the start, on the way to the door
+
+
+def yaw_to(frm, to):
+    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
+
+
+def set_piece(piece, chapter, n, reserve):
+    # The set piece's nodes and the names of its walls (coloured as the chapter's walls); every
+    # fixture reserves its ground, so the roster and the obstacles stand clear of it.
+    nodes, walls = [], []
+    if piece == "corridor":
+        # The plate, then the traps beyond it: a fan and a beam from the far end, a turret from the
+        # left, a mortar from the right, all turned to the plate; low walls close the corridor's sides.
+        traps = [("Map/TrapFan", "TrapFan", (-2.5, 5.0)), ("Map/TrapLaser", "TrapLaser", (2.5, 5.0)),
+                 ("Map/TrapTurret", "TrapTurret", (-3.5, 1.0)), ("Map/TrapMortar", "TrapMortar", (3.5, 1.5))]
+        for tpl, tname, p in traps:
+            nodes.append(placed(tpl, tname, p[0], p[1], yaw_to(p, PLATE_AT)))
+            reserve(p, 1.45)
+        # The plate's list names the traps of this layout, so it is written out in full.
+        from gen_battle_traps import plate
+        pad = plate([t[1] for t in traps])
+        pad["transform"] = {"position": [PLATE_AT[0], 0, PLATE_AT[1]]}
+        nodes.append(pad)
+        reserve(PLATE_AT, 1.6)
+        for wname, x in (("CorridorL", -4.7), ("CorridorR", 4.7)):
+            nodes.append(box(wname, "Other", (x, 0.5, 4.5), (0.5, 1, 5.0)))
+            walls.append(wname)
+            for z in (2.0, 3.5, 5.0, 6.5):
+                reserve((x, z), 1.2)
+    elif piece == "minefield":
+        for i, p in enumerate(((-0.45, -1.2), (0.45, -1.0))):
+            nodes.append(placed("Map/BarrelMine", "BarrelMine%d" % (i + 1), p[0], p[1]))
+        reserve((0, -1.1), 1.6)
+        for i, p in enumerate(((-3.5, 1.5), (3.5, 2.0), (0, 4.2))):
+            nodes.append(placed(unit_path(chapter, "Mine", n), "Mine%d" % (i + 1), p[0], p[1]))
+            reserve(p, 1.45)
+    return nodes, walls
+
+
+def barrels_beside(units, fixed, count=3):
+    # A barrel mine a step beside each of the first units, on the side towards the middle, where it
+    # is clear of the fixtures, the obstacles and the other units.
+    out = []
+    spots = [tuple(u["transform"]["position"][::2]) for u in units]
+    for x, z in spots:
+        if len(out) == count:
+            break
+        b = (round(x + (1.0 if x <= 0 else -1.0), 2), z)
+        if all(math.hypot(b[0] - f[0], b[1] - f[1]) > 1.5 for f, _ in fixed) and all(
+                math.hypot(b[0] - u[0], b[1] - u[1]) > 0.9 for u in spots):
+            out.append(placed("Map/BarrelMine", "BarrelMine%d" % (len(out) + 3), b[0], b[1]))
+            fixed.append((b, 1.0))
+    return out
 
 
 def unit_path(chapter, unit, n):
@@ -1397,13 +1478,10 @@ def chapter_levels():
             for k in range(1, row["count"] + 1):
                 name = "%d_%d" % (n, k)
                 path = "%s/%s/Level%d/%s.json" % (RES, chapter, n, name)
-                if name in KEEP.get(chapter, ()) or (name in STAND_INS.get(chapter, ()) and owned_elsewhere(path)):
+                if name in KEEP.get(chapter, ()):
                     kept += enemy_life(read_json(path), load)
                     continue
-                lv = draw_layout(chapter, n, k, descs[i], row.get("type", 0), n == len(rows))
-                if name in STAND_INS.get(chapter, ()):
-                    lv["children"].append({"name": "StandIn"})
-                drawn.append((path, lv))
+                drawn.append((path, draw_layout(chapter, n, k, descs[i], row.get("type", 0), n == len(rows))))
             # The balance pass: the level's life multiplier, raised so its mean enemy life rises.
             life, attack = curve(chapter, n)
             units = [(placed_unit, enemy) for _, lv in drawn for placed_unit, enemy in placed_units(lv)]
@@ -1435,10 +1513,6 @@ def chapter_levels():
         write_compact("%s/%s.json" % (RES, path), t)
 
 
-def owned_elsewhere(path):
-    return os.path.exists(path) and not any(c.get("name") == "StandIn" for c in read_json(path).get("children", []))
-
-
 def placed_units(lv):
     # (roster name, template path) of every enemy unit a drawn layout places, later waves included.
     out = []
@@ -1460,10 +1534,18 @@ def write_compact(path, data):
         json.dump(data, f, separators=(",", ":"), ensure_ascii=False)
         f.write("\n")
 
-def main():
+def shell():
+    # The enemy's shell (the traps' shell is a recoloured copy).
+    return projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2)
+
+
+def templates():
+    # Tank 5's battle models carry the laser main gun of tools/gen_battle_lasers.py, written here
+    # the same as there, so neither generator undoes the other.
+    from gen_battle_lasers import laser_hero
     for tid in TANKS:
         for st in STAGES:
-            write_json("%s/HeroTank/Tank%d_%d.json" % (RES, tid, st), hero_tank(tid, st))
+            write_json("%s/HeroTank/Tank%d_%d.json" % (RES, tid, st), laser_hero(st) if tid == 5 else hero_tank(tid, st))
             write_json("%s/HeroTank/Tank%d_%d_Show.json" % (RES, tid, st), show_tank(tid, st))
         for lv in LEVELS:
             path = "%s/TankSkin/Tank%d_%d.png" % (RES, tid, lv)
@@ -1491,7 +1573,7 @@ def main():
     for chapter, c in DOOR_EFFECT.items():
         write_json("%s/%s/DoorEffect.json" % (RES, chapter),
                    burst("DoorEffect", c + (0.7,), c + (1,), 20, 1.5, 0.3, 1.2, loop=True, rate=25))
-    write_json(RES + "/Bullet/Shell.json", projectile("Shell", 0.22, (1, 0.45, 0.2, 1), 0.2))
+    write_json(RES + "/Bullet/Shell.json", shell())
     write_json(RES + "/Bullet/HeroShell.json", projectile("HeroShell", 0.26, (1, 0.9, 0.35, 1), 0.4))
     write_json(RES + "/Desert/Level1/1_0.json",
                layout("1_0", [(-3, -1.5), (3, -1)],
@@ -1513,6 +1595,10 @@ def main():
     write_json(RES + "/Effect/FlyParticle.json", fly_particle())
     write_json(RES + "/UI/Game/TankTextTip.json", text_tip())
     write_json("assets/scenes/GameScene.json", scene())
+
+
+def main():
+    templates()
     chapter_levels()
 
 

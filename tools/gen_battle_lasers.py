@@ -1,7 +1,9 @@
 # Generates the battle's beams and the units that fire them: the enemy's red beam, the hero's beam,
 # the laser tank, the sweeping laser tank, the beam's hum and tank 5's hero models with their laser
-# main gun (run it after gen_battle_content.py, which writes the other hero models).
-# Usage: python3 tools/gen_battle_lasers.py   (from the repository root; rewrites what it owns)
+# main gun (gen_battle_content.py writes tank 5's models through laser_hero() too, so either may run
+# last).
+# Usage: python3 tools/gen_battle.py runs it in its place; alone: python3 tools/gen_battle_lasers.py
+# (from the repository root; rewrites what it owns)
 import copy, math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

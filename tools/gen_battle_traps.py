@@ -1,15 +1,13 @@
 # Generates the battle's mines and traps: the enemy mine and the barrel mine, the trap shell, the
 # four traps (turret, fan, laser, mortar) and the pressure plate, their sounds (the mine's beep, the
-# plate's click). level_8_1 and level_9_1 build a trap corridor and a mine field in the layout form
-# of the desert's levels; the chapter generator owns those files, so they are not written here.
-# Usage: python3 tools/gen_battle_traps.py   (from the repository root, after gen_battle_content.py
-# and gen_battle_lasers.py; rewrites what it owns)
-import copy, json, math, os, sys
+# plate's click). The chapter generator (gen_battle_content.py) places them in its levels.
+# Usage: python3 tools/gen_battle.py runs it in its place; alone: python3 tools/gen_battle_traps.py
+# (from the repository root; rewrites what it owns)
+import math, os, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SAND_DARK, SPHERE,  # noqa: E402
-                                arena, box, colour_state, exit_door, part, path_grid, save_wav, unit_animator,
-                                write_json)
+from gen_battle_content import (CHARRED, CUBE, CYLINDER, QUAD, RES, SPHERE, colour_state, part,  # noqa: E402
+                                save_wav, shell, unit_animator, write_json)
 from gen_battle_projectiles import particles  # noqa: E402
 
 OLIVE, OLIVE_DARK = (0.36, 0.4, 0.22, 1), (0.22, 0.25, 0.14, 1)
@@ -17,7 +15,6 @@ STEEL, STEEL_DARK = (0.5, 0.52, 0.56, 1), (0.3, 0.31, 0.34, 1)
 WARN_RED, HAZARD = (1.0, 0.15, 0.1, 1), (0.95, 0.78, 0.1, 1)
 BARREL_RED, BAND = (0.78, 0.22, 0.12, 1), (0.2, 0.2, 0.22, 1)
 TRAP_YELLOW = (1.0, 0.85, 0.2, 1)
-DOOR_GLOW = (0.95, 0.6, 0.15, 1)
 RATE = 22050
 
 
@@ -83,8 +80,7 @@ def barrel_mine():
 
 def trap_shell():
     # The enemy shell in trap yellow, tagged as the traps' own so the traps' shots pass each other.
-    with open(RES + "/Bullet/Shell.json", encoding="utf-8") as f:
-        s = json.load(f)
+    s = shell()
     s["name"] = "TrapShell"
     s["tag"] = "FX"
     for c in s["components"]:
@@ -164,79 +160,6 @@ def plate(trap_paths=None):
                          part("Mark", CYLINDER, (0, 0.115, 0), (0.7, 0.01, 0.7))]}
 
 
-def layout(name, crates, walls, units, waves=()):
-    # The exit door; the hero starts near z = -5. units: (template path, name, x, z, yaw); walls:
-    # (name, x, z, width, depth).
-    children, colours = arena(crates, crate_life=60)
-    for wname, x, z, w, d in walls:
-        children.append(box(wname, "Other", (x, 0.5, z), (w, 1, d)))
-        colours.append((wname, SAND_DARK))
-
-    def place(entry):
-        tpl, uname, x, z, yaw = entry
-        if isinstance(tpl, dict):
-            n = copy.deepcopy(tpl)
-            n["name"] = uname
-            n["transform"] = {"position": [x, 0, z], "rotation": [0, yaw, 0]}
-            return n
-        return {"template": tpl, "name": uname, "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}}
-
-    children += [place(u) for u in units]
-    wave_refs = []
-    for i, wave_units in enumerate(waves):
-        wname = "Wave%d" % (i + 2)
-        children.append({"name": wname, "children": [place(u) for u in wave_units]})
-        wave_refs.append(wname)
-    children.append(exit_door())
-    colours.append(("Door/Barrier", DOOR_GLOW))
-    grid = path_grid()
-    ctr = {"type": "GameMapCtr"}
-    if wave_refs:
-        ctr["nextEnemyNode"] = wave_refs
-    return {"name": name, "components": [grid, {"type": "Animator", "defaultState": "idle",
-                                                "states": [colour_state("idle", colours)]}, ctr],
-            "children": children}
-
-
-def yaw_to(frm, to):
-    return round(math.degrees(math.atan2(to[0] - frm[0], to[1] - frm[1])), 1)
-
-
-PLATE_AT = (0, -2.0)
-
-
-def level_8_1():
-    # The hero drives up to a plate; stepping on it sets off the traps lining the corridor beyond:
-    # a fan and a beam from its far end, a turret from the left, a mortar from the right. A turret
-    # stands in the fan's way, a sweeping laser tank guards the corridor, a rifle tank the door.
-    fan, beam, turret, mortar = (-2.5, 5.0), (2.5, 5.0), (-3.5, 1.0), (3.5, 1.5)
-    units = [("Map/TrapFan", "TrapFan", fan[0], fan[1], yaw_to(fan, PLATE_AT)),
-             ("Map/TrapLaser", "TrapLaser", beam[0], beam[1], yaw_to(beam, PLATE_AT)),
-             ("Map/TrapTurret", "TrapTurret", turret[0], turret[1], yaw_to(turret, PLATE_AT)),
-             ("Map/TrapMortar", "TrapMortar", mortar[0], mortar[1], yaw_to(mortar, PLATE_AT)),
-             (plate(["TrapFan", "TrapLaser", "TrapTurret", "TrapMortar"]), "PressurePlate", PLATE_AT[0], PLATE_AT[1], 0),
-             ("Units/Turret", "Turret1", -1.25, 1.5, 180),
-             ("Units/LaserSweeper", "LaserSweeper1", 1.4, 3.2, 190),
-             ("Units/RifleTank", "RifleTank1", 0, 8.0, 180)]
-    walls = [("CorridorL", -4.7, 4.5, 0.5, 5.0), ("CorridorR", 4.7, 4.5, 0.5, 5.0)]
-    return layout("8_1", [(-4.5, -7), (4.5, -6)], walls, units)
-
-
-def level_9_1():
-    # A mine field: the first pair of barrels stands right ahead of the hero (a shot at one sets
-    # both off), enemy mines pulse between the enemies, barrels stand beside the tanks.
-    units = [("Map/BarrelMine", "BarrelMine1", -0.45, -1.2, 0),
-             ("Map/BarrelMine", "BarrelMine2", 0.45, -1.0, 0),
-             ("Map/BarrelMine", "BarrelMine3", -2.8, 5.0, 0),
-             ("Map/BarrelMine", "BarrelMine4", 3.2, 6.2, 0),
-             ("Map/BarrelMine", "BarrelMine5", 0.6, 8.0, 0),
-             ("Units/Mine", "Mine1", -3.5, 1.5, 0),
-             ("Units/Mine", "Mine2", 3.5, 2.0, 0),
-             ("Units/Mine", "Mine3", 0, 4.2, 0),
-             ("Units/RifleTank", "RifleTank1", -3.4, 6.0, 180),
-             ("Units/ShotgunTank", "ShotgunTank1", 3.8, 7.2, 180),
-             ("Units/LaserTank", "LaserTank1", -0.5, 8.8, 180)]
-    return layout("9_1", [(-4.5, -3.5), (4.5, 3.5)], [], units)
 
 
 def sounds():

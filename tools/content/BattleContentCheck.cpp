@@ -12,6 +12,7 @@
 
 #include "battle/hud/MultiLifeProgressBar.h"
 #include "battle/manager/TankGameManager.h"
+#include "battle/map/BaseTrap.h"
 #include "battle/map/GameMapCtr.h"
 #include "battle/map/Grass.h"
 #include "battle/map/SupplyStation.h"
@@ -114,15 +115,6 @@ void CheckGun(const std::string& file, const GameObject* root, const BaseGun* g,
 }
 
 // By the registered name, for kinds the battle may not have yet.
-bool HasComponentNamed(const GameObject* go, const std::string& name)
-{
-    for (Transform* t = go->transform(); t; t = t->parent())
-        for (Component* c : t->gameObject()->GetComponents<Component>())
-            if (c->type().name == name)
-                return true;
-    return false;
-}
-
 std::string Kind(const BaseActor* a)
 {
     return a->type().name;
@@ -464,7 +456,7 @@ std::vector<std::string> CheckBattleSetup(const std::filesystem::path& gameScene
         {
             GameObject* go = c->gameObject();
             const bool fixture = go->GetComponentInParent<SupplyStation>(true) || go->GetComponent<Grass>() ||
-                                 HasComponentNamed(go, "PressurePlate");
+                                 go->GetComponentInParent<ZoneTrapTrigger>(true);
             if (c->isTrigger() && fixture && !Physics::GetIgnoreLayerCollision(bullet, go->layer()))
                 out.push_back(path + ".json: " + PathIn(f, go) + ": \"Bullet\" must ignore its layer \"" +
                               LayerMask::LayerToName(go->layer()) + "\" (shots would end on the trigger)");
@@ -489,9 +481,8 @@ std::vector<KindUse> KindCoverage(const std::vector<std::pair<std::string, GameO
     for (const char* p : {"BaseBullet", "BounceBullet", "FrozenBullet", "FollowBullet", "Missile", "RocketBomb",
                           "RocketMine", "SonMotherBomb", "Tank2JumpBullet", "JumpBullet", "Laser", "ContinousHurt"})
         kinds.push_back(p);
-    for (const char* t : {"Trap", "PressurePlate"})
-        if (ComponentType::Find(t))
-            kinds.push_back(t);
+    for (const char* t : {"trap (single)", "trap (fan)", "trap (beam)", "pressure plate"})
+        kinds.push_back(t);
 
     std::set<const GameObject*> seenBullets;
     std::function<void(const std::string&, const GameObject*)> bulletKinds = [&](const std::string& at,
@@ -539,10 +530,15 @@ std::vector<KindUse> KindCoverage(const std::vector<std::pair<std::string, GameO
                 for (BaseActor* s : f->productorPrefab->GetComponentsInChildren<BaseActor>(true))
                     where[Kind(s)].insert(path);
         }
-        for (Transform* t : layout->GetComponentsInChildren<Transform>(true))
-            for (const char* k : {"Trap", "PressurePlate"})
-                if (HasComponentNamed(t->gameObject(), k))
-                    where[k].insert(path);
+        for (TrapGun* g : layout->GetComponentsInChildren<TrapGun>(true))
+        {
+            where[g->gunType == GunType::Shotgun ? "trap (fan)"
+                  : g->gunType == GunType::Laser ? "trap (beam)"
+                                                 : "trap (single)"].insert(path);
+            bulletKinds(path, g->bulletPrefab.get());
+        }
+        if (!layout->GetComponentsInChildren<ZoneTrapTrigger>(true).empty())
+            where["pressure plate"].insert(path);
     }
     std::vector<KindUse> out;
     for (const std::string& k : kinds)
