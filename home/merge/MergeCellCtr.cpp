@@ -749,10 +749,9 @@ void MergeCellCtr::OpenRedBox()
     vo.tankId = 0;
     vo.tankLevel = 1;
     vo.productTime = 0;
-    // Box opening pays the rewards (redBoxRewards()); it is not in the game yet.
-    HomeUICtr::handOvers.push_back("ShowOpenBox 0 hongbox");
+    // The box popup pays the rewards.
     if (HomeUICtr* home = HomeUICtr::Instance())
-        home->ShowOpenBox(nullptr, _redBox.get(), "hongbox", "合成红箱子", nullptr);
+        home->ShowOpenBox(nullptr, _redBox.get(), _redBoxRewards, "hongbox", "合成红箱子", nullptr);
     ShowIcon(false, 0);
     StartTimer();
     MergeModel::GetInstance().SaveMergeCells();

@@ -220,6 +220,24 @@ void HomeUICtr::HideGuideHand()
         layer->HideHand();
 }
 
+void HomeUICtr::GuideDisableShow()
+{
+    handOvers.push_back("GuideDisableShow");
+    if (HomeGuideLayerCtr* layer = GuideLayer())
+        layer->DisableShow();
+}
+
+void HomeUICtr::GuideHighlight(Transform* target, Vector2 offset, Vector2 expansion)
+{
+    handOvers.push_back("GuideHighlight " + (target ? target->gameObject()->name : std::string("none")));
+    HomeGuideLayerCtr* layer = GuideLayer();
+    RectTransform* rect = RectOf(target);
+    if (!layer || !rect)
+        return;
+    layer->MoveToTransform(rect, offset, expansion);
+    layer->ShowClickEffect();
+}
+
 bool HomeUICtr::IsGuideLayerActive() const
 {
     HomeGuideLayerCtr* layer = GuideLayer();
