@@ -45,7 +45,15 @@ int SavedStamp(const char* key, int64_t fallback)
     return Prefs::HasKey(key) ? Prefs::GetInt(key, 0) : static_cast<int>(fallback);
 }
 
-float RandomBoxTime() { return Random::Range(MergeViewCtr::kBoxTimeMin, MergeViewCtr::kBoxTimeMax); }
+// The board's draws come from a stream of their own: the home screen runs before a seeded battle
+// is loaded from it, and its timers must not change how that battle plays.
+RandomStream& BoardRandom()
+{
+    static RandomStream stream(0x6d657267u);
+    return stream;
+}
+
+float RandomBoxTime() { return BoardRandom().Range(MergeViewCtr::kBoxTimeMin, MergeViewCtr::kBoxTimeMax); }
 
 Color Tint(MergeBuffType t)
 {
@@ -126,9 +134,9 @@ void MergeViewCtr::DropBox()
     const int64_t now = Now();
     MergeCellType type = MergeCellType::BOX_NORMAL;
     // The random value is drawn only when the box's other conditions hold.
-    if (now - SavedStamp(SPECIAL_BOX_CDTIME, 0) > 180 && !model.HaveSpecialBox() && Random::value() <= 0.3f)
+    if (now - SavedStamp(SPECIAL_BOX_CDTIME, 0) > 180 && !model.HaveSpecialBox() && BoardRandom().value() <= 0.3f)
         type = MergeCellType::BOX_SPECIAL;
-    else if (now - SavedStamp(RED_BOX_CDTIME, 0) > 300 && !model.HaveRedBox() && Random::value() < 0.1f)
+    else if (now - SavedStamp(RED_BOX_CDTIME, 0) > 300 && !model.HaveRedBox() && BoardRandom().value() < 0.1f)
         type = MergeCellType::BOX_OPENBOX;
     empty->productTime = 0;
     empty->cellType = type;
@@ -185,7 +193,7 @@ void MergeViewCtr::ShowBull()
     KillTweensOf(button);
     button->SetLocalScale(Vector3::zero());
     TweenScale(button, 1.0f, 0.3f).Ease(Ease::OutCubic);
-    const float v = Random::value();
+    const float v = BoardRandom().value();
     const char* sprite = v < 0.333f ? "green bull" : v < 0.67f ? "yellow bull" : "blue bull";
     const char* key = v < 0.333f ? "home_greenbull" : v < 0.67f ? "home_yellowbull" : "home_bluebull";
     if (std::shared_ptr<Sprite> s = uiAtlas ? uiAtlas->GetSprite(sprite) : nullptr)
