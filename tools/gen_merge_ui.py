@@ -172,6 +172,16 @@ def open_box_pop():
     return root
 
 
+def burst(node, sprite, count, life, size, speed, start, end, gravity=0):
+    """A one-shot burst played by code: half its particles leave in the first half of a life, all ways."""
+    return node.comp("Particle2DQrix", raycastTarget=False, playOnAwake=False, configValues={
+        "sprite": sprite, "maxParticles": count, "isLooop": False, "defaultDuration": life * 0.5, "lifespan": life,
+        "lifespanVariance": life * 0.3, "startSize": size, "startSizeVariance": size * 0.3, "endSize": size * 0.25,
+        "endSizeVariance": 0, "emitAngle": 1.5708, "emitAngleVariance": 3.1416, "speed": speed,
+        "speedVariance": speed * 0.4, "gravityY": gravity, "startColor": start, "startColorVariance": [0, 0, 0, 0],
+        "endColor": end, "endColorVariance": [0, 0, 0, 0]})
+
+
 # ---------------------------------------------------------------- new merge level
 def info_view():
     """The home screen's stats panel, copied from the scene with its references moved under the popup."""
@@ -225,8 +235,8 @@ def merge_new_tank_pop():
     img1 = image(Node("TankImg1", (-200, 180), (200, 200)), WHITE)
     img2 = image(Node("TankImg2", (200, 180), (200, 200)), WHITE)
     star = art(image(Node("Star", (0, 180), (100, 100), active=False), [1, 1, 0.85, 1]), "glow")
-    particle = Node("MergeParticle", (0, 180), (400, 400)).comp("Particle2DQrix", raycastTarget=False,
-                                                                 playOnAwake=False)
+    particle = burst(Node("MergeParticle", (0, 180), (400, 400)), COMMON_ATLAS + "#glow", 36, 0.7, 80, 420,
+                     [1, 0.92, 0.45, 1], [1, 0.55, 0.1, 0])
 
     container = art(image(Node("Container", (0, 0), (640, 900)), WHITE, True), "panel", True)
     stage = Node("TankStage", (0, 250), (10, 10))
@@ -288,12 +298,12 @@ def offline_coin_pop():
     video = video_button("BtnVideo", (0, -170), "offline_video", size=(340, 96))
     collect = button("BtnCollect", (0, -265), (260, 70), [0, 0, 0, 0], "offline_collect", font=30)
     collect.comp("CanvasGroup")
-    burst = Node("GoldParticle", (0, 40), (500, 500)).comp("Particle2DQrix", raycastTarget=False,
-                                                          playOnAwake=False)
-    container.add(title, info, coin_icon, coin, video, collect, burst)
+    coins = burst(Node("GoldParticle", (0, 40), (500, 500)), COMMON_ATLAS + "#coin", 30, 0.9, 56, 520,
+                  [1, 1, 1, 1], [1, 1, 1, 0], gravity=-900)
+    container.add(title, info, coin_icon, coin, video, collect, coins)
     root.add(mask, container)
     root.components[-1].update(txtTitle=title, txtCoin=coin, mask=mask, container=container, btnVideo=video,
-                               btnCollect=collect, goldParticle=burst)
+                               btnCollect=collect, goldParticle=coins)
     return root
 
 

@@ -19,6 +19,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "core/widgets/drag/QrixDrag.h"
 #include "core/widgets/visual/Particle2DQrix.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
@@ -851,6 +852,8 @@ void MergeCellCtr::DropParachute(Vector2 fall)
     if (plane)
         chute->SetLocalPosition(plane->localPosition());
     chute->SetLocalScale(Vector3::one());
+    if (auto* sway = chute->gameObject()->GetComponent<Animator>())
+        sway->Play("umbrella1");
     if (Transform* boxT = chute->Find("Umbrella/Box"))
         if (auto* boxImg = boxT->gameObject()->GetComponent<Image>())
         {
