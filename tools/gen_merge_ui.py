@@ -50,10 +50,13 @@ SMALL_POP_ORDER = 30
 NEW_TANK_ORDER = 25
 
 
-def pop_root(name, ctr, order=SMALL_POP_ORDER, group=False, **fields):
+def pop_root(name, ctr, order=SMALL_POP_ORDER, group=False, layer=None, **fields):
     root = stretch(name)
     root.tag = "Pop"
-    root.comp("Canvas", overrideSorting=True, sortingOrder=order)
+    if layer:
+        root.comp("Canvas", overrideSorting=True, sortingOrder=order, sortingLayerName=layer)
+    else:
+        root.comp("Canvas", overrideSorting=True, sortingOrder=order)
     root.comp("GraphicRaycaster")
     if group:
         root.comp("CanvasGroup")
@@ -229,7 +232,9 @@ class Raw(Node):
 
 
 def merge_new_tank_pop():
-    root = pop_root("MergeNewTankPop", "MergeNewTankPopCtr", order=NEW_TANK_ORDER)
+    # On the sorting layer of the model it shows (canvas order + 1), so the model draws between the
+    # panel and the labels, and under the tutorial's cover, which draws on that layer too.
+    root = pop_root("MergeNewTankPop", "MergeNewTankPopCtr", order=NEW_TANK_ORDER, layer="UI")
     mask = mask_node()
     lighting = art(image(Node("MergeLighting", (0, 180), (520, 520)), [1, 0.9, 0.5, 1]), "glow")
     img1 = image(Node("TankImg1", (-200, 180), (200, 200)), WHITE)
@@ -247,7 +252,8 @@ def merge_new_tank_pop():
     floor = art(image(Node("Floor", (0, 160), (460, 80)), WHITE), "panel_inner", True)
     info = Raw(info_view(), "HomeUI/TankInfoView")
     # Labels and buttons draw above the model: a nested canvas of their own, nearer the camera.
-    top = stretch("Top").comp("Canvas", overrideSorting=True, sortingOrder=NEW_TANK_ORDER + 2)
+    top = stretch("Top").comp("Canvas", overrideSorting=True, sortingOrder=NEW_TANK_ORDER + 2,
+                              sortingLayerName="UI")
     top.comp("GraphicRaycaster")
     top.transform = {"position": [0, 0, -400]}
     title_bar = art(image(Node("TitleBar", (0, 385), (520, 84)), WHITE), "title_bar", True)

@@ -36,6 +36,14 @@ bool HasGuide()
     HomeUICtr* home = HomeUICtr::Instance();
     return home && home->HasGuideLayer();
 }
+
+// The overlay is the celebration's only while the tutorial's merge or use step is open: its hole on
+// OK and the DisableShow at the close, which the use step's hint then replaces. Past both, nothing
+// would replace it, and the invisible overlay left behind would take every touch of the screen.
+bool InTutorial()
+{
+    return HasGuide() && !(GameData::Guide_TankMerge_IsCompleted() && GameData::Guide_TankUse_IsCompleted());
+}
 } // namespace
 
 std::shared_ptr<Sprite> MergeNewTankPopCtr::TankSprite(int tankId, int level)
@@ -115,6 +123,7 @@ void MergeNewTankPopCtr::ShowModel()
 Routine MergeNewTankPopCtr::OpenRoutine(Ref<MergeNewTankPopCtr> self)
 {
     MergeNewTankPopCtr* me = self.get();
+    me->_guide = InTutorial();
     if (GameData::Guide_TankMerge_IsCompleted() || !HasGuide())
     {
         me->_banner = true;
@@ -219,7 +228,7 @@ Routine MergeNewTankPopCtr::OpenRoutine(Ref<MergeNewTankPopCtr> self)
             MergeNewTankPopCtr* m = ref.get();
             if (!GameData::Guide_TankMerge_IsCompleted())
                 GameData::SetGuide_TankMerge_IsCompleted(true);
-            if (m && HasGuide())
+            if (m && m->_guide)
             {
                 HomeUICtr* home = HomeUICtr::Instance();
                 home->GuideHighlight(m->btnOk ? m->btnOk->transform() : nullptr, Vector2(0, 10), Vector2(10, 10));
@@ -239,7 +248,7 @@ void MergeNewTankPopCtr::OnClickClose()
 {
     if (!_live || _closing)
         return;
-    if (HasGuide())
+    if (_guide)
         HomeUICtr::Instance()->GuideDisableShow();
     _closing = true;
     SetLive(false);

@@ -2,13 +2,14 @@
 // MergeNewTankPopCtr: the celebration of a merge level reached for the first time. Two pictures of
 // the old level slide together, a star flashes, they turn into the new level, and the panel pops
 // with the new tank as a 3D model and its stats. The model's renderers draw on the "UI" sorting
-// layer just above the popup's canvas, so the model stands on the panel and the labels of the
-// nested canvas above it (order + 2 and nearer) stay readable over it.
+// layer just above the popup's canvas (on that layer too), so the model stands on the panel and the
+// labels of the nested canvas above it (order + 2 and nearer) stay readable over it.
 //
 // HomeUICtr::ShowMergeNewTankPop creates it and sets CellVO (already at the new level) and
 // OnClosed. During the home tutorial it also completes the merge step: no banner, the overlay is
 // switched off while it opens, the merge step is marked done during the panel pop and the hand
-// points at OK; on close OnClosed runs, then the use-tank step (HomeUICtr::GuideTankUse).
+// points at OK; on close OnClosed runs, then the use-tank step (HomeUICtr::GuideTankUse). Once both
+// of those steps are done it leaves the overlay alone.
 #include <functional>
 #include <memory>
 
@@ -95,4 +96,6 @@ private:
     bool _live = false;
     bool _banner = false;
     bool _closing = false;
+    // Opened while the tutorial's merge or use step was open: the overlay is its to use.
+    bool _guide = false;
 };

@@ -9,6 +9,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"
+#include "home/merge/AutoMergePopCtr.h"
 #include "home/merge/MergeCellCtr.h"
 #include "home/merge/MergeViewCtr.h"
 #include "home/shell/HomeGuideLayerCtr.h"
@@ -204,6 +205,8 @@ void HomeUICtr::GuideAutoMerge()
     if (!board || !layer || !board->btnAutoMerge)
         return;
     PointAt(layer, board->btnAutoMerge.get(), Vector2::zero(), Vector2::zero(), false, "guide_automerge");
+    // An auto-merge panel opened now is the tutorial's free grant.
+    AutoMergePopCtr::isGuide = true;
 }
 
 void HomeUICtr::HideGuideLayer(float delay)

@@ -2,20 +2,25 @@
 // unlock and the offline coins, each opened the way the game opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/data/GameConst.h"
 #include "core/data/models/FragmentModel.h"
+#include "core/data/tables/LocalizationModel.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/host/HostActivity.h"
 #include "engine/host/Network.h"
+#include "engine/math/Bounds.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "home/merge/MergeCellUnlockPopCtr.h"
 #include "home/merge/MergeNewTankPopCtr.h"
 #include "home/merge/OfflineCoinPopCtr.h"
+#include "home/shell/HomeGuideLayerCtr.h"
 #include "home/store/OpenBoxPopCtr.h"
 #include "platform/ads/PluginManager.h"
 #include "tests/home/merge/merge_fixture.h"
@@ -221,7 +226,13 @@ TEST_F(MergePopups, TheFirstMergeOfTheTutorialIsCelebratedWithoutBannerAndLeadsT
 {
     LoadBoard();
     HomeUICtr* home = HomeUICtr::Instance();
+    HomeGuideLayerCtr* layer = home->GuideLayer();
+    ASSERT_NE(layer, nullptr);
     Prefs::DeleteKey("Guide_TankMerge"); // the flags count by presence
+    // The merge step's hint is up when the merge opens the celebration.
+    home->GuideMerge();
+    Run(0.5f);
+    ASSERT_TRUE(layer->Armed());
     HomeUICtr::handOvers.clear();
     MergeCellVO vo = Tank(1, 2);
     auto* pop = PopOf<MergeNewTankPopCtr>(home->ShowMergeNewTankPop(&vo, [] { HomeUICtr::handOvers.push_back("OnClosed"); }));
@@ -229,6 +240,9 @@ TEST_F(MergePopups, TheFirstMergeOfTheTutorialIsCelebratedWithoutBannerAndLeadsT
     Frame();
     EXPECT_FALSE(pop->bannerShown());
     EXPECT_TRUE(Recorded("GuideDisableShow")) << "the overlay is off while it opens";
+    EXPECT_TRUE(layer->gameObject()->activeSelf()) << "invisible, it still takes every touch";
+    EXPECT_FALSE(layer->Armed());
+    EXPECT_FALSE(layer->hand->gameObject()->activeSelf());
     Run(1.5f);
     EXPECT_FALSE(GameData::Guide_TankMerge_IsCompleted());
     EXPECT_FALSE(pop->buttonsLive());
@@ -237,6 +251,11 @@ TEST_F(MergePopups, TheFirstMergeOfTheTutorialIsCelebratedWithoutBannerAndLeadsT
     EXPECT_TRUE(Recorded("GuideHighlight BtnOk"));
     Run(0.5f);
     ASSERT_TRUE(pop->buttonsLive());
+    // The hole has closed onto the OK button, grown by 10 each way, with the tapping hand.
+    auto* ok = dynamic_cast<RectTransform*>(pop->btnOk->transform());
+    EXPECT_TRUE(layer->Armed());
+    EXPECT_EQ(layer->_zone->sizeDelta(), ok->sizeDelta() + Vector2(10, 10));
+    EXPECT_TRUE(layer->hand->gameObject()->activeSelf());
 
     // The model stands on the panel's canvas and under the labels' canvas.
     ASSERT_NE(pop->Model(), nullptr);
@@ -251,14 +270,71 @@ TEST_F(MergePopups, TheFirstMergeOfTheTutorialIsCelebratedWithoutBannerAndLeadsT
     }
     Canvas* labels = pop->btnOk->gameObject()->GetComponentInParent<Canvas>();
     EXPECT_GT(labels->sortingOrder(), popOrder + 1);
+    const int uiLayer = SortingLayer::GetLayerValueFromName("UI");
+    EXPECT_EQ(pop->GetComponent<Canvas>()->effectiveSortingLayer(), uiLayer) << "the model's layer";
+    EXPECT_EQ(labels->effectiveSortingLayer(), uiLayer);
+
+    // And under the tutorial's cover: drawn after the model, nearer the camera than any part of it.
+    Canvas* cover = layer->GetComponent<Canvas>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->effectiveSortingLayer(), uiLayer);
+    EXPECT_GT(cover->sortingOrder(), labels->sortingOrder());
+    Camera* cam = cover->eventCamera();
+    ASSERT_NE(cam, nullptr);
+    for (const Ref<Renderer>& r : show->TransRenders())
+    {
+        Bounds b;
+        if (!r->GetWorldBounds(b))
+            continue;
+        const Vector3 lo = b.min(), hi = b.max();
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+            const float depth = Vector3::Dot(p - cam->transform()->position(), cam->transform()->forward());
+            EXPECT_GT(depth, cover->layerPlaneDistance()) << r->gameObject()->name << " pokes through the cover";
+        }
+    }
 
     HomeUICtr::handOvers.clear();
     pop->OnClickClose();
     EXPECT_TRUE(Recorded("GuideDisableShow"));
+    EXPECT_FALSE(layer->Armed());
     Run(1);
-    const std::vector<std::string> tail(HomeUICtr::handOvers.end() - 2, HomeUICtr::handOvers.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"OnClosed", "GuideTankUse"}));
+    const auto& h = HomeUICtr::handOvers;
+    const auto closed = std::find(h.begin(), h.end(), "OnClosed");
+    ASSERT_NE(closed, h.end());
+    EXPECT_NE(std::find(closed, h.end(), "GuideTankUse"), h.end()) << "the use step follows the close";
     EXPECT_EQ(FindObjectOfType<MergeNewTankPopCtr>(), nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(layer->Armed()) << "the use hint's hole on the board";
+    EXPECT_EQ(layer->DialogText()->text(), LocalizationModel::GetInstance().GetValue("guide_usetank"));
+}
+
+// Past the tutorial's merge and use steps the celebration shows its banner and leaves the overlay
+// alone: an overlay switched off at its close would be left invisible, taking every touch.
+TEST_F(MergePopups, ACelebrationPastTheTutorialLeavesTheOverlayAlone)
+{
+    GameData::SetGuide_TankMerge_IsCompleted(true);
+    GameData::SetGuide_TankUse_IsCompleted(true);
+    LoadBoard();
+    HomeUICtr* home = HomeUICtr::Instance();
+    HomeGuideLayerCtr* layer = home->GuideLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->gameObject()->activeSelf());
+    HomeUICtr::handOvers.clear();
+    MergeCellVO vo = Tank(1, 3);
+    auto* pop = PopOf<MergeNewTankPopCtr>(home->ShowMergeNewTankPop(&vo));
+    ASSERT_NE(pop, nullptr);
+    Run(2.6f);
+    ASSERT_TRUE(pop->buttonsLive());
+    EXPECT_TRUE(pop->bannerShown());
+    EXPECT_FALSE(layer->gameObject()->activeSelf()) << "no hand on OK";
+    pop->OnClickClose();
+    Run(1);
+    EXPECT_EQ(FindObjectOfType<MergeNewTankPopCtr>(), nullptr);
+    EXPECT_FALSE(layer->gameObject()->activeSelf());
+    EXPECT_FALSE(Recorded("GuideDisableShow"));
+    EXPECT_FALSE(RecordedStartingWith("GuideHighlight"));
 }
 
 // ---------------------------------------------------------------------------------------------
