@@ -147,7 +147,13 @@ void MergeCellCtr::Start()
         };
     }
     if (Image* b = Bg.get())
+    {
         _bgColor = b->color();
+        // Unset, the picture a lit partner goes back to is the cell's own: without one it would
+        // stay a plain white square.
+        if (!_bgSprite1)
+            _bgSprite1 = b->sprite();
+    }
     ShowIcon(false, 0);
     CalOffline();
     StartTimer();
