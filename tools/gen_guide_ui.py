@@ -25,8 +25,12 @@ INK = [0.106, 0.133, 0.2, 1]
 COVER = [0, 0, 0, 0.62]
 # Above every home popup (the boxes open at 30) and the top bar.
 GUIDE_ORDER = 60
-# Nearer the camera than the popups, which stand in front of the home screen's tank.
-GUIDE_DEPTH = -1100
+# The sorting layer of tank models shown in popups (the new-level celebration's), above every canvas
+# left on "Default", so the cover hides the model too.
+GUIDE_LAYER = "UI"
+# Nearer the camera than the popups (at -1000, in front of the home screen's tank) and than the tank
+# model the new-level celebration stands on its panel, which reaches a few hundred units further.
+GUIDE_DEPTH = -3000
 # The cover reaches this far past the hole on every side: beyond any screen.
 FAR = 4000
 SCENE = os.path.join(ROOT, "assets", "scenes", "HomeScene.json")
@@ -43,7 +47,8 @@ def art(node, name, sliced=False):
 
 def guide_layer():
     root = stretch("HomeGuideLayer", active=False)
-    root.comp("Canvas", overrideSorting=True, sortingOrder=GUIDE_ORDER).comp("GraphicRaycaster")
+    root.comp("Canvas", overrideSorting=True, sortingOrder=GUIDE_ORDER, sortingLayerName=GUIDE_LAYER).comp(
+        "GraphicRaycaster")
     root.transform = {"position": [0, 0, GUIDE_DEPTH]}
 
     zone = Node("Zone", (0, 0), (0, 0))

@@ -80,14 +80,26 @@ std::mt19937& Random::Generator()
     return gen;
 }
 
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
-
-float Random::value()
+namespace
 {
-    // 24 random bits over 2^24 - 1: both ends reachable.
-    uint32_t bits = Generator()() >> 8;
-    return static_cast<float>(bits) / 16777215.0f;
+uint32_t g_seed = 5489u;
+uint32_t g_seedCount = 0;
+
+// 24 random bits over 2^24 - 1: both ends reachable.
+float UnitValue(std::mt19937& gen) { return static_cast<float>(gen() >> 8) / 16777215.0f; }
+} // namespace
+
+void Random::InitState(uint32_t seed)
+{
+    g_seed = seed;
+    ++g_seedCount;
+    Generator().seed(seed);
 }
+
+uint32_t Random::Seed() { return g_seed; }
+uint32_t Random::SeedCount() { return g_seedCount; }
+
+float Random::value() { return UnitValue(Generator()); }
 
 float Random::Range(float a, float b) { return a + (b - a) * value(); }
 
@@ -129,6 +141,20 @@ Vector2 Random::insideUnitCircle()
             return v;
     }
 }
+
+std::mt19937& RandomStream::Generator()
+{
+    if (seedCount_ != Random::SeedCount())
+    {
+        gen_.seed(Random::Seed() ^ salt_);
+        seedCount_ = Random::SeedCount();
+    }
+    return gen_;
+}
+
+float RandomStream::value() { return UnitValue(Generator()); }
+
+float RandomStream::Range(float a, float b) { return a + (b - a) * value(); }
 
 Quaternion Random::rotation()
 {

@@ -88,5 +88,25 @@ public:
     static Vector2 insideUnitCircle();
     static Quaternion rotation();
     static std::mt19937& Generator();
+    // The seed of the last InitState (5489 before any) and how many times it was called.
+    static uint32_t Seed();
+    static uint32_t SeedCount();
+};
+
+// A generator of its own for one feature whose draws must not shift the process generator's
+// sequence (the home screen's timers run before a seeded battle is played). It follows the process
+// seed mixed with a salt, so --seed repeats it too; every InitState starts it over.
+class RandomStream
+{
+public:
+    explicit RandomStream(uint32_t salt) : salt_(salt) {}
+    float value();                  // [0, 1] inclusive, as Random::value
+    float Range(float a, float b);  // [a, b] inclusive
+
+private:
+    std::mt19937& Generator();
+    uint32_t salt_;
+    std::mt19937 gen_;
+    std::optional<uint32_t> seedCount_;
 };
 } // namespace engine

@@ -19,6 +19,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "core/widgets/drag/QrixDrag.h"
 #include "core/widgets/visual/Particle2DQrix.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
@@ -146,7 +147,13 @@ void MergeCellCtr::Start()
         };
     }
     if (Image* b = Bg.get())
+    {
         _bgColor = b->color();
+        // Unset, the picture a lit partner goes back to is the cell's own: without one it would
+        // stay a plain white square.
+        if (!_bgSprite1)
+            _bgSprite1 = b->sprite();
+    }
     ShowIcon(false, 0);
     CalOffline();
     StartTimer();
@@ -749,10 +756,9 @@ void MergeCellCtr::OpenRedBox()
     vo.tankId = 0;
     vo.tankLevel = 1;
     vo.productTime = 0;
-    // Box opening pays the rewards (redBoxRewards()); it is not in the game yet.
-    HomeUICtr::handOvers.push_back("ShowOpenBox 0 hongbox");
+    // The box popup pays the rewards.
     if (HomeUICtr* home = HomeUICtr::Instance())
-        home->ShowOpenBox(nullptr, _redBox.get(), "hongbox", "合成红箱子", nullptr);
+        home->ShowOpenBox(nullptr, _redBox.get(), _redBoxRewards, "hongbox", "合成红箱子", nullptr);
     ShowIcon(false, 0);
     StartTimer();
     MergeModel::GetInstance().SaveMergeCells();
@@ -852,6 +858,8 @@ void MergeCellCtr::DropParachute(Vector2 fall)
     if (plane)
         chute->SetLocalPosition(plane->localPosition());
     chute->SetLocalScale(Vector3::one());
+    if (auto* sway = chute->gameObject()->GetComponent<Animator>())
+        sway->Play("umbrella1");
     if (Transform* boxT = chute->Find("Umbrella/Box"))
         if (auto* boxImg = boxT->gameObject()->GetComponent<Image>())
         {

@@ -166,7 +166,7 @@ void MergeViewCtr::Start()
 
     StartCoroutine(BuildCells(Ref<MergeViewCtr>(this)));
 
-    AddAutoMergeTime(0);
+    StartTimers();
 }
 
 void MergeViewCtr::BindButtons()
@@ -352,11 +352,6 @@ void MergeViewCtr::Pay(int64_t amount)
         _pendingPay = SaturatingAdd(_pendingPay, amount);
     else
         GameData::AddCoin(amount);
-}
-
-void MergeViewCtr::UpdateTimers()
-{
-    // Box drops, the bull buffs and auto-merge run here once the board timers are in the game.
 }
 
 Collider2D* MergeViewCtr::SellArea() const
@@ -806,31 +801,7 @@ void MergeViewCtr::UpdateRedDots()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Hand-overs to the board timers and the shortcuts
-
-void MergeViewCtr::SaveSpecialBoxCdTime()
-{
-    HomeUICtr::handOvers.push_back("SaveSpecialBoxCdTime");
-    // Not in the game yet: the board timers' wait before the next special box.
-}
-
-void MergeViewCtr::SaveRedBoxCdTime()
-{
-    HomeUICtr::handOvers.push_back("SaveRedBoxCdTime");
-    // Not in the game yet: the board timers' wait before the next red box.
-}
-
-void MergeViewCtr::AddAutoMergeTime(int seconds)
-{
-    HomeUICtr::handOvers.push_back("AddAutoMergeTime " + std::to_string(seconds));
-    // Not in the game yet: the auto-merge timer, restored from "AutoMergeTime".
-}
-
-void MergeViewCtr::OnClickMergeBuff()
-{
-    HomeUICtr::handOvers.push_back("OnClickMergeBuff");
-    // Not in the game yet: the bull buff offer.
-}
+// Shortcuts
 
 void MergeViewCtr::OnClickTankShop()
 {

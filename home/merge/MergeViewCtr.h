@@ -21,6 +21,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/tween/Tween.h"
+#include "home/merge/MergeBuffType.h"
 #include "home/merge/MergeCellCtr.h"
 
 namespace engine
@@ -29,6 +31,7 @@ class SpriteAtlas;
 class Collider2D;
 } // namespace engine
 class Particle2DQrix;
+class MyGameTimer;
 
 class MergeViewCtr : public MonoSingleton<MergeViewCtr>
 {
@@ -111,10 +114,37 @@ public:
     // The sell area: the 2D collider on the sell tip or a parent.
     engine::Collider2D* SellArea() const;
 
-    // Board timers (box drops, bull buffs, auto-merge), kept by their own part of the board.
+    // --- Board timers (MergeViewTimers.cpp): box drops, the bull buff, auto-merge ---
+    // Seconds between box drops, and under the blue buff.
+    static constexpr float kBoxTimeMin = 15;
+    static constexpr float kBoxTimeMax = 35;
+    static constexpr float kBlueBoxTime = 5;
+    // The bull shows this long after the home scene opens (or after the saved cool-down).
+    static constexpr float kBullWait = 15;
+    // Auto-merge time never reaches further than this ahead; a saved buff cool-down no further
+    // than the longest one offered (so a clock set back gives nothing for free).
+    static constexpr int kAutoMergeMax = 600;
+    static constexpr int kBuffCdMax = 300;
+    static constexpr const char* kBuffPopPath = "UI/Home/MergeBuffPop";
+
     void SaveSpecialBoxCdTime();
     void SaveRedBoxCdTime();
+    // Extends the saved auto-merge end from the later of it and now, at most 600 s ahead; 0 only
+    // restores the countdown from the saved end.
     void AddAutoMergeTime(int seconds);
+    // The running auto-merge countdown, or null.
+    MyGameTimer* AutoMergeTimer() const { return _autoMergeTimer.get(); }
+    // The auto-merge button's video badge (its child "Image").
+    engine::GameObject* AutoMergeVideo() const;
+    // "mm : ss" of dur (hours dropped); "00 : 00" for dur <= 0.
+    static std::string FormatTime(int dur);
+    // The buff chosen in the bull offer: kind for buffTime seconds, the next bull cdTime seconds on.
+    void StartBuff(MergeBuffType kind, int buffTime, int cdTime);
+    MergeBuffType BuffType() const { return _buffType; }
+    float BoxTime() const { return _boxTime; }
+    float BuffTime() const { return _buffTime; }
+    bool BullShown() const;
+    bool AutoMergeAnimating() const { return _autoMergeTween.IsActive(); }
 
     void OnClickBuy();
     void OnClickTankShop();
@@ -155,7 +185,17 @@ private:
     void LayoutFixes();
     void BindButtons();
     void UpdateSellTip();
+    // Board timers (MergeViewTimers.cpp).
+    void StartTimers();
     void UpdateTimers();
+    void UpdateBoxTimer();
+    void DropBox();
+    void UpdateBull();
+    void ShowBull();
+    void EndBuff();
+    void SetBuffRates();
+    void UpdateAutoMerge();
+    void StartAutoMergeTween();
     void PlayMergeParticle(MergeCellCtr* dropCell);
     void OnFirstReach(MergeCellVO& merged);
 
@@ -178,4 +218,12 @@ private:
     int64_t _pendingPay = 0;
     // An auto-merge timer runs (kept by the board timers); merge hints wait meanwhile.
     bool _autoMergeRunning = false;
+    float _boxTime = 0;
+    MergeBuffType _buffType = MergeBuffType::NONE;
+    float _buffTime = 0;
+    float _buffContiousTime = 0;
+    std::unique_ptr<MyGameTimer> _autoMergeTimer;
+    engine::Sequence _autoMergeTween;
+    engine::Tween _buffPulse;
+    float _autoMergeBaseY = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TransformTweens.h"
+#include "home/merge/AutoMergePopCtr.h"
 #include "home/merge/MergeCellCtr.h"
 #include "home/merge/MergeViewCtr.h"
 #include "home/shell/HomeGuideLayerCtr.h"
@@ -204,6 +205,8 @@ void HomeUICtr::GuideAutoMerge()
     if (!board || !layer || !board->btnAutoMerge)
         return;
     PointAt(layer, board->btnAutoMerge.get(), Vector2::zero(), Vector2::zero(), false, "guide_automerge");
+    // An auto-merge panel opened now is the tutorial's free grant.
+    AutoMergePopCtr::isGuide = true;
 }
 
 void HomeUICtr::HideGuideLayer(float delay)
@@ -218,6 +221,24 @@ void HomeUICtr::HideGuideHand()
     handOvers.push_back("HideGuideHand");
     if (HomeGuideLayerCtr* layer = GuideLayer())
         layer->HideHand();
+}
+
+void HomeUICtr::GuideDisableShow()
+{
+    handOvers.push_back("GuideDisableShow");
+    if (HomeGuideLayerCtr* layer = GuideLayer())
+        layer->DisableShow();
+}
+
+void HomeUICtr::GuideHighlight(Transform* target, Vector2 offset, Vector2 expansion)
+{
+    handOvers.push_back("GuideHighlight " + (target ? target->gameObject()->name : std::string("none")));
+    HomeGuideLayerCtr* layer = GuideLayer();
+    RectTransform* rect = RectOf(target);
+    if (!layer || !rect)
+        return;
+    layer->MoveToTransform(rect, offset, expansion);
+    layer->ShowClickEffect();
 }
 
 bool HomeUICtr::IsGuideLayerActive() const

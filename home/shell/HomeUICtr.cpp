@@ -7,11 +7,13 @@
 #include "core/data/models/DailyRewardsModel.h"
 #include "core/data/models/MapModel.h"
 #include "core/data/models/MergeModel.h"
+#include "core/data/models/StoreModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/CanvasSwitch.h"
 #include "core/services/GameUtil.h"
 #include "core/services/Messenger.h"
+#include "core/services/RewardedVideo.h"
 #include "core/services/SceneJump.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/utils/InputUtil.h"
@@ -28,6 +30,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
 #include "home/garage/TankInfoViewCtr.h"
+#include "home/merge/MergeViewCtr.h"
 #include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeGuideLayerCtr.h"
@@ -405,7 +408,8 @@ GameObject* HomeUICtr::ShowMergeNewTankPop(MergeCellVO* vo, std::function<void()
 {
     handOvers.push_back("ShowMergeNewTankPop " + (vo ? std::to_string(vo->tankId) + " " + std::to_string(vo->tankLevel) : "-") +
                         (onClosed ? " +OnClosed" : ""));
-    GameObject* pop = OpenPopup("UI/Home/MergeNewTankPop", Placement::Child, 0);
+    // Towards the camera like the other popups, so the home screen's tank stays behind its panel.
+    GameObject* pop = OpenPopup("UI/Home/MergeNewTankPop", Placement::Child, -1000);
     if (pop)
         SetMergeNewTank(*pop, vo, std::move(onClosed));
     return pop;
@@ -414,9 +418,32 @@ GameObject* HomeUICtr::ShowMergeNewTankPop(MergeCellVO* vo, std::function<void()
 GameObject* HomeUICtr::ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
                                    const std::string& evtType, std::function<void()> OnCollected)
 {
-    GameObject* pop = OpenPopup("UI/Home/OpenBoxPop", Placement::Child, 0);
+    std::vector<MapRewardVO> rewards;
+    if (boxVO)
+    {
+        const std::vector<MapRewardVO*>& rows =
+            mapVO ? MapModel::GetInstance().Rewards(*boxVO) : StoreModel::GetInstance().Rewards(*boxVO);
+        for (size_t k = 0; k < rows.size(); ++k)
+        {
+            // A reward the tables lack is left out of the box rather than shown empty.
+            if (rows[k])
+                rewards.push_back(*rows[k]);
+            else
+                Debug::LogError("HomeUICtr: box " + std::to_string(boxVO->id) + " lacks its reward " +
+                                std::to_string(k + 1) + "; the box opens without it");
+        }
+    }
+    return ShowOpenBox(mapVO, boxVO, std::move(rewards), boxType, evtType, std::move(OnCollected));
+}
+
+GameObject* HomeUICtr::ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, std::vector<MapRewardVO> rewards,
+                                   const std::string& boxType, const std::string& evtType,
+                                   std::function<void()> OnCollected)
+{
+    // Towards the camera, so the home screen's tank stays behind it.
+    GameObject* pop = OpenPopup("UI/Home/OpenBoxPop", Placement::Child, -1000);
     if (pop)
-        SetOpenBox(*pop, mapVO, boxVO, boxType, evtType, std::move(OnCollected));
+        SetOpenBox(*pop, mapVO, boxVO, std::move(rewards), boxType, evtType, std::move(OnCollected));
     return pop;
 }
 
@@ -471,6 +498,29 @@ void HomeUICtr::ShowDroneStorePop()
     OpenPopup("UI/Home/DroneStorePop", Placement::FullScreen, 0);
 }
 
+void HomeUICtr::ShowAutoMergePop()
+{
+    HideGuideLayer(0.1f);
+    MergeViewCtr* board = MergeViewCtr::Instance();
+    if (!board)
+        return;
+    if (!GameData::Guide_AutoMerge_IsCompleted())
+    {
+        GameData::SetGuide_AutoMerge_IsCompleted(true);
+        board->AddAutoMergeTime(120);
+        if (GameObject* badge = board->AutoMergeVideo())
+            badge->SetActive(true);
+        return;
+    }
+    RewardedVideo::Show({.owner = this,
+                         .onGranted =
+                             [] {
+                                 if (MergeViewCtr* b = MergeViewCtr::Instance())
+                                     b->AddAutoMergeTime(300);
+                             },
+                         .successEvent = "video_automerge_success"});
+}
+
 void HomeUICtr::ShowMilitaryRankPop() { OpenPopup("UI/Home/MilitaryRankPop", Placement::FullScreen, -1000); }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,8 +541,7 @@ void HomeUICtr::UpdateTankInfo(int tankId, int lv)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Hand-overs to parts not in the game yet
-
+// Hand-overs: what each popup is given once its copy exists
 
 bool HomeUICtr::IsDailyRewardsPopOpen() { return FindObjectOfType<DailyRewardsHandOver>() != nullptr; }
 
@@ -503,25 +552,19 @@ void HomeUICtr::SetDailyRewards(GameObject& pop, DailyRewardsVO* rewards)
         c->TakeDailyRewards(rewards);
 }
 
-void HomeUICtr::SetOfflineCoin(GameObject& /*pop*/, int64_t /*coin*/, std::function<void()> /*onClosed*/)
+void HomeUICtr::SetOfflineCoin(GameObject& pop, int64_t coin, std::function<void()> onClosed)
 {
     handOvers.push_back("SetOfflineCoin");
-    // Not in the game yet: the offline popup's RewardCoin and OnClosedAction. It marks
-    // offlinePopShowed itself as it opens.
+    // The popup marks offlinePopShowed itself as it opens.
+    if (auto* c = pop.GetComponent<OfflineCoinHandOver>())
+        c->TakeOfflineCoin(coin, std::move(onClosed));
 }
 
-void HomeUICtr::SetMergeNewTank(GameObject& /*pop*/, MergeCellVO* /*vo*/, std::function<void()> /*onClosed*/)
+void HomeUICtr::SetMergeNewTank(GameObject& pop, MergeCellVO* vo, std::function<void()> onClosed)
 {
-    handOvers.push_back("SetMergeNewTank");
-    // Not in the game yet: the new-tank popup's CellVO and OnClosed.
+    if (auto* c = pop.GetComponent<MergeNewTankHandOver>(); c && vo)
+        c->TakeMergeNewTank(*vo, std::move(onClosed));
 }
-
-
-
-
-
-
-
 
 bool HomeUICtr::IsTankStoreOpen() { return TankStorePopCtr::Instance() != nullptr; }
 
@@ -536,23 +579,21 @@ bool HomeUICtr::IsMapSelectPopOpen() { return MapSelectPopCtr::Instance() != nul
 void HomeUICtr::ShowCellUnlockPop(int index, std::function<void(bool)> callback)
 {
     handOvers.push_back("ShowCellUnlockPop " + std::to_string(index));
-    if (!Resources::Exists(kCellUnlockPop))
-        return; // not in the game yet: the cell stays locked
     if (GameObject* pop = OpenPopup(kCellUnlockPop, Placement::Local, 0))
-        SetCellUnlock(*pop, std::move(callback));
+        SetCellUnlock(*pop, index, std::move(callback));
 }
 
-void HomeUICtr::SetCellUnlock(GameObject& /*pop*/, std::function<void(bool)> /*callback*/)
+void HomeUICtr::SetCellUnlock(GameObject& pop, int index, std::function<void(bool)> callback)
 {
-    handOvers.push_back("SetCellUnlock");
-    // Not in the game yet: the unlock popup's Callback.
+    if (auto* c = pop.GetComponent<CellUnlockHandOver>())
+        c->TakeCellUnlock(index, std::move(callback));
 }
 
-void HomeUICtr::SetOpenBox(GameObject& /*pop*/, MapVO* /*mapVO*/, MapBoxVO* /*boxVO*/, const std::string& /*boxType*/,
-                           const std::string& /*evtType*/, std::function<void()> /*onCollected*/)
+void HomeUICtr::SetOpenBox(GameObject& pop, MapVO* mapVO, MapBoxVO* boxVO, std::vector<MapRewardVO> rewards,
+                           const std::string& boxType, const std::string& evtType, std::function<void()> onCollected)
 {
-    handOvers.push_back("SetOpenBox");
-    // Not in the game yet: the box popup's mapVO, boxVO, OpenBoxType, EventBoxType, OnCollected.
+    if (auto* c = pop.GetComponent<OpenBoxHandOver>())
+        c->TakeOpenBox(mapVO, boxVO, std::move(rewards), boxType, evtType, std::move(onCollected));
 }
 
 void HomeUICtr::SetEquipUpgrade(GameObject& pop, int tankId, std::shared_ptr<Sprite> icon, EquipVO* max,

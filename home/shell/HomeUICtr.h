@@ -5,8 +5,7 @@
 // it), runs the start-up chain of popups once the merge board is built, turns the tank when the
 // player drags outside the UI, and changes scene through a black fade.
 //
-// Several popups it opens are not in the game yet; each of their hand-overs is one function below
-// marked "not in the game yet" that does nothing, so the openers already place their templates.
+// Each popup it opens is handed its values by one Set* function below once its copy exists.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,9 +15,11 @@
 #include "core/services/MonoSingleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "core/data/tables/MapRows.h"
 #include "home/shell/HomeDroneShow.h"
 #include "home/shell/HomeGuideLayerCtr.h"
 #include "home/shell/HomeTankShow.h"
@@ -83,8 +84,13 @@ public:
     // --- Popups ---
     // The celebration of a first reached merge level; onClosed runs once it has closed.
     engine::GameObject* ShowMergeNewTankPop(MergeCellVO* vo, std::function<void()> onClosed = nullptr);
+    // The box popup for a chapter's box (mapVO set: rewards from the chapter tables) or a store box.
     engine::GameObject* ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
                                     const std::string& evtType, std::function<void()> OnCollected);
+    // The same with rewards the caller made (the board's red box).
+    engine::GameObject* ShowOpenBox(MapVO* mapVO, MapBoxVO* boxVO, std::vector<MapRewardVO> rewards,
+                                    const std::string& boxType, const std::string& evtType,
+                                    std::function<void()> OnCollected);
     engine::GameObject* ShowEquipUpgradePop(int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
                                             std::function<void()> callback);
     engine::GameObject* ShowMilitaryLevelupPop(PlayerVO* player);
@@ -94,6 +100,9 @@ public:
     void ShowTankStorePop();
     void ShowDroneStorePop();
     void ShowMilitaryRankPop();
+    // The board's auto-merge button: the first press (the auto-merge tutorial) grants 120 s for
+    // free and shows the button's video badge; every later press grants 300 s after a video.
+    void ShowAutoMergePop();
 
     // Fades to black after delay + 0.1 s and changes scene behind the black cover (SceneJump).
     void JumpScene(const std::string& sceneName, float delay);
@@ -140,6 +149,13 @@ public:
     void GuidePointAt(engine::Transform* target, const std::string& dialogKey);
     // Whether the tutorial overlay is showing.
     bool IsGuideLayerActive() const;
+    // Whether the scene has a tutorial overlay.
+    bool HasGuideLayer() const { return GuideLayer() != nullptr; }
+    // The overlay's DisableShow: invisible, taking every touch, until the next step shows it again.
+    void GuideDisableShow();
+    // The overlay's hole closed onto target (offset and expansion in canvas units) with the tapping
+    // hand, no speech.
+    void GuideHighlight(engine::Transform* target, engine::Vector2 offset, engine::Vector2 expansion);
     // The overlay's hand fades while a tank is dragged.
     void HideGuideHand();
     // The tank store's tutorial close after the first purchase; only while the store is open.
@@ -149,7 +165,7 @@ public:
     static bool IsMapSelectPopOpen();
     // The cell-unlock popup for board cell index; callback(true) once the cell was paid for.
     void ShowCellUnlockPop(int index, std::function<void(bool)> callback);
-    static void SetCellUnlock(engine::GameObject& pop, std::function<void(bool)> callback);
+    static void SetCellUnlock(engine::GameObject& pop, int index, std::function<void(bool)> callback);
 
     // Whether a daily rewards popup is open.
     static bool IsDailyRewardsPopOpen();
@@ -157,8 +173,9 @@ public:
     static void SetDailyRewards(engine::GameObject& pop, DailyRewardsVO* rewards);
     static void SetOfflineCoin(engine::GameObject& pop, int64_t coin, std::function<void()> onClosed);
     static void SetMergeNewTank(engine::GameObject& pop, MergeCellVO* vo, std::function<void()> onClosed);
-    static void SetOpenBox(engine::GameObject& pop, MapVO* mapVO, MapBoxVO* boxVO, const std::string& boxType,
-                    const std::string& evtType, std::function<void()> onCollected);
+    static void SetOpenBox(engine::GameObject& pop, MapVO* mapVO, MapBoxVO* boxVO,
+                           std::vector<MapRewardVO> rewards, const std::string& boxType,
+                           const std::string& evtType, std::function<void()> onCollected);
     static void SetEquipUpgrade(engine::GameObject& pop, int tankId, std::shared_ptr<engine::Sprite> icon, EquipVO* max,
                          std::function<void()> callback);
     static void SetMilitaryLevelup(engine::GameObject& pop, PlayerVO* player);

@@ -141,8 +141,14 @@ void MergeModel::SaveMergeCells() const
 {
     if (MergeCells.empty())
         return;
-    Prefs::SetString(SaveKeys::MergeCells, BoardJson(MergeCells));
+    StageMergeCells();
     Prefs::Save();
+}
+
+void MergeModel::StageMergeCells() const
+{
+    if (!MergeCells.empty())
+        Prefs::SetString(SaveKeys::MergeCells, BoardJson(MergeCells));
 }
 
 int MergeModel::GetBoughtTankCount(const MergeVO& vo) { return GetBoughtTankCount(vo.tank_id, vo.level); }

@@ -66,6 +66,8 @@ public:
 
     // Writes the board under "MergeCells" and flushes; nothing when there is no board.
     void SaveMergeCells() const;
+    // The same without the flush: the next flush of the store carries it (with what else is written).
+    void StageMergeCells() const;
 
     static int GetBoughtTankCount(const MergeVO& vo);
     static int GetBoughtTankCount(int tankId, int lv);

@@ -59,6 +59,30 @@ TEST(RandomTest, RangesHonourTheirBrackets)
     EXPECT_EQ(a, Random::value()) << "seeded runs repeat";
 }
 
+TEST(RandomTest, AStreamLeavesTheProcessSequenceAloneAndFollowsTheSeed)
+{
+    RandomStream stream(0x1234u);
+    Random::InitState(3);
+    const float first = Random::value(), second = Random::value();
+
+    Random::InitState(3);
+    const float a = stream.value();
+    const float b = stream.value();
+    EXPECT_EQ(Random::value(), first) << "the stream's draws come from a generator of its own";
+    EXPECT_EQ(Random::value(), second);
+    EXPECT_NE(a, first) << "salted away from the process sequence";
+
+    // Every seeding starts the stream over; between seedings it keeps going.
+    Random::InitState(3);
+    EXPECT_EQ(stream.value(), a);
+    EXPECT_EQ(stream.value(), b);
+    Random::InitState(4);
+    EXPECT_NE(stream.value(), a);
+    const float r = stream.Range(15.0f, 35.0f);
+    EXPECT_GE(r, 15.0f);
+    EXPECT_LE(r, 35.0f);
+}
+
 TEST(DebugTest, CaptureSeesLevelsAndText)
 {
     LogCapture log;

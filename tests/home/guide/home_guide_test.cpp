@@ -10,9 +10,12 @@
 #include "core/data/SaveKeys.h"
 #include "core/data/models/MergeModel.h"
 #include "core/data/tables/LocalizationModel.h"
+#include "core/services/MyGameTimer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
+#include "home/merge/AutoMergePopCtr.h"
 #include "home/merge/MergeCellCtr.h"
+#include "home/merge/MergeNewTankPopCtr.h"
 #include "home/merge/MergeViewCtr.h"
 #include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeGuideLayerCtr.h"
@@ -27,6 +30,12 @@ using host::HostActivity;
 class HomeGuide : public MergeWorld
 {
 protected:
+    void TearDown() override
+    {
+        AutoMergePopCtr::isGuide = false;
+        MergeWorld::TearDown();
+    }
+
     // The home screen once its tutorial entry has run.
     HomeUICtr* StartHome()
     {
@@ -204,6 +213,84 @@ TEST_F(HomeGuide, AFreshPlayerIsLedFromTheStoreToChapterSelectionByTouchesThroug
     Run(1.0f);
     EXPECT_NE(MapSelectPopCtr::Instance(), nullptr);
     EXPECT_TRUE(GameData::Guide_TankGo_IsCompleted());
+}
+
+// The merge to a level never reached: the celebration hides the overlay but keeps it taking every
+// touch while it opens, ends the merge step, puts its OK button alone in the hole, and its close
+// starts the use step.
+TEST_F(HomeGuide, TheFirstMergeIsCelebratedWithOnlyItsOkButtonInTheHoleAndLeadsToTheUseStep)
+{
+    SaveBoard({{1, Tank(1, 1)}, {2, Tank(1, 1)}});
+    StartHome();
+    Run(0.5f);
+    ASSERT_EQ(Speech(), Say("guide_buytank_merge"));
+    DragCell(1, 2);
+    Frames(2);
+    MergeNewTankPopCtr* pop = FindObjectOfType<MergeNewTankPopCtr>();
+    ASSERT_NE(pop, nullptr);
+    Transform* ok = pop->btnOk->transform();
+    Transform* cross = pop->btnClose->transform();
+
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(Layer()->Armed());
+    EXPECT_FALSE(GameData::Guide_TankMerge_IsCompleted());
+    Run(1.0f);
+    EXPECT_TRUE(TakenByOverlay(ScreenOfRect(ok))) << "the opening takes no touch";
+    Run(1.3f);
+    EXPECT_TRUE(GameData::Guide_TankMerge_IsCompleted()) << "ended during the panel's pop";
+    Run(0.5f);
+    ExpectOnlyHoleTakes(ok, kElsewhere);
+    EXPECT_TRUE(TakenByOverlay(ScreenOfRect(cross))) << "the cross is under the cover";
+    EXPECT_TRUE(Layer()->hand->gameObject()->activeSelf());
+
+    Tap(ok);
+    EXPECT_FALSE(Layer()->Armed()) << "the closing takes no touch either";
+    Run(1.5f);
+    EXPECT_EQ(FindObjectOfType<MergeNewTankPopCtr>(), nullptr);
+    Run(0.5f);
+    EXPECT_EQ(Speech(), Say("guide_usetank"));
+    EXPECT_TRUE(Layer()->Armed());
+    EXPECT_TRUE(IsIn(TopAt(ScreenOfRect(CellAt(2)->transform())), CellAt(2)->transform()));
+}
+
+// The auto-merge hint: the hole on the board's button with the speech below it, the panel set to
+// be the tutorial's free grant; the button's first press grants two minutes and ends the step.
+TEST_F(HomeGuide, TheAutoMergeHintPointsAtItsButtonOnceAndItsFirstPressIsFree)
+{
+    GameData::SetGuide_TankMerge_IsCompleted(true);
+    GameData::SetGuide_TankUse_IsCompleted(true);
+    GameData::SetGuide_TankGo_IsCompleted(true);
+    HomeUICtr* home = StartHome();
+    Run(2.5f);
+    ASSERT_TRUE(HomeUICtr::IsDailyRewardsPopOpen());
+    Tap(At("/Canvas/HomeUI/DailyRewardsPop(Clone)/Container/BtnClose"));
+    Run(1.0f);
+    MergeViewCtr* board = MergeViewCtr::Instance();
+    RectTransform* button = board->btnAutoMerge.get();
+    ASSERT_NE(button, nullptr);
+    button->gameObject()->SetActive(true);
+
+    home->GuideAutoMerge();
+    Run(0.5f);
+    EXPECT_TRUE(AutoMergePopCtr::isGuide);
+    EXPECT_EQ(Speech(), Say("guide_automerge"));
+    // Below a hole this near the bottom the speech is lifted to its lowest place.
+    const float H = dynamic_cast<RectTransform*>(home->transform())->rect().height;
+    EXPECT_FLOAT_EQ(Layer()->DialogView()->anchoredPosition().y, 220 - H / 2);
+    ExpectOnlyHoleTakes(button, kElsewhere);
+
+    Tap(button);
+    Run(0.5f);
+    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(GameData::Guide_AutoMerge_IsCompleted());
+    ASSERT_NE(board->AutoMergeTimer(), nullptr);
+    EXPECT_EQ(board->AutoMergeTimer()->Duration(), 120);
+
+    AutoMergePopCtr::isGuide = false;
+    home->GuideAutoMerge();
+    Run(0.5f);
+    EXPECT_FALSE(Shown()) << "a done step is never shown again";
+    EXPECT_FALSE(AutoMergePopCtr::isGuide);
 }
 
 TEST_F(HomeGuide, NoTouchPassesWhileTheHoleClosesIn)

@@ -342,6 +342,8 @@ TEST_F(MergeWorld, DraggingALevelThreeOntoAnotherMakesALevelFourAndSavesTheFirst
     HomeUICtr::handOvers.clear();
     const int merges = TaskCount(TaskType::MergeTimes);
     const Color plain = CellAt(3)->Bg->color();
+    const std::shared_ptr<Sprite> plainPicture = CellAt(3)->Bg->sprite();
+    ASSERT_NE(plainPicture, nullptr);
     Input::SimulateMouseButton(0, true, ScreenOf(CellAt(1)->transform()));
     Frames(20);
     EXPECT_NE(CellAt(3)->Bg->color(), plain) << "the merge partner lights up";
@@ -349,6 +351,7 @@ TEST_F(MergeWorld, DraggingALevelThreeOntoAnotherMakesALevelFourAndSavesTheFirst
     Input::SimulateMouseButton(0, false, ScreenOf(CellAt(1)->transform()));
     Frames(20);
     EXPECT_EQ(CellAt(3)->Bg->color(), plain);
+    EXPECT_EQ(CellAt(3)->Bg->sprite(), plainPicture);
     DragCell(1, 3);
     Frames(20);
 
@@ -365,6 +368,7 @@ TEST_F(MergeWorld, DraggingALevelThreeOntoAnotherMakesALevelFourAndSavesTheFirst
     EXPECT_EQ(CellAt(3)->icon()->sprite(), MergeViewCtr::Instance()->mergeAtlas->GetSprite("Tank1_4"));
     // The partner lit up during the drag and looks like every other cell again.
     EXPECT_EQ(CellAt(3)->Bg->color(), CellAt(7)->Bg->color());
+    EXPECT_EQ(CellAt(3)->Bg->sprite(), plainPicture);
     // The dragged cell went home, empty.
     EXPECT_EQ(static_cast<RectTransform*>(CellAt(1)->transform())->anchoredPosition(), MergeViewCtr::CellPosition(1));
     EXPECT_FALSE(CellAt(1)->icon()->enabled());

@@ -187,12 +187,12 @@ TEST_F(MergeWorld, VideoBoxesOpenOnlyForAWatchedVideo)
     {
         EXPECT_GE(Record(2).tankLevel, 3);
     }
-    EXPECT_TRUE(Recorded("SaveSpecialBoxCdTime"));
+    EXPECT_EQ(Prefs::GetInt("SpecialBOXCDTime", 0), hometest::kNow);
 
     CellAt(3)->OnClickCell();
     EXPECT_EQ(Record(3).cellType, MergeCellType::NONE);
-    EXPECT_TRUE(Recorded("ShowOpenBox 0 hongbox"));
-    EXPECT_TRUE(Recorded("SaveRedBoxCdTime"));
+    EXPECT_NE(GameObject::Find("/Canvas/HomeUI/OpenBoxPop(Clone)"), nullptr) << "the box popup pays it";
+    EXPECT_EQ(Prefs::GetInt("RedBOXCDTime", 0), hometest::kNow);
     const std::vector<MapRewardVO>& rewards = CellAt(3)->redBoxRewards();
     ASSERT_GE(rewards.size(), 2u);
     EXPECT_EQ(rewards[0].type, GameConst::REWARD_TYPE_DIAMOND);
