@@ -86,7 +86,8 @@ TEST_P(FirstRun, TheHomeTutorialIsPlayedByTouchesFromTheLaunchToChapterSelection
         ASSERT_EQ(gw, w);
         ASSERT_EQ(gh, h);
         int off = 0, worst = 0;
-        for (int y = kBelowCoins; y < h; ++y)
+        // Images come bottom row first: the top bar's rows are the last ones.
+        for (int y = 0; y < h - kBelowCoins; ++y)
             for (int x = 0; x < w; ++x)
             {
                 const size_t i = static_cast<size_t>(y) * w + x;
