@@ -33,6 +33,14 @@ class AtlasCheckTest(unittest.TestCase):
     def path(self, *parts):
         return os.path.join(self.tmp, *parts)
 
+    def replace_in(self, parts, old, new, count=-1):
+        # One small edit in a copied source, as a hand edit would make it.
+        p = self.path(*parts)
+        with open(p) as fh:
+            text = fh.read()
+        with open(p, "w") as fh:
+            fh.write(text.replace(old, new, count))
+
     def test_committed_atlases_match_their_sources(self):
         code, out = check(ROOT)
         self.assertEqual(code, 0, out)
@@ -43,11 +51,7 @@ class AtlasCheckTest(unittest.TestCase):
                 fh.write("<!-- moved a line -->\n")
 
         def edit_generated_source():
-            p = self.path("assets-src", "art", "Merge", "Tank1_1.svg")
-            with open(p) as fh:
-                text = fh.read()
-            with open(p, "w") as fh:
-                fh.write(text.replace("#d08a4a", "#d08a4b"))
+            self.replace_in(("assets-src", "art", "Merge", "Tank1_1.svg"), "#d08a4a", "#d08a4b")
 
         def add_source():
             shutil.copy(self.path("assets-src", "art", "Merge", "box1.svg"),
@@ -61,33 +65,21 @@ class AtlasCheckTest(unittest.TestCase):
             os.remove(self.path("assets", "resources", "UI", "Atlas", "Merge.xml"))
 
         def change_model():
-            p = self.path("assets", "resources", "HeroTank", "Tank1_1_Show.json")
-            with open(p) as fh:
-                text = fh.read()
-            with open(p, "w") as fh:
-                fh.write(text.replace("1.35", "1.4", 1))
+            self.replace_in(("assets", "resources", "HeroTank", "Tank1_1_Show.json"), "1.35", "1.4", 1)
 
         def change_skin():
             with open(self.path("assets", "resources", "TankSkin", "Tank2_7.png"), "ab") as fh:
                 fh.write(b"\0")
 
         def change_drone():
-            p = self.path("assets", "resources", "Drone", "Drone2_Show.json")
-            with open(p) as fh:
-                text = fh.read()
-            with open(p, "w") as fh:
-                fh.write(text.replace("0.5", "0.55", 1))
+            self.replace_in(("assets", "resources", "Drone", "Drone2_Show.json"), "0.5", "0.55", 1)
 
         def edit_ground():
             with open(self.path("assets", "resources", "Ground", "Snow.png"), "ab") as fh:
                 fh.write(b"\0")
 
         def edit_ground_material():
-            p = self.path("assets", "resources", "Materials", "GroundSand.mat")
-            with open(p) as fh:
-                text = fh.read()
-            with open(p, "w") as fh:
-                fh.write(text.replace("3.0", "2.0"))
+            self.replace_in(("assets", "resources", "Materials", "GroundSand.mat"), "3.0", "2.0")
 
         def edit_render():
             with open(self.path("assets-src", "renders", "Tank3_3.png"), "ab") as fh:
