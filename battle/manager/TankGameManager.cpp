@@ -1037,7 +1037,11 @@ Transform* TankGameManager::SpawnDrop(GameObject* prefab, int batch, BaseActor* 
     Transform* t = pool && prefab ? pool->Get(prefab, batch) : nullptr;
     if (!t)
         return nullptr;
+    // The pool lives across level loads and a copy taken from it is still in its scene; a drop is
+    // never returned (it is taken or flies to the hero), so it belongs to this level and goes with
+    // its scene: a lost or left level leaves nothing lying in the next one.
     t->SetParent(nullptr);
+    SceneManager::MoveGameObjectToScene(t->gameObject(), SceneManager::GetActiveScene());
     Vector3 r = Random::insideUnitSphere();
     r.y = 0;
     t->SetPosition(actor->CenterPosition() + r);

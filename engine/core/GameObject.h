@@ -70,6 +70,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Scene;
+    friend class SceneManager;
     friend class Cloner;
     friend GameObject* CreateGameObjectWithTransform(const std::string&, Transform*, Transform*,
                                                      const ComponentType&);

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -56,6 +58,27 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode)
 }
 
 Scene& SceneManager::GetActiveScene() { return World::ActiveScene(); }
+
+void SceneManager::MoveGameObjectToScene(GameObject* go, Scene& scene)
+{
+    if (!go || go->isDestroying())
+        return;
+    if (go->transform()->parent())
+    {
+        Debug::LogWarning("MoveGameObjectToScene only moves root GameObjects: '" + go->name + "' stays with its root.");
+        return;
+    }
+    Scene* from = go->scene();
+    if (!from || from == &scene || from->asset_ || scene.asset_ || !scene.loaded_)
+        return;
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& u) { return u.get() == go; });
+    if (it == from->roots_.end())
+        return;
+    std::unique_ptr<GameObject> hold = std::move(*it);
+    from->roots_.erase(it);
+    go->scene_ = &scene;
+    scene.roots_.push_back(std::move(hold));
+}
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { M().builders[name] = std::move(builder); }
 

@@ -45,6 +45,10 @@ public:
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static Scene& GetActiveScene();
+    // Moves a root object (with its children) into scene, which then owns it: into the active scene
+    // it goes with the next load, into the persistent scene it stays (DontDestroyOnLoad). A child
+    // goes with its root (warning, nothing moves); templates and the template scene never move.
+    static void MoveGameObjectToScene(GameObject* go, Scene& scene);
 
     // Scenes built in code, by name. Checked before the file loader.
     static void RegisterScene(const std::string& name, Builder builder);

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "battle/map/MapDrop.h"
 #include "battle/popups/TankOverPopCtr.h"
 #include "battle/popups/TankRevivePopCtr.h"
 #include "core/data/models/LevelExpModel.h"
 #include "core/data/models/MergeModel.h"
+#include "core/services/pool/VexelPoolManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "battle_fixture.h"
@@ -185,6 +188,37 @@ TEST_F(DropWorld, LifePickupsDropOnTheirChanceAndAreTakenByDrivingOverThem)
     }
     EXPECT_FALSE(m->MapHps()[0]) << "taken";
     EXPECT_GT(hero->LifeVal, 100);
+}
+
+// The pool outlives the level, its drops must not: whatever a level leaves lying or still flying
+// (a lost run, a retry, the door taken early) goes with its scene.
+TEST_F(DropWorld, DropsLeftInALevelGoWithItsSceneNotIntoTheNext)
+{
+    TankGameManager* m = LoadBattle();
+    ASSERT_NE(m, nullptr);
+    VexelPoolManager* pool = VexelPoolManager::Instance();
+    ASSERT_NE(pool, nullptr);
+    for (int reload = 0; reload < 2; ++reload)
+    {
+        SCOPED_TRACE("reload " + std::to_string(reload));
+        Drop(m, DeadEnemy(Vector3(0, 0, 0), 3, 8, 2, 1, 1));
+        ASSERT_FALSE(m->MapDiamonds().empty());
+        ASSERT_FALSE(m->MapHps().empty());
+        ASSERT_FALSE(m->MapBoxes().empty());
+        Frames(2);
+        m->MapDiamonds().front()->SetMoveToHero(true); // one still on its way
+        std::vector<Ref<GameObject>> left;
+        for (MapDrop* d : FindObjectsOfType<MapDrop>())
+            left.emplace_back(d->gameObject());
+        ASSERT_GE(left.size(), 4u);
+
+        m = LoadBattle();
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const Ref<GameObject>& r) { return bool(r); }))
+            << "gone with the level";
+        EXPECT_TRUE(FindObjectsOfType<MapDrop>().empty()) << "the new level starts without drops";
+        ASSERT_EQ(VexelPoolManager::Instance(), pool) << "the pool itself stays";
+    }
 }
 
 TEST_F(DropWorld, ADropRestsSpinningThenFliesToTheHeroAndVanishesThere)

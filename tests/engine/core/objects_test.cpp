@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 
@@ -313,6 +314,43 @@ TEST_F(ObjectsTest, TwoSceneLoadsInOneCallbackBothApplyInOrder)
     app.Step(1.0f / 60);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Missing"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "B");
+}
+
+TEST_F(ObjectsTest, AnObjectMovedIntoTheActiveSceneGoesWithItsNextLoad)
+{
+    SceneManager::RegisterScene("Level", [](Scene&) {});
+    // A persistent holder hands out a child, as a pool does; unparented it is still persistent.
+    GameObject* holder = GameObject::Create("Holder");
+    DontDestroyOnLoad(holder);
+    GameObject* handed = GameObject::Create("Handed", holder->transform());
+    GameObject* child = GameObject::Create("Child", handed->transform());
+    handed->transform()->SetParent(nullptr);
+    EXPECT_EQ(handed->scene(), &World::PersistentScene());
+
+    LogCapture log;
+    SceneManager::MoveGameObjectToScene(child, SceneManager::GetActiveScene());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "root")) << "a child goes with its root";
+    EXPECT_EQ(child->transform()->parent(), handed->transform());
+
+    SceneManager::MoveGameObjectToScene(handed, SceneManager::GetActiveScene());
+    EXPECT_EQ(handed->scene(), &SceneManager::GetActiveScene());
+    EXPECT_EQ(child->scene(), &SceneManager::GetActiveScene());
+    EXPECT_EQ(GameObject::Find("Handed/Child"), child);
+    // Back into the persistent scene it stays, as DontDestroyOnLoad keeps it.
+    GameObject* kept = GameObject::Create("Kept");
+    SceneManager::MoveGameObjectToScene(kept, World::PersistentScene());
+    // A template never moves.
+    GameObject* asset = GameObject::CreateAsset("Template");
+    SceneManager::MoveGameObjectToScene(asset, SceneManager::GetActiveScene());
+    EXPECT_EQ(asset->scene(), &World::AssetScene());
+
+    Ref<GameObject> rhanded(handed), rchild(child), rholder(holder), rkept(kept);
+    SceneManager::LoadScene("Level");
+    app.Step(1.0f / 60);
+    EXPECT_FALSE(rhanded) << "moved into the active scene: unloaded with it";
+    EXPECT_FALSE(rchild);
+    EXPECT_TRUE(rholder);
+    EXPECT_TRUE(rkept);
 }
 
 namespace
