@@ -6,7 +6,9 @@
 // carries. A request takes the oldest waiting copy of that name (first in, first out) and, when
 // none waits, fills the list from the template: first with the caller's count, then 5 at a time,
 // so a request with a template always returns an object. Waiting copies are inactive children of
-// the pool's object and go wherever it goes: the battle keeps it across level loads.
+// the pool's object and go wherever it goes: the battle keeps it across level loads. A copy handed
+// out stays in the pool's scene even once unparented, so a persistent pool's copy that is never
+// returned must be moved into the scene it belongs to (the battle's drops go with their level).
 //
 // One pool per scene that uses it; the first becomes Instance(), a later one removes its own object
 // at once (MonoSingleton). Instance() reads null once the pool's object is gone.
