@@ -9,8 +9,10 @@
 
 #include "core/data/GameData.h"
 #include "core/data/models/FragmentModel.h"
+#include "core/data/models/TankLevelModel.h"
 #include "e2e_run.h"
 #include "engine/core/App.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 
 namespace
@@ -87,5 +89,42 @@ TEST(EndToEnd, TheTutorialRunPaysItsExactLootIntoTheBank)
     EXPECT_EQ(diamond, loot.bankDiamond + loot.diamond);
     EXPECT_FALSE(loot.boxes.empty());
     EXPECT_EQ(fragments, static_cast<int>(loot.boxes.size()));
+}
+// Error lines of the log (a warning may be part of a sound run; an error never is).
+std::vector<std::string> Errors(const LogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (const LogEntry& e : log.Entries())
+        if (e.level == LogLevel::Error)
+            lines.push_back(e.message);
+    return lines;
+}
+
+TEST(EndToEnd, TheRunLostAfterItsReviveEndsAtOnceAndItsRetryTakesFuelAndStartsOver)
+{
+    LogCapture log;
+    int energy = -1, level = -1, dead = -1;
+    auto run = e2etest::RunScript("e2e_loss.txt", {"--no-render", "--lang", "en", "--seed", "3"}, [&](App&) {
+        energy = GameData::Energy();
+        level = TankLevelModel::CurrLv();
+        dead = GameData::LevelDeadCount();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Errors(log), std::vector<std::string>{});
+
+    // One revive offered and paid; the second death went straight to the run's end.
+    EXPECT_EQ(run.Count("view_showpop_tankrevive"), 1);
+    EXPECT_EQ(run.Count("video_revive_success"), 1);
+    EXPECT_EQ(run.Count("level_over"), 1);
+    EXPECT_EQ(run.Params("level_over").at("map_id_lv"), "Desert_9");
+    // The retry: 5 fuel on top of the 5 the start took, from level 1 again.
+    EXPECT_EQ(run.Count("click_refight"), 1);
+    EXPECT_EQ(run.Params("click_refight").at("map_id_lv"), "Desert_1");
+    EXPECT_EQ(run.Params("click_refight").at("mapId"), "Desert");
+    EXPECT_EQ(energy, 10);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(dead, 0);
+    EXPECT_EQ(run.Count("play_Desert_9"), 1);
+    EXPECT_EQ(run.Count("play_Desert_1"), 1);
 }
 } // namespace
