@@ -181,9 +181,8 @@ public:
                     return why = "wheel", false;
                 continue;
             }
-            if (GameObject* pop = Active("/Canvas/SupplyStationPop(Clone)"))
+            if (Active("/Canvas/SupplyStationPop(Clone)"))
             {
-                (void)pop;
                 std::string text = "wait 1\n";
                 if (!bought_)
                     text += "expect-event view_showpop_suppystation\n"
