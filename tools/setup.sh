@@ -15,6 +15,10 @@ DEB_PACKAGES=(
 # Only for rebuilding the sprite atlases (tools/art/build.py); the game and its tests never need them.
 ART_PACKAGES=(librsvg2-bin python3)
 
+# Only for the windowed tutorial run under a virtual display (tests/scripts/e2e_window.txt, run by
+# hand with xvfb-run); CI and ./test never need them.
+WINDOW_PACKAGES=(xvfb xauth)
+
 setup_deps() {
     local missing=()
     local p

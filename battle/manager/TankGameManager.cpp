@@ -289,6 +289,7 @@ bool TankGameManager::Init()
     }
     ScanGrid();
 
+    _playedLv = TankLevelModel::CurrLv();
     SendLevelEvents();
     return true;
 }
@@ -682,7 +683,11 @@ void TankGameManager::LevelSuccess()
 {
     IsLevelPassed = true;
     TankLevelModel& levels = TankLevelModel::GetInstance();
-    const TankLevelVO* row = levels.GetCurrentLevelVO();
+    // The row of the level on the field: an air drop's crate reached before the last enemy fell has
+    // moved the level number on already, and the next row must not pass this level a second time.
+    const TankLevelVO* row = _playedLv >= 1 && _playedLv <= static_cast<int>(levels.AllLevels.size())
+                                 ? &levels.AllLevels[_playedLv - 1]
+                                 : levels.GetCurrentLevelVO();
     LevelType type = row ? row->type : LevelType::Normal;
     // A supply level drawn special repeats its level number: its station opens the door.
     if (type == LevelType::Supply && !levels.IsNormalLv)

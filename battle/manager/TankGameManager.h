@@ -233,6 +233,8 @@ private:
     bool _isCompleted = false;
     // The won level is an air-drop level: its drops are booked without the level's reward.
     bool _lootOnly = false;
+    // The level number the layout on the field was built for (the saved one may move on during it).
+    int _playedLv = 0;
     // The door's renderer, hidden once the door has sunk.
     engine::Ref<engine::Renderer> _doorRenderer;
     // The arrow's renderer, whose own material carries "_Tint".

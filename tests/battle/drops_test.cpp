@@ -374,33 +374,45 @@ TEST_F(DropWorld, AThreeLevelChapterBooksItsLootOpensTheDoorAndPassesTheChapter)
 
 TEST_F(DropWorld, AnAirDropLevelBooksItsLootButLeavesTheLevelToTheCrate)
 {
-    TankGameManager* m = LoadBattle();
-    GameData::SetGuide_TankLevel_IsCompleted(true);
-    TankLevelModel& levels = TankLevelModel::GetInstance();
-    levels.GetCurrentLevelVO()->type = LevelType::AirDrop;
-    MergeModel::GetInstance().GetMerge(1, 1)->rate = 5;
-    int expBefore = GameData::LevelExp();
-    for (auto& e : m->Enemy())
+    // The crate may be reached before or after the last enemy falls: either way the level moves
+    // on once, by the crate.
+    for (bool crateFirst : {false, true})
     {
-        e->fallCoin = 0;
-        e->fallDiamond = 0;
-        e->fallHp = 0;
-        e->fallBoxRate = 0;
+        SCOPED_TRACE(crateFirst ? "the crate reached first" : "the enemies fall first");
+        TankLevelModel::SetCurrLv(1);
+        GameData::SetLevelCoin(0);
+        GameData::SetLevelDimaond(0);
+        TankGameManager* m = LoadBattle();
+        GameData::SetGuide_TankLevel_IsCompleted(true);
+        TankLevelModel& levels = TankLevelModel::GetInstance();
+        levels.GetCurrentLevelVO()->type = LevelType::AirDrop;
+        MergeModel::GetInstance().GetMerge(1, 1)->rate = 5;
+        int expBefore = GameData::LevelExp();
+        for (auto& e : m->Enemy())
+        {
+            e->fallCoin = 0;
+            e->fallDiamond = 0;
+            e->fallHp = 0;
+            e->fallBoxRate = 0;
+        }
+        Drop(m, DeadEnemy(Vector3(1, 0, 0), 2, 7));
+        std::vector<Ref<MapPickup>> coins = m->MapCoins();
+        if (crateFirst)
+            m->InstantPassLevel();
+        Win(m);
+        // The crate's popup passes the level before the drops are collected: the loot still counts once.
+        if (!crateFirst)
+            m->InstantPassLevel();
+        Run(0.6f);
+        EXPECT_TRUE(coins[0]->MoveToHero()) << "they fly";
+        EXPECT_EQ(GameData::LevelCoin(), 11) << "5 x 7 / 3";
+        EXPECT_EQ(GameData::LevelDimaond(), 2);
+        EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "only the crate moved the level on";
+        EXPECT_EQ(GameData::LevelExp(), expBefore) << "no level reward";
+        Run(1);
+        EXPECT_FALSE(DoorTipShown()) << "the crate opens the door";
+        EXPECT_EQ(FindObjectOfType<TankOverPopCtr>(), nullptr);
     }
-    Drop(m, DeadEnemy(Vector3(1, 0, 0), 2, 7));
-    std::vector<Ref<MapPickup>> coins = m->MapCoins();
-    Win(m);
-    // The crate's popup passes the level before the drops are collected: the loot still counts once.
-    m->InstantPassLevel();
-    Run(0.6f);
-    EXPECT_TRUE(coins[0]->MoveToHero()) << "they fly";
-    EXPECT_EQ(GameData::LevelCoin(), 11) << "5 x 7 / 3";
-    EXPECT_EQ(GameData::LevelDimaond(), 2);
-    EXPECT_EQ(TankLevelModel::CurrLv(), 2) << "only the crate moved the level on";
-    EXPECT_EQ(GameData::LevelExp(), expBefore) << "no level reward";
-    Run(1);
-    EXPECT_FALSE(DoorTipShown()) << "the crate opens the door";
-    EXPECT_EQ(FindObjectOfType<TankOverPopCtr>(), nullptr);
 }
 
 TEST_F(DropWorld, AChapterPassedAgainOrTheLastChapterGrantsNothingNew)
