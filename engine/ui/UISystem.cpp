@@ -292,6 +292,9 @@ void BuildLayer(Canvas& c, bool force)
     Batch2D& batch = layer->batch;
     batch.Clear();
     const float pixelScale = root->scaleFactor();
+    // The camera's pose is the same for every vertex of the fill: its matrices are read once.
+    Camera* screenCam = root->eventCamera();
+    const Camera::ScreenMapping toScreen = screenCam ? screenCam->WorldToScreenMapping() : Camera::ScreenMapping{};
     // One graphic's vertices on their way into the batch; kept with their capacity between frames.
     static std::vector<Vertex2D> verts;
     static std::vector<uint32_t> indices;
@@ -325,7 +328,8 @@ void BuildLayer(Canvas& c, bool force)
                   for (size_t i = 0; i < verts.size(); ++i)
                   {
                       const UIVertex& v = mesh.vertices()[i];
-                      Vector3 s = root->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v.position));
+                      const Vector3 w = toWorld.MultiplyPoint3x4(v.position);
+                      const Vector3 s = screenCam ? toScreen(w) : Vector3(w.x, w.y, 0);
                       verts[i].position = Vector2(s.x, s.y);
                       verts[i].uv = v.uv0;
                       verts[i].color = Color32(Color(v.color) * tint);
