@@ -101,11 +101,15 @@ detail::RoutineRoot* Lookup(uint64_t id, uint64_t serial)
 // Walks one wait list; entries added while walking are kept for the next walk.
 template <class Ready> void ResumeList(std::vector<WaitEntry>& list, Ready ready)
 {
+    // The waits still waiting are packed in place at the front of the taken list, in their order,
+    // and the waits queued while resuming go after them: a frame of a few thousand waiting
+    // routines does not build a second list.
     std::vector<WaitEntry> current = std::move(list);
     list.clear();
-    std::vector<WaitEntry> keep;
-    for (auto& e : current)
+    size_t kept = 0;
+    for (size_t i = 0; i < current.size(); ++i)
     {
+        WaitEntry& e = current[i];
         detail::RoutineRoot* r = Lookup(e.rootId, e.serial);
         if (!r)
             continue;
@@ -120,10 +124,15 @@ template <class Ready> void ResumeList(std::vector<WaitEntry>& list, Ready ready
                 ResumeRoot(r);
         }
         else
-            keep.push_back(std::move(e));
+        {
+            if (kept != i)
+                current[kept] = std::move(e);
+            ++kept;
+        }
     }
-    keep.insert(keep.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-    list = std::move(keep);
+    current.erase(current.begin() + static_cast<std::ptrdiff_t>(kept), current.end());
+    current.insert(current.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+    list = std::move(current);
 }
 } // namespace
 

@@ -88,17 +88,40 @@ Matrix4x4 Camera::worldToCameraMatrix() const
     return Matrix4x4::WorldToCameraMatrix(t->position(), t->rotation());
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& position) const
+namespace
 {
-    Vector3 v = worldToCameraMatrix().MultiplyPoint3x4(position);
-    Vector4 clip = projectionMatrix() * Vector4(v.x, v.y, v.z, 1);
+Vector3 ViewToViewport(const Matrix4x4& view, const Matrix4x4& projection, const Vector3& position)
+{
+    Vector3 v = view.MultiplyPoint3x4(position);
+    Vector4 clip = projection * Vector4(v.x, v.y, v.z, 1);
     float w = clip.w != 0 ? clip.w : 1e-20f;
     return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, -v.z};
+}
+} // namespace
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& position) const
+{
+    return ViewToViewport(worldToCameraMatrix(), projectionMatrix(), position);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& position) const
 {
     return ViewportToScreenPoint(WorldToViewportPoint(position));
+}
+
+Camera::ScreenMapping Camera::WorldToScreenMapping() const
+{
+    ScreenMapping m;
+    m.view = worldToCameraMatrix();
+    m.projection = projectionMatrix();
+    ViewportPixels(m.x, m.y, m.width, m.height);
+    return m;
+}
+
+Vector3 Camera::ScreenMapping::operator()(const Vector3& world) const
+{
+    const Vector3 p = ViewToViewport(view, projection, world);
+    return {x + p.x * width, y + p.y * height, p.z};
 }
 
 Vector3 Camera::ViewportToScreenPoint(const Vector3& p) const

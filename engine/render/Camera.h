@@ -70,6 +70,17 @@ public:
 
     Vector3 WorldToScreenPoint(const Vector3& position) const;
     Vector3 WorldToViewportPoint(const Vector3& position) const;
+    // WorldToScreenPoint with the view, projection and viewport read once, for mapping many points
+    // at one camera pose (a UI layer's vertices): each point comes out exactly as WorldToScreenPoint
+    // gives it, without rebuilding the view matrix (an inverse) and the projection per point.
+    struct ScreenMapping
+    {
+        Matrix4x4 view;
+        Matrix4x4 projection;
+        float x = 0, y = 0, width = 0, height = 0;
+        Vector3 operator()(const Vector3& world) const;
+    };
+    ScreenMapping WorldToScreenMapping() const;
     Vector3 ScreenToWorldPoint(const Vector3& position) const;
     Vector3 ViewportToWorldPoint(const Vector3& position) const;
     Vector3 ScreenToViewportPoint(const Vector3& position) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -120,6 +123,41 @@ void Clip(DrawState& st, const Rect& r)
     st.clip = Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
+// What a component is to the walk below; a class's role never changes, so it is found once per
+// class by casting (up to five failed casts per component and node made a large share of a
+// battle frame's layer refill) and looked up by the class's type after that.
+enum Role : uint8_t
+{
+    kRoleNone = 0,
+    kRoleCanvas = 1,
+    kRoleGraphic = 2,
+    kRoleMask = 4,
+    kRoleRectMask = 8,
+    kRoleGroup = 16,
+};
+
+uint8_t RoleOf(const Component* comp)
+{
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(*comp);
+    for (const auto& [t, role] : known)
+        if (t == type)
+            return role;
+    uint8_t role = kRoleNone;
+    if (dynamic_cast<const Canvas*>(comp))
+        role |= kRoleCanvas;
+    if (dynamic_cast<const Graphic*>(comp))
+        role |= kRoleGraphic;
+    if (dynamic_cast<const Mask*>(comp))
+        role |= kRoleMask;
+    if (dynamic_cast<const RectMask2D*>(comp))
+        role |= kRoleRectMask;
+    if (dynamic_cast<const CanvasGroup*>(comp))
+        role |= kRoleGroup;
+    known.emplace_back(type, role);
+    return role;
+}
+
 struct Walker
 {
     Canvas& layer;
@@ -138,21 +176,24 @@ struct Walker
         for (auto& c : go->components())
         {
             Component* comp = c.get();
-            if (auto* canvas = dynamic_cast<Canvas*>(comp))
+            const uint8_t role = RoleOf(comp);
+            if (role == kRoleNone)
+                continue;
+            if (role & kRoleCanvas)
             {
+                auto* canvas = static_cast<Canvas*>(comp);
                 if (canvas != &layer && canvas->drawsOwnLayer())
                     return;
                 // Disabled: its own graphics go, enabled canvases below still draw.
                 nearest = canvas;
             }
-            else if (!graphic && (graphic = dynamic_cast<Graphic*>(comp)))
-            {
-            }
-            else if (auto* m = dynamic_cast<Mask*>(comp); m && m->enabled())
+            else if (!graphic && (role & kRoleGraphic))
+                graphic = static_cast<Graphic*>(comp);
+            else if (auto* m = role & kRoleMask ? static_cast<Mask*>(comp) : nullptr; m && m->enabled())
                 mask = m;
-            else if (auto* rm = dynamic_cast<RectMask2D*>(comp); rm && rm->enabled())
+            else if (auto* rm = role & kRoleRectMask ? static_cast<RectMask2D*>(comp) : nullptr; rm && rm->enabled())
                 rectMask = rm;
-            else if (dynamic_cast<CanvasGroup*>(comp))
+            else if (role & kRoleGroup)
                 groups = true;
         }
         // A mask keeps clipping what lies below even when its own canvas is off.
@@ -292,6 +333,9 @@ void BuildLayer(Canvas& c, bool force)
     Batch2D& batch = layer->batch;
     batch.Clear();
     const float pixelScale = root->scaleFactor();
+    // The camera's pose is the same for every vertex of the fill: its matrices are read once.
+    Camera* screenCam = root->eventCamera();
+    const Camera::ScreenMapping toScreen = screenCam ? screenCam->WorldToScreenMapping() : Camera::ScreenMapping{};
     // One graphic's vertices on their way into the batch; kept with their capacity between frames.
     static std::vector<Vertex2D> verts;
     static std::vector<uint32_t> indices;
@@ -325,7 +369,8 @@ void BuildLayer(Canvas& c, bool force)
                   for (size_t i = 0; i < verts.size(); ++i)
                   {
                       const UIVertex& v = mesh.vertices()[i];
-                      Vector3 s = root->WorldToScreenPoint(toWorld.MultiplyPoint3x4(v.position));
+                      const Vector3 w = toWorld.MultiplyPoint3x4(v.position);
+                      const Vector3 s = screenCam ? toScreen(w) : Vector3(w.x, w.y, 0);
                       verts[i].position = Vector2(s.x, s.y);
                       verts[i].uv = v.uv0;
                       verts[i].color = Color32(Color(v.color) * tint);
