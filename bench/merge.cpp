@@ -1,6 +1,7 @@
 // The merge board's frame step with all 20 cells holding producing tanks, on the shipped home
 // scene with a real store: a frame in which every tank pays (its coins, its tip, the buy button and
-// the top bar redrawn), and a production frame in which none is due yet. The step alone is timed;
+// the top bar redrawn), one in which a single tank pays (the usual paying frame: the tanks' stamps
+// spread over their period), and a production frame in which none is due yet. The step alone is timed;
 // between two steps the world runs three frames untimed, with the board's own step switched off.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderLoaders.h"
 #include "engine/store/Prefs.h"
+#include "home/merge/MergeCellCtr.h"
 #include "home/merge/MergeViewCtr.h"
 
 using namespace engine;
@@ -57,7 +59,14 @@ void TearDown()
     Prefs::Close();
 }
 
-void RunBoard(benchmark::State& state, bool pay)
+enum class Due
+{
+    All,
+    One,
+    None,
+};
+
+void RunBoard(benchmark::State& state, Due due)
 {
     App app;
     MergeViewCtr* view = BuildBoard(app);
@@ -68,6 +77,7 @@ void RunBoard(benchmark::State& state, bool pay)
         return;
     }
     const int64_t start = GameData::Coin();
+    int next = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -75,8 +85,16 @@ void RunBoard(benchmark::State& state, bool pay)
         // play a tank pays every 10 s); the last frame is a normal one, so the step sees its time.
         app.StepFrames(2, 0.6f);
         app.Step(1.0f / 60.0f);
-        if (pay)
+        if (due == Due::All)
             Clock::Advance(10);
+        else if (due == Due::One)
+        {
+            // One tank's period has run out; the others stay inside theirs.
+            MergeCellCtr* cell = view->GetCellItemByIdx(next);
+            next = (next + 1) % MergeModel::kCellCount;
+            cell->CellVO().productTime = static_cast<int>(Clock::NowSeconds() - 10);
+            cell->StartTimer();
+        }
         state.ResumeTiming();
         view->Update();
     }
@@ -84,10 +102,12 @@ void RunBoard(benchmark::State& state, bool pay)
     TearDown();
 }
 
-void BM_BoardStepAllTwentyPay(benchmark::State& state) { RunBoard(state, true); }
-void BM_BoardStepNoneDue(benchmark::State& state) { RunBoard(state, false); }
+void BM_BoardStepAllTwentyPay(benchmark::State& state) { RunBoard(state, Due::All); }
+void BM_BoardStepOnePays(benchmark::State& state) { RunBoard(state, Due::One); }
+void BM_BoardStepNoneDue(benchmark::State& state) { RunBoard(state, Due::None); }
 } // namespace
 
 // A fixed count: the untimed frames between two steps cost far more than the step itself.
 BENCHMARK(BM_BoardStepAllTwentyPay)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardStepOnePays)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardStepNoneDue)->Iterations(300)->Unit(benchmark::kMicrosecond);

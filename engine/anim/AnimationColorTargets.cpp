@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine
 {
@@ -30,6 +31,11 @@ bool AnimationColorTargets::Get(GameObject& object, Color& out)
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->get(object, out))
             return true;
+    if (auto* graphic = object.GetComponent<Graphic>())
+    {
+        out = graphic->color();
+        return true;
+    }
     if (auto* sprite = object.GetComponent<SpriteRenderer>())
     {
         out = sprite->color();
@@ -49,6 +55,11 @@ bool AnimationColorTargets::Set(GameObject& object, const Color& value)
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->set(object, value))
             return true;
+    if (auto* graphic = object.GetComponent<Graphic>())
+    {
+        graphic->SetColor(value);
+        return true;
+    }
     if (auto* sprite = object.GetComponent<SpriteRenderer>())
     {
         sprite->SetColor(value);
@@ -68,10 +79,11 @@ void ColorTarget::Find(GameObject& object)
 {
     found_ = true;
     componentsRevision_ = object.componentsRevision();
-    sprite_ = object.GetComponent<SpriteRenderer>();
+    graphic_ = object.GetComponent<Graphic>();
+    sprite_ = graphic_ ? nullptr : object.GetComponent<SpriteRenderer>();
     renderer_ = nullptr;
     severalRenderers_ = false;
-    if (sprite_)
+    if (graphic_ || sprite_)
         return;
     const std::vector<Renderer*> renderers = object.GetComponents<Renderer>();
     renderer_ = renderers.empty() ? nullptr : renderers.front();
@@ -84,6 +96,11 @@ bool ColorTarget::Get(GameObject& object, Color& out)
         return AnimationColorTargets::Get(object, out);
     if (!found_ || componentsRevision_ != object.componentsRevision())
         Find(object);
+    if (graphic_)
+    {
+        out = graphic_->color();
+        return true;
+    }
     if (sprite_)
     {
         out = sprite_->color();
@@ -104,6 +121,11 @@ bool ColorTarget::Set(GameObject& object, const Color& value)
         return AnimationColorTargets::Set(object, value);
     if (!found_ || componentsRevision_ != object.componentsRevision())
         Find(object);
+    if (graphic_)
+    {
+        graphic_->SetColor(value);
+        return true;
+    }
     if (sprite_)
     {
         sprite_->SetColor(value);

@@ -1,7 +1,7 @@
 #pragma once
 // Where "color" and "alpha" curves read and write the colour of an object. Accessors registered here
-// are asked first, latest first (the UI registers its graphics and canvas groups this way); then the
-// built-in ones: a SpriteRenderer's colour, else the "_Color" of the object's renderers' own materials.
+// are asked first, latest first; then the built-in ones: a UI graphic's colour (an Image, a Text),
+// else a SpriteRenderer's colour, else the "_Color" of the object's renderers' own materials.
 #include <cstdint>
 #include <functional>
 
@@ -10,6 +10,7 @@
 namespace engine
 {
 class GameObject;
+class Graphic;
 class Renderer;
 class SpriteRenderer;
 
@@ -45,6 +46,7 @@ private:
 
     bool found_ = false;
     uint64_t componentsRevision_ = 0;
+    Graphic* graphic_ = nullptr;
     SpriteRenderer* sprite_ = nullptr;
     Renderer* renderer_ = nullptr; // the first renderer
     bool severalRenderers_ = false;

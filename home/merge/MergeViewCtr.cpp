@@ -426,8 +426,13 @@ void MergeViewCtr::UpdateBuyButton()
         return;
     }
     _reconmmendMerge = rec;
-    if (Image* icon = _btnBuyImg.get())
+    Image* icon = _btnBuyImg.get();
+    // Asked on every change of the balance: the icon is looked up and sized only when the row changes.
+    if (icon && (rec->tank_id != _btnBuyShownTank || rec->level != _btnBuyShownLevel))
     {
+        // Without the atlas nothing is kept: the next call looks again.
+        _btnBuyShownTank = mergeAtlas ? rec->tank_id : -1;
+        _btnBuyShownLevel = mergeAtlas ? rec->level : -1;
         std::shared_ptr<Sprite> sprite =
             mergeAtlas ? mergeAtlas->GetSprite("Tank" + std::to_string(rec->tank_id) + "_" + std::to_string(rec->level))
                        : nullptr;

@@ -203,6 +203,8 @@ private:
     engine::Ref<engine::Text> _btnBuyLv;
     engine::Ref<engine::Text> _btnBuyCoin;
     MergeVO* _reconmmendMerge = nullptr;
+    int _btnBuyShownTank = -1; // the row the buy button's icon shows
+    int _btnBuyShownLevel = -1;
     std::vector<engine::Ref<MergeCellCtr>> _allCellItems;
     float _time = 0;
     engine::Ref<engine::Text> _txtAutoMerge;

@@ -190,9 +190,18 @@ int64_t MergeModel::RecycleCoin(const MergeVO& vo) { return vo.coin < 20 ? 2 : v
 
 MergeVO* MergeModel::RecommendMergeVO()
 {
-    std::unordered_map<int, int> maxLevels;
+    // Asked on every change of the balance: each tank's best level and whether it may be bought
+    // are worked out once here, not once per row (a saved flag read per row).
+    struct TankFacts
+    {
+        int maxLv;
+        bool buyable;
+    };
+    std::unordered_map<int, TankFacts> facts;
     for (const TankBasicVO& tank : TankModel::GetInstance().AllTanks)
-        maxLevels[tank.id] = GetMergeMaxLv(tank.id);
+        if (!facts.count(tank.id))
+            facts.emplace(tank.id, TankFacts{GetMergeMaxLv(tank.id), tank.unlocktype == DroneUnlockType::FREE ||
+                                                                        GameData::IsTankUnlocked(tank.id)});
     int64_t coins = GameData::Coin();
 
     struct Candidate
@@ -204,9 +213,11 @@ MergeVO* MergeModel::RecommendMergeVO()
     for (MergeVO& vo : AllMerges)
     {
         // A row of a type the tank table lacks still has its best level on the board.
-        auto it = maxLevels.find(vo.tank_id);
-        int maxLv = it != maxLevels.end() ? it->second : GetMergeMaxLv(vo.tank_id);
-        if (CheckMergeCanBuy(vo, maxLv))
+        auto it = facts.find(vo.tank_id);
+        const bool canBuy = it != facts.end()
+                                ? it->second.buyable && (vo.level <= 1 || vo.level <= it->second.maxLv - 2)
+                                : CheckMergeCanBuy(vo, GetMergeMaxLv(vo.tank_id));
+        if (canBuy)
             candidates.push_back({&vo, RatePerCoin(vo, RealCoin(vo))});
     }
     // Stable: rows equal in ratio and level keep table order.
