@@ -91,7 +91,9 @@ void EnsureIndex()
     {
         if (!it->is_regular_file(ec))
             continue;
-        auto rel = std::filesystem::relative(it->path(), s.root, ec);
+        // Every entry's path starts with the root: the lexical remainder is its key. relative()
+        // would resolve both paths on disk, a dozen system calls a file at start-up.
+        auto rel = it->path().lexically_relative(s.root);
         std::string key = rel.parent_path().empty() ? rel.stem().string()
                                                     : (rel.parent_path() / rel.stem()).generic_string();
         s.index[key].push_back(it->path());
