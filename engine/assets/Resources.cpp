@@ -33,6 +33,14 @@ struct ResourceState
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache;
     std::map<std::string, Ref<GameObject>> templates;
     std::vector<std::shared_ptr<ResourceRequest>> pending;
+    struct PrefetchEntry
+    {
+        std::type_index type;
+        std::vector<std::string> extensions;
+        Resources::Prefetcher start;
+        std::function<void()> drop;
+    };
+    std::vector<PrefetchEntry> prefetchers;
     bool hooked = false;
 };
 
@@ -91,7 +99,9 @@ void EnsureIndex()
     {
         if (!it->is_regular_file(ec))
             continue;
-        auto rel = std::filesystem::relative(it->path(), s.root, ec);
+        // Every entry's path starts with the root: the lexical remainder is its key. relative()
+        // would resolve both paths on disk, a dozen system calls a file at start-up.
+        auto rel = it->path().lexically_relative(s.root);
         std::string key = rel.parent_path().empty() ? rel.stem().string()
                                                     : (rel.parent_path() / rel.stem()).generic_string();
         s.index[key].push_back(it->path());
@@ -163,6 +173,49 @@ void Resources::RegisterPartLoader(std::type_index type, PartLoader loader)
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader)
 {
     R().loaders.insert({type, {std::move(extensions), std::move(loader)}});
+}
+
+void Resources::RegisterPrefetcher(std::type_index type, std::vector<std::string> extensions, Prefetcher start,
+                                   std::function<void()> drop)
+{
+    auto& list = R().prefetchers;
+    auto same = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.type == type; });
+    if (same != list.end())
+        list.erase(same); // registered again: the newer one holds
+    if (start)
+        list.push_back({type, std::move(extensions), std::move(start), std::move(drop)});
+}
+
+void Resources::Prefetch(const std::string& path)
+{
+    auto& s = R();
+    if (s.prefetchers.empty())
+        return;
+    const std::string container = path.substr(0, path.find('#'));
+    if (!IsValidPath(container))
+        return;
+    EnsureIndex();
+    auto idx = s.index.find(container);
+    if (idx == s.index.end())
+        return;
+    for (const auto& p : s.prefetchers)
+    {
+        if (s.cache.count({container, p.type}))
+            continue;
+        for (const auto& file : idx->second)
+            if (std::find(p.extensions.begin(), p.extensions.end(), file.extension().string()) != p.extensions.end())
+            {
+                p.start(file);
+                break;
+            }
+    }
+}
+
+void Resources::DropPrefetched()
+{
+    for (const auto& p : R().prefetchers)
+        if (p.drop)
+            p.drop();
 }
 
 bool Resources::IsValidPath(const std::string& path)

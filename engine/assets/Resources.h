@@ -93,6 +93,17 @@ public:
     }
     static std::shared_ptr<ResourceRequest> LoadAsyncUntyped(const std::string& path, std::type_index type);
 
+    // Work a load takes over, started early: a prefetcher, registered for a type and the extensions
+    // of its files, starts it from a resource's file (an atlas's image decodes on a thread of its
+    // own) and the type's loader finds it done. Prefetch starts it for a path ("A/B", or the
+    // container of "A/B#part") not yet loaded as the type; DropPrefetched forgets what no load took.
+    // A null start removes the type's prefetcher.
+    using Prefetcher = std::function<void(const std::filesystem::path& file)>;
+    static void RegisterPrefetcher(std::type_index type, std::vector<std::string> extensions, Prefetcher start,
+                                   std::function<void()> drop);
+    static void Prefetch(const std::string& path);
+    static void DropPrefetched();
+
     // Drops cached assets nobody else holds. Templates stay loaded (objects refer to them weakly).
     static void UnloadUnusedAssets();
 

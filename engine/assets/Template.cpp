@@ -1,7 +1,9 @@
 #include "engine/assets/Template.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -367,6 +369,30 @@ bool Templates::BuildScene(const OrderedJson& file, const std::string& sourceNam
     return true;
 }
 
+namespace
+{
+// Every string value of a scene file that could be a resource path, once each.
+void PrefetchNamed(const OrderedJson& file)
+{
+    std::set<std::string> seen;
+    std::vector<const OrderedJson*> todo{&file};
+    while (!todo.empty())
+    {
+        const OrderedJson* node = todo.back();
+        todo.pop_back();
+        if (node->is_string())
+        {
+            const std::string& s = node->get_ref<const std::string&>();
+            if (s.find('/') != std::string::npos && seen.insert(s.substr(0, s.find('#'))).second)
+                Resources::Prefetch(s);
+        }
+        else if (node->is_structured())
+            for (const auto& child : *node)
+                todo.push_back(&child);
+    }
+}
+} // namespace
+
 void Templates::InstallSceneLoader()
 {
     SceneManager::SetSceneLoader(
@@ -381,7 +407,12 @@ void Templates::InstallSceneLoader()
             OrderedJson file;
             if (!in || !ParseText(ss.str(), "scenes/" + name, file))
                 return false;
-            return BuildScene(file, "scenes/" + name);
+            // What the scene names starts loading at once (its atlases' images decode side by side
+            // while the objects are built); the build takes it over.
+            PrefetchNamed(file);
+            const bool built = BuildScene(file, "scenes/" + name);
+            Resources::DropPrefetched();
+            return built;
         });
 }
 

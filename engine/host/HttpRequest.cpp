@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,13 +41,70 @@ HttpState& State()
     return *state;
 }
 
+// libcurl, and the two dozen libraries it brings (TLS, Kerberos, LDAP, ...), load at the first
+// request instead of before main: a start that fetches nothing does not pay for them. Without the
+// library every request fails to start, reported as any other failed start.
+struct CurlApi
+{
+    bool ok = false;
+    CURLcode (*global_init)(long) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+};
+
+const CurlApi& Curl()
+{
+    static const CurlApi api = []
+    {
+        CurlApi a;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr)
+        {
+            const char* why = dlerror();
+            Debug::LogError(std::string("http: cannot load libcurl: ") + (why ? why : "unknown error"));
+            return a;
+        }
+        bool all = true;
+        auto get = [&](auto& fn, const char* name)
+        {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn != nullptr;
+        };
+        get(a.global_init, "curl_global_init");
+        get(a.multi_init, "curl_multi_init");
+        get(a.easy_getinfo, "curl_easy_getinfo");
+        get(a.easy_strerror, "curl_easy_strerror");
+        get(a.easy_init, "curl_easy_init");
+        get(a.easy_setopt, "curl_easy_setopt");
+        get(a.easy_cleanup, "curl_easy_cleanup");
+        get(a.multi_add_handle, "curl_multi_add_handle");
+        get(a.multi_remove_handle, "curl_multi_remove_handle");
+        get(a.multi_perform, "curl_multi_perform");
+        get(a.multi_info_read, "curl_multi_info_read");
+        if (!all)
+        {
+            Debug::LogError("http: libcurl lacks a function the requests use");
+            return CurlApi{};
+        }
+        a.ok = a.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return a;
+    }();
+    return api;
+}
+
 CURLM* Multi()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     auto& s = State();
-    if (s.multi == nullptr)
-        s.multi = curl_multi_init();
+    if (s.multi == nullptr && Curl().ok)
+        s.multi = Curl().multi_init();
     return s.multi;
 }
 
@@ -88,10 +147,10 @@ struct HttpRequest::Access
     static void Finish(HttpRequest& r, CURLcode code)
     {
         long status = 0;
-        curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_RESPONSE_CODE, &status);
         r.result_.status = status;
         std::string message =
-            r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data()) : curl_easy_strerror(code);
+            r.errorBuffer_[0] != '\0' ? std::string(r.errorBuffer_.data()) : Curl().easy_strerror(code);
         switch (code)
         {
         case CURLE_OK:
@@ -124,32 +183,35 @@ struct HttpRequest::Access
 
     static bool Start(HttpRequest& r)
     {
-        CURL* easy = curl_easy_init();
+        CURLM* multi = Multi();
+        if (multi == nullptr)
+            return false;
+        CURL* easy = Curl().easy_init();
         if (easy == nullptr)
             return false;
         r.easy_ = easy;
         long timeout = std::max(1L, r.options_.timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+        Curl().easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
+        Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+        Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        Curl().easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
         // Refuses a declared Content-Length over the cap before any of the body arrives; WriteBody
         // catches bodies without one.
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.options_.maxBodyBytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer_.data());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
-        if (curl_multi_add_handle(Multi(), easy) != CURLM_OK)
+        Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.options_.maxBodyBytes));
+        Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+        Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+        Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer_.data());
+        Curl().easy_setopt(easy, CURLOPT_PRIVATE, &r);
+        if (Curl().multi_add_handle(multi, easy) != CURLM_OK)
         {
-            curl_easy_cleanup(easy);
+            Curl().easy_cleanup(easy);
             r.easy_ = nullptr;
             return false;
         }
@@ -198,8 +260,8 @@ void HttpRequest::Release()
     if (easy_ == nullptr)
         return;
     auto& s = State();
-    curl_multi_remove_handle(s.multi, static_cast<CURL*>(easy_));
-    curl_easy_cleanup(static_cast<CURL*>(easy_));
+    Curl().multi_remove_handle(s.multi, static_cast<CURL*>(easy_));
+    Curl().easy_cleanup(static_cast<CURL*>(easy_));
     easy_ = nullptr;
     s.active.erase(std::remove(s.active.begin(), s.active.end(), this), s.active.end());
 }
@@ -237,14 +299,14 @@ void PollHttp()
     if (s.active.empty())
         return;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    Curl().multi_perform(s.multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left))
+    while (CURLMsg* msg = Curl().multi_info_read(s.multi, &left))
     {
         if (msg->msg != CURLMSG_DONE)
             continue;
         HttpRequest* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+        Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
         if (r != nullptr)
             HttpRequest::Access::Finish(*r, msg->data.result);
     }

@@ -156,6 +156,7 @@ void RegisterRenderLoaders()
     });
     Resources::RegisterLoader<SpriteAtlas>({".xml"},
                                            [](const Path& f, const std::string&) { return SpriteAtlas::LoadXml(f); });
+    Resources::RegisterPrefetcher(typeid(SpriteAtlas), {".xml"}, &SpriteAtlas::PrefetchXml, &Texture2D::DropPrefetched);
     Resources::RegisterPartLoader(typeid(Sprite), [](const std::string& atlas, const std::string& name) {
         auto a = Resources::Load<SpriteAtlas>(atlas);
         return std::static_pointer_cast<void>(a ? a->GetSprite(name) : nullptr);

@@ -135,31 +135,59 @@ Vector4 ParseSpriteBorder(const std::string& text, float width, float height)
     return Vector4(v[0], v[1], v[2], v[3]);
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& xmlPath)
+namespace
 {
-    pugi::xml_document doc;
-    auto result = doc.load_file(xmlPath.string().c_str());
+// The atlas file's image, which must lie beside it: a path in the file must not reach elsewhere.
+// Empty, with the reason in error, when the file names none.
+std::filesystem::path AtlasImage(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
+                                 const std::filesystem::path& xmlPath, std::string& error)
+{
     if (!result)
     {
-        Debug::LogError("SpriteAtlas: cannot read " + xmlPath.string() + ": " + result.description());
-        return nullptr;
+        error = "SpriteAtlas: cannot read " + xmlPath.string() + ": " + result.description();
+        return {};
     }
     pugi::xml_node root = doc.child("TextureAtlas");
     std::string imagePath = root.attribute("imagePath").as_string();
     if (!root || imagePath.empty())
     {
-        Debug::LogError("SpriteAtlas: " + xmlPath.string() + " has no TextureAtlas imagePath");
-        return nullptr;
+        error = "SpriteAtlas: " + xmlPath.string() + " has no TextureAtlas imagePath";
+        return {};
     }
-    // Only a file beside the atlas: a path in the file must not reach elsewhere.
     std::filesystem::path file = std::filesystem::path(imagePath).filename();
     std::filesystem::path image = xmlPath.parent_path() / file;
     std::error_code ec;
     if (file.empty() || file == "." || file == ".." || !std::filesystem::is_regular_file(image, ec))
     {
-        Debug::LogError("SpriteAtlas: " + xmlPath.string() + " names no image file beside it: '" + imagePath + "'");
+        error = "SpriteAtlas: " + xmlPath.string() + " names no image file beside it: '" + imagePath + "'";
+        return {};
+    }
+    return image;
+}
+} // namespace
+
+void SpriteAtlas::PrefetchXml(const std::filesystem::path& xmlPath)
+{
+    pugi::xml_document doc;
+    auto result = doc.load_file(xmlPath.string().c_str());
+    std::string error;
+    std::filesystem::path image = AtlasImage(doc, result, xmlPath, error);
+    if (!image.empty())
+        Texture2D::Prefetch(image);
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& xmlPath)
+{
+    pugi::xml_document doc;
+    auto result = doc.load_file(xmlPath.string().c_str());
+    std::string error;
+    std::filesystem::path image = AtlasImage(doc, result, xmlPath, error);
+    if (image.empty())
+    {
+        Debug::LogError(error);
         return nullptr;
     }
+    pugi::xml_node root = doc.child("TextureAtlas");
     auto tex = Texture2D::LoadFromFile(image);
     if (!tex)
         return nullptr;

@@ -93,6 +93,9 @@ public:
     // coordinates from the image's top-left as such files write them; the image is read from beside
     // the file. Null (reported) on failure.
     static std::shared_ptr<SpriteAtlas> LoadXml(const std::filesystem::path& xmlPath);
+    // Starts decoding the image LoadXml will read (Texture2D::Prefetch); silent on a bad file,
+    // which LoadXml reports.
+    static void PrefetchXml(const std::filesystem::path& xmlPath);
 
 private:
     std::shared_ptr<Texture2D> texture_;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -44,6 +48,26 @@ bool Decode(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<Color
     return true;
 }
 
+// An image decoding on a thread of its own; the thread and the loader share it.
+struct Prefetched
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    int width = 0, height = 0;
+    std::vector<Color32> pixels;
+};
+
+std::mutex gPrefetchMutex;
+std::map<std::string, std::shared_ptr<Prefetched>>& PrefetchTable()
+{
+    static auto* table = new std::map<std::string, std::shared_ptr<Prefetched>>();
+    return *table;
+}
+
+std::string PrefetchKey(const std::filesystem::path& path) { return path.lexically_normal().string(); }
+
 void WriteToVector(void* context, void* data, int size)
 {
     auto* v = static_cast<std::vector<uint8_t>*>(context);
@@ -71,8 +95,64 @@ void Texture2D::Reinitialize(int width, int height, Color32 fill)
     Apply();
 }
 
+void Texture2D::Prefetch(const std::filesystem::path& path)
+{
+    auto job = std::make_shared<Prefetched>();
+    {
+        std::lock_guard lock(gPrefetchMutex);
+        if (!PrefetchTable().emplace(PrefetchKey(path), job).second)
+            return;
+    }
+    std::thread([job, path] {
+        std::vector<uint8_t> bytes;
+        int w = 0, h = 0;
+        std::vector<Color32> pixels;
+        const bool ok = ReadFileBytes(path, bytes) && !bytes.empty() && Decode(bytes.data(), bytes.size(), w, h, pixels);
+        std::lock_guard lock(job->mutex);
+        job->ok = ok;
+        job->width = w;
+        job->height = h;
+        job->pixels = std::move(pixels);
+        job->finished = true;
+        job->done.notify_all();
+    }).detach();
+}
+
+void Texture2D::DropPrefetched()
+{
+    std::lock_guard lock(gPrefetchMutex);
+    PrefetchTable().clear();
+}
+
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path)
 {
+    std::shared_ptr<Prefetched> job;
+    {
+        std::lock_guard lock(gPrefetchMutex);
+        auto& table = PrefetchTable();
+        if (auto it = table.find(PrefetchKey(path)); it != table.end())
+        {
+            job = std::move(it->second);
+            table.erase(it);
+        }
+    }
+    if (job)
+    {
+        std::unique_lock lock(job->mutex);
+        job->done.wait(lock, [&] { return job->finished; });
+        if (job->ok)
+        {
+            auto tex = std::make_shared<Texture2D>(1, 1);
+            tex->width_ = job->width;
+            tex->height_ = job->height;
+            tex->pixels_ = std::move(job->pixels);
+            tex->MarkDirty(0, tex->height_);
+            tex->Apply();
+            tex->name = path.stem().string();
+            return tex;
+        }
+        // A failed decode loads again here, so the failure is reported as without the prefetch.
+    }
     // A folder opens like a file and throws on the first read: only regular files are images.
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes))

@@ -33,6 +33,11 @@ public:
 
     // PNG or JPEG through stb_image. Null (and an error logged) when the file cannot be read.
     static std::shared_ptr<Texture2D> LoadFromFile(const std::filesystem::path& path);
+    // Starts reading and decoding an image file on a thread of its own; the next LoadFromFile of
+    // the same path takes the pixels (and loads as usual when the decode failed). DropPrefetched
+    // forgets decodes no load took (their threads finish alone).
+    static void Prefetch(const std::filesystem::path& path);
+    static void DropPrefetched();
     // Replaces size and pixels with the decoded image; false (texture unchanged) on failure.
     bool LoadImage(const uint8_t* bytes, size_t size);
 

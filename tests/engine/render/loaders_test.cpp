@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderLoaders.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/support.h"
 
 using namespace engine;
 
@@ -68,5 +72,73 @@ TEST(RenderLoaders, ASpriteOfAnAtlasLoadsByAtlasHashName)
     EXPECT_EQ(dot->texture(), Resources::Load<SpriteAtlas>("icons")->texture()); // one texture for the atlas
     for (const char* bad : {"icons#missing", "missing#dot", "icons#", "icons#dot#dot"})
         EXPECT_FALSE(Resources::Load<Sprite>(bad)) << bad;
+    Resources::SetRoot({});
+}
+
+TEST(RenderLoaders, APrefetchedImageLoadsAsTheFileDoes)
+{
+    const auto data = std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/engine/render/data";
+    auto plain = Texture2D::LoadFromFile(data / "icons.png");
+    ASSERT_TRUE(plain);
+    // Two prefetches of one file are one decode, which the first load takes; later loads read the
+    // file again; a path written differently is the same file.
+    Texture2D::Prefetch(data / "icons.png");
+    Texture2D::Prefetch(data / "." / "icons.png");
+    for (int i = 0; i < 2; ++i)
+    {
+        auto tex = Texture2D::LoadFromFile(data / "icons.png");
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->name, "icons");
+        EXPECT_EQ(tex->width(), plain->width());
+        EXPECT_EQ(tex->height(), plain->height());
+        EXPECT_EQ(tex->GetPixels32(), plain->GetPixels32());
+    }
+    Texture2D::Prefetch(data / "coin.png");
+    Texture2D::DropPrefetched();
+    auto coin = Texture2D::LoadFromFile(data / "coin.png");
+    ASSERT_TRUE(coin) << "a dropped prefetch leaves the file to load as usual";
+    EXPECT_EQ(coin->width(), 4);
+}
+
+TEST(RenderLoaders, APrefetchThatFailsIsReportedByTheLoadAsBefore)
+{
+    auto dir = testsupport::MakeTempDir("prefetch");
+    std::ofstream(dir / "junk.png") << "not an image";
+    for (const char* name : {"junk.png", "missing.png"})
+    {
+        LogCapture log;
+        Texture2D::Prefetch(dir / name);
+        EXPECT_EQ(Texture2D::LoadFromFile(dir / name), nullptr) << name;
+        ASSERT_EQ(log.Entries().size(), 1u) << name;
+        EXPECT_NE(log.Entries()[0].message.find(name), std::string::npos) << log.Entries()[0].message;
+    }
+}
+
+TEST(RenderLoaders, APrefetchStartsForAResourcePathNotYetLoadedAsItsType)
+{
+    RegisterRenderLoaders();
+    const auto root = testsupport::MakeTempDir("prefetch-scene");
+    const auto data = std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/engine/render/data";
+    std::filesystem::create_directories(root / "UI");
+    std::filesystem::copy_file(data / "icons.xml", root / "UI/icons.xml");
+    std::filesystem::copy_file(data / "icons.png", root / "UI/icons.png");
+    Resources::SetRoot(root);
+    std::vector<std::filesystem::path> started;
+    struct Probe
+    {
+    };
+    Resources::RegisterPrefetcher(
+        typeid(Probe), {".xml"}, [&](const std::filesystem::path& f) { started.push_back(f); }, nullptr);
+    // A sprite names its atlas before the '#'; bad paths, unknown ones and atlases already loaded start nothing.
+    for (const char* path : {"UI/icons#dot", "UI/missing", "../UI/icons", "UI/icons.xml"})
+        Resources::Prefetch(path);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], root / "UI/icons.xml");
+    started.clear();
+    ASSERT_TRUE(Resources::Load<SpriteAtlas>("UI/icons"));
+    Resources::Prefetch("UI/icons");
+    EXPECT_EQ(started.size(), 1u) << "the probe's own type is not loaded yet";
+    Resources::RegisterPrefetcher(typeid(Probe), {".xml"}, nullptr, nullptr);
+    Resources::DropPrefetched();
     Resources::SetRoot({});
 }
