@@ -111,11 +111,15 @@ def revive_pop():
 def entry_template():
     item = skin(Node("ItemTemplate", (0, 0), (120, 120), amin=(0, 1), pivot=(0, 1)), "panel_inner", PANEL_LIGHT)
     icon = image(Node("Icon", (0, 2), (80, 80)), WHITE)
+    # Dark labels under the count and the quality (shown with their text): a fragment's card takes
+    # its quality's colour, and a common one's white would swallow white text.
+    count_tag = skin(Node("TagCount", (0, -42), (92, 30), active=False), "bar_bg", OUTLINE)
+    lv_tag = skin(Node("TagLv", (0, 44), (112, 30), active=False), "bar_bg", OUTLINE)
     amount = text("Text", (0, -42), (120, 32), 24, align=4)
     amount.comp("Outline", effectColor=OUTLINE, effectDistance=[2, -2])
     caption = text("TextLv", (0, 45), (120, 26), 18, align=4)
     caption.comp("Outline", effectColor=OUTLINE, effectDistance=[2, -2])
-    item.add(icon, amount, caption)
+    item.add(icon, count_tag, lv_tag, amount, caption)
     return item
 
 
@@ -218,6 +222,16 @@ def grad(id_, top, bottom):
             f'<stop offset="1" stop-color="{bottom}"/></linearGradient></defs>')
 
 
+def shade(colour, k):
+    """`colour` lighter (k > 1, towards white) or darker (k < 1)."""
+    rgb = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    if k >= 1:
+        rgb = [c + (255 - c) * (k - 1) for c in rgb]
+    else:
+        rgb = [c * k for c in rgb]
+    return "#" + "".join("%02x" % max(0, min(255, round(c))) for c in rgb)
+
+
 def diamond_svg():
     body = grad("g", "#5fd4ff", "#2f7fe0") + (
         f'<path d="M20 30 L32 14 H64 L76 30 L48 82 Z" fill="url(#g)" stroke="{INK}" stroke-width="3" '
@@ -281,8 +295,11 @@ def frag_svg(fid):
     kind, quality = (fid - 1) // 5, (fid - 1) % 5
     color = QUALITY[quality]
     shape = frag_shape(kind)
-    body = (f'<g fill="#000" opacity="0.22" transform="translate(0 6)">{shape}</g>'
-            f'<g fill="{color}" stroke="{INK}" stroke-width="4" stroke-linejoin="round">{shape}</g>'
+    # Lit from the top like every fill: a flat common (gray) part on the run's white card is what
+    # a missing sprite looks like.
+    body = (grad("body", shade(color, 1.25), shade(color, 0.72)) +
+            f'<g fill="#000" opacity="0.22" transform="translate(0 6)">{shape}</g>'
+            f'<g fill="url(#body)" stroke="{INK}" stroke-width="4" stroke-linejoin="round">{shape}</g>'
             f'<path d="M20 138 L52 112 L70 130 Z" fill="#fff" stroke="{INK}" stroke-width="3" opacity="0.9"/>'
             f'<circle cx="122" cy="26" r="16" fill="{color}" stroke="{INK}" stroke-width="3"/>'
             f'<text x="122" y="33" font-family="WenQuanYi Micro Hei" font-weight="bold" font-size="20" '
@@ -291,8 +308,12 @@ def frag_svg(fid):
 
 
 def white_svg():
-    return svg(120, 120, '<rect x="0" y="0" width="120" height="120" rx="14" fill="#fff"/>',
-               "A white card, tinted by the game.")
+    # Lit from the top with an ink rim, as every card: tinted white (a common fragment's) it must
+    # not be one flat white, the look of a missing sprite.
+    body = grad("card", "#ffffff", "#cfd2d8") + (
+        f'<rect x="1.5" y="1.5" width="117" height="117" rx="14" fill="url(#card)" stroke="{INK}" stroke-width="3"/>'
+        '<path d="M16 6 H104" stroke="#fff" stroke-width="4" stroke-linecap="round" opacity="0.35"/>')
+    return svg(120, 120, body, "A light card, tinted by the game.")
 
 
 def write_circle(size=200):

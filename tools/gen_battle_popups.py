@@ -17,6 +17,8 @@ from gen_garage_ui import (COMMON, SKILL_ATLAS, WHITE, Node, effect, image, skin
                            text, write)
 
 POP_ORDER = 20
+# The home tutorial's atlas: its pointing hand shows the drag on the first battle's card too.
+GUIDE_ATLAS = "UI/Atlas/Guide"
 PANEL = [0.16, 0.2, 0.27, 1]
 DARK = [0.1, 0.12, 0.16, 1]
 GOLD = [1, 0.85, 0.35, 1]
@@ -136,7 +138,10 @@ def guide_pop():
     knob = skin(Node("Knob", (55, 55), (100, 100)), "dot", [1, 1, 1, 0.75], sliced=False)
     knob.components[-1]["color"] = [1, 1, 1, 0.75]
     pad.add(knob)
-    pad.add(image(Node("Finger", (70, 30), (44, 80)), [0.98, 0.85, 0.7, 1]))
+    # The home tutorial's pointing hand at four fifths of its size, pivoted on its finger tip
+    # (28, 6 of 120 x 150) so the tip presses the knob's middle.
+    finger = Node("Finger", (58, 50), (96, 120), pivot=(28 / 120, 1 - 6 / 150))
+    pad.add(finger.comp("Image", sprite=GUIDE_ATLAS + "#hand", color=WHITE, raycastTarget=False))
     card.add(pad)
     for i, (x, y) in enumerate([(160, 170), (190, 200), (220, 230)]):
         way = skin(Node("Way%d" % i, (x, y), (22, 22)), "dot", WHITE, sliced=False)

@@ -115,6 +115,8 @@ def tank_store_pop():
 ROWS = [[1, 2], [3, 4], [5, 6, 7]]
 BIG = (336, 440)
 SMALL = (224, 400)
+ICON = 128  # the offers' icons, "storeIcon" + id
+ICON_GAP = 2  # at least this much clear above and below an icon
 
 
 def offer_cell(oid, pos, size):
@@ -122,11 +124,18 @@ def offer_cell(oid, pos, size):
     big = w > 300
     cell = Node("Item%d" % oid, pos, size)
     art(image(cell, WHITE, False), "panel_light", True)
-    light = art(image(Node("Lighting", (0, h / 2 - 170), (230, 230)), [1, 0.92, 0.55, 0.9]), "glow")
-    light.components[0]["color"] = [1, 0.92, 0.55, 0.9]
-    icon = image(Node("Icon", (0, h / 2 - 170), (128, 128)), WHITE)
     name = label("TxtName", (0, h / 2 - 42), (w - 24, 48), 30 if big else 26, color=GOLD)
     des = label("TxtDes", (0, -h / 2 + 172), (w - 28, 60), 20 if big else 18)
+    # The icon (128 x 128 at its native size) sits in the middle of the room between the name and
+    # the description, so it never covers either in a short cell; the glow may spill, it is soft.
+    top = h / 2 - 42 - 48 / 2
+    bottom = -h / 2 + 172 + 60 / 2
+    if top - bottom < ICON + 2 * ICON_GAP:
+        raise SystemExit("offer cell %d x %d has no room for its icon" % (w, h))
+    icon_y = (top + bottom) / 2
+    light = art(image(Node("Lighting", (0, icon_y), (230, 230)), [1, 0.92, 0.55, 0.9]), "glow")
+    light.components[0]["color"] = [1, 0.92, 0.55, 0.9]
+    icon = image(Node("Icon", (0, icon_y), (ICON, ICON)), WHITE)
     des.components[0]["horizontalOverflow"] = 0
     times = label("TxtTimes", (0, -h / 2 + 122), (w - 24, 34), 22 if big else 19, content="")
     times.components[0]["richText"] = True

@@ -47,6 +47,14 @@ Image* ImageAt(Transform* t, const char* path)
     return c ? c->gameObject()->GetComponent<Image>() : nullptr;
 }
 
+// The dark labels under an entry's count and quality: a light card (a common fragment's is white)
+// would swallow white text; a label without its text stays hidden.
+void ShowTag(Transform* entry, const char* path, bool shown)
+{
+    if (Transform* c = Child(entry, path))
+        c->gameObject()->SetActive(shown);
+}
+
 RectTransform* RectOf(CanvasGroup* g) { return g ? dynamic_cast<RectTransform*>(g->transform()) : nullptr; }
 
 void SetShown(CanvasGroup* g, bool shown)
@@ -287,6 +295,8 @@ RectTransform* TankOverPopCtr::AddEntry(const std::string& name, float x, float 
     rt->SetAnchoredPosition({x, y});
     if (Text* t = TextAt(rt, "Text"))
         t->SetText(text);
+    ShowTag(rt, "TagCount", !text.empty());
+    ShowTag(rt, "TagLv", false);
     if (Image* icon = ImageAt(rt, "Icon"))
     {
         if (auto sprite = Sprite(iconName))
@@ -424,9 +434,11 @@ void TankOverPopCtr::ShowFrags()
             bg->SetColor(frag._color);
         if (Text* t = TextAt(entry, "Text"))
             t->SetText("x1");
+        ShowTag(entry, "TagCount", true);
         if (Text* lv = TextAt(entry, "TextLv"))
         {
             lv->SetText(frag._level);
+            ShowTag(entry, "TagLv", !frag._level.empty());
             if (!chinese)
                 lv->SetFontSize(17);
         }

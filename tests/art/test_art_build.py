@@ -19,8 +19,8 @@ class AtlasCheckTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
         shutil.copytree(os.path.join(ROOT, "assets-src"), os.path.join(self.tmp, "assets-src"))
-        # The atlases, what the tank, drone and box renders are made from, and the battle grounds.
-        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop", "Ground", "Materials"):
+        # The atlases, what the tank, drone, box and crate renders are made from, and the battle grounds.
+        for folder in ("UI", "HeroTank", "TankSkin", "Drone", "Drop", "Crate", "Ground", "Materials"):
             shutil.copytree(os.path.join(ROOT, "assets", "resources", folder),
                             os.path.join(self.tmp, "assets", "resources", folder))
         for table in ("tank.json", "drone.json", "box.json"):
@@ -74,6 +74,10 @@ class AtlasCheckTest(unittest.TestCase):
         def change_drone():
             self.replace_in(("assets", "resources", "Drone", "Drone2_Show.json"), "0.5", "0.55", 1)
 
+        def edit_crate():
+            # A hand edit of a model tools/art/crates.py writes: it differs, and the render is stale.
+            self.replace_in(("assets", "resources", "Crate", "Crate2.json"), "0.66", "0.7", 1)
+
         def edit_ground():
             with open(self.path("assets", "resources", "Ground", "Snow.png"), "ab") as fh:
                 fh.write(b"\0")
@@ -95,6 +99,8 @@ class AtlasCheckTest(unittest.TestCase):
             ("tank skin changed, not rendered", change_skin, "renders are older than"),
             ("render edited by hand", edit_render, "Tank3_3.png: changed after it was rendered"),
             ("drone model changed, not rendered", change_drone, "renders are older than"),
+            ("crate model edited by hand", edit_crate, "Crate2.json: differs"),
+            ("crate model changed, not rendered", edit_crate, "renders are older than"),
             ("ground texture edited by hand", edit_ground, "Ground/Snow.png: changed after it was drawn"),
             ("ground material edited by hand", edit_ground_material, "GroundSand.mat: differs"),
         ]

@@ -37,6 +37,7 @@ def set_root(root):
     OUT = os.path.join(root, "assets", "resources")
 
 sys.path.insert(0, HERE)
+import crates  # noqa: E402
 import grounds  # noqa: E402
 import render_icons  # noqa: E402
 import sources  # noqa: E402
@@ -213,7 +214,7 @@ def build():
 
 def check():
     tree = os.path.dirname(os.path.dirname(SRC))
-    problems = render_icons.stale(tree) + grounds.stale(tree) + sources.stale(SRC)
+    problems = crates.stale(tree) + render_icons.stale(tree) + grounds.stale(tree) + sources.stale(SRC)
     for folder, res, width in ATLASES:
         sprites, _, source_hash = load_atlas(folder, width)
         png, xml = out_paths(res)

@@ -95,13 +95,15 @@ def _snow(u, v):
 
 
 def _jungle(u, v):
-    # Jungle floor: grass mottled over darker moss, lighter tufts, bare earth here and there.
+    # Jungle floor under the canopy: deep, cool moss mottled with bluer shade, a few lighter tufts,
+    # dark earth here and there. Darker and bluer than the olive camouflage of the first hero tank,
+    # which vanished on a mid-green floor.
     patch = _fbm(u, v, 4, 4, 31)
-    c = _mix(_rgb("#3a6a2c"), _rgb("#558c3d"), patch * 1.3 - 0.15)
+    c = _mix(_rgb("#1f4630"), _rgb("#2f5f3a"), patch * 1.3 - 0.15)
     tufts = _fbm(u, v, 16, 3, 32)
-    c = _mix(c, _rgb("#6ca048"), 0.4 * _soft(tufts, 0.58, 0.74))
+    c = _mix(c, _rgb("#3f7346"), 0.35 * _soft(tufts, 0.58, 0.74))
     dirt = _fbm(u, v, 8, 3, 33)
-    return _mix(c, _rgb("#5a4629"), 0.6 * _soft(0.34 - dirt, 0.0, 0.08))
+    return _mix(c, _rgb("#3e3122"), 0.6 * _soft(0.34 - dirt, 0.0, 0.08))
 
 
 def _rust(u, v):

@@ -8,8 +8,9 @@ they were made from:
 
 treadline_icons (tools/icons/main.cpp) draws on the engine's offscreen renderer every tank at every
 merge level from its show model ("HeroTank/Tank{id}_{stage}_Show", painted with
-"TankSkin/Tank{id}_{level}"), every drone's display model ("Drone/Drone{id}_Show") and every chapter
-box as it drops in battle ("Drop/Box{id}"). The renders are committed with a manifest, assets-src/renders/renders.json,
+"TankSkin/Tank{id}_{level}"), every drone's display model ("Drone/Drone{id}_Show"), every chapter
+box as it drops in battle ("Drop/Box{id}") and the merge board's crates ("Crate/Crate{n}", written
+by tools/art/crates.py just before). The renders are committed with a manifest, assets-src/renders/renders.json,
 holding a hash of everything they were made from (the models, the skins, their tables, the tool's
 source) and
 of each PNG: `tools/art/build.py --check` compares both, so it needs neither a GPU nor the tool.
@@ -21,6 +22,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import crates  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL_SOURCE = os.path.join(os.path.dirname(HERE), "icons", "main.cpp")
@@ -40,7 +44,8 @@ def input_files(root):
     res = os.path.join(root, "assets", "resources")
     files = [TOOL_SOURCE]
     for folder, prefix, suffix in (("HeroTank", "", "_Show.json"), ("TankSkin", "", ".png"),
-                                   ("Drone", "", "_Show.json"), ("Drop", "Box", ".json")):
+                                   ("Drone", "", "_Show.json"), ("Drop", "Box", ".json"),
+                                   ("Crate", "Crate", ".json")):
         d = os.path.join(res, folder)
         names = sorted(n for n in os.listdir(d) if n.startswith(prefix) and n.endswith(suffix)) \
             if os.path.isdir(d) else []
@@ -89,6 +94,7 @@ def render(root, build_dir):
     if not os.path.exists(exe):
         raise SystemExit(f"{exe} not found: cmake --build {build_dir} --target treadline_icons")
     out = renders_dir(root)
+    crates.write_all(root)
     with tempfile.TemporaryDirectory() as tmp:
         images = os.path.join(tmp, "icons")
         env = dict(os.environ, TREADLINE_ICONS_OUT=images, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")

@@ -4,7 +4,8 @@
 //   Tank{id}_{level}.png  every tank at every merge level ("HeroTank/Tank{id}_{stage}_Show" painted
 //                         by TankSkin);
 //   Drone{id}.png         every drone's display model ("Drone/Drone{id}_Show", its tint and size);
-//   Box{id}.png           every chapter box as it drops in battle ("Drop/Box{id}", its colours).
+//   Box{id}.png           every chapter box as it drops in battle ("Drop/Box{id}", its colours);
+//   Crate{n}.png          the merge board's three crates ("Crate/Crate{n}", tools/art/crates.py).
 // tools/art/render_icons.py runs it and records what the renders were made from; tools/art/build.py
 // then lays the cues over each render (a tank's level, a box's studs) and packs the atlases.
 //
@@ -62,6 +63,10 @@ constexpr float kDroneViewHalfHeight = 0.68f;
 // is set here: the front with the lock (+z) and a side both show.
 constexpr float kBoxYaw = 208;
 constexpr float kBoxViewHalfHeight = 0.46f;
+// The merge board's crates ("Crate/Crate1" to "Crate/Crate3"), framed to fill a board sprite.
+constexpr int kCrates = 3;
+constexpr float kCrateYaw = 200;
+constexpr float kCrateViewHalfHeight = 0.5f;
 
 struct Frame
 {
@@ -229,6 +234,17 @@ int RenderAll(App& app)
                 shadow->SetActive(false);
         }
         if (!shoot(box, kPitch, kBoxYaw, kBoxViewHalfHeight, Vector3(0, 0.3f, 0), "Box" + std::to_string(row.id)))
+            return 1;
+    }
+
+    // The merge board's crates (normal, special, red reward box), seen as the tanks are, a little
+    // from the left, so the front with the lock and a side both show.
+    for (int id = 1; id <= kCrates; ++id)
+    {
+        GameObject* crate = load("Crate/Crate" + std::to_string(id));
+        if (!crate)
+            return 1;
+        if (!shoot(crate, kPitch, kCrateYaw, kCrateViewHalfHeight, Vector3(0, 0.3f, 0), "Crate" + std::to_string(id)))
             return 1;
     }
     std::printf("treadline_icons: %d icons written to %s\n", written, outDir);
