@@ -92,6 +92,7 @@ const Spec kSpecs[] = {
     {"key", Kind::Key, -1, false, "key NAME"},
     {"type", Kind::Type, -1, false, "type TEXT"},
     {"clock", Kind::Clock, 1, false, "clock +SECONDS"},
+    {"clock-freeze", Kind::ClockFreeze, 0, false, "clock-freeze"},
     {"screenshot", Kind::Screenshot, -1, false, "screenshot PATH"},
     {"expect-scene", Kind::ExpectScene, -1, false, "expect-scene NAME"},
     {"expect-exists", Kind::ExpectExists, -1, false, "expect-exists /Path"},
@@ -381,6 +382,10 @@ private:
             return true;
         case Kind::Clock:
             Clock::Advance(static_cast<int64_t>(std::llround(n[0])));
+            return true;
+        case Kind::ClockFreeze:
+            // A slow run otherwise lets wall-clock timers fire between any two lines.
+            Clock::Set(Clock::NowSeconds());
             return true;
         case Kind::Screenshot:
         {

@@ -56,6 +56,7 @@ struct ScriptCommand
         Key,
         Type,
         Clock,
+        ClockFreeze,
         Screenshot,
         ExpectScene,
         ExpectExists,

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <fstream>
 
 #include "engine/core/Debug.h"
@@ -317,6 +319,18 @@ TEST_F(ScriptRun, KeysClockAndWaits)
     EXPECT_EQ(Clock::NowSeconds(), 1'000'000 + 3600);
     EXPECT_EQ(Time::frameCount() - frame, 2 + 30 + 3);
     Clock::UseReal();
+}
+
+TEST_F(ScriptRun, AFrozenClockMovesOnlyByTheScript)
+{
+    Clock::UseReal();
+    EXPECT_EQ(RunText("clock-freeze\nclock +60\n"), ScriptRunner::kOk);
+    ASSERT_TRUE(Clock::IsFrozen());
+    int64_t at = Clock::NowMilliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Clock::NowMilliseconds(), at);
+    Clock::UseReal();
+    EXPECT_NEAR(static_cast<double>(at - Clock::NowMilliseconds()), 60'000.0, 2'000.0);
 }
 
 // The binary, run the way the issue asks: treadline --headless --script tests/scripts/ui_demo.txt.
