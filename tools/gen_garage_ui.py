@@ -8,7 +8,8 @@
 
 Run from the repository root: python3 tools/gen_garage_ui.py. Layout is in the 750 x 1334 reference
 screen, origin at the centre. Every label names its localisation key; the sprites come from the
-atlases (a template keeps plain tinted rectangles where an atlas has no picture yet).
+atlases ("UI/Atlas/Garage" holds the garages' own icons; a template keeps plain tinted rectangles where
+an atlas has no picture yet).
 """
 import json
 import os
@@ -27,6 +28,7 @@ GREEN = [0.3, 0.95, 0.4, 1]
 
 MERGE_ATLAS = "UI/Atlas/Merge"
 COMMON_ATLAS = "UI/Atlas/Common"
+GARAGE_ATLAS = "UI/Atlas/Garage"
 SKILL_ATLAS = "UI/Game/SkillIcons"
 # Popups draw as canvases of their own above the home screen; the part upgrade opens above the garage.
 FULL_POP_ORDER = 20
@@ -107,6 +109,15 @@ def _atlas_sprites(atlas):
 
 
 COMMON = _atlas_sprites(COMMON_ATLAS)
+GARAGE = _atlas_sprites(GARAGE_ATLAS)
+
+
+def icon(node, atlas, sprite, color, raycast=False):
+    """An icon of an atlas (white, so it keeps its own colours) when the atlas has it, else the flat
+    colour of a template written before its art."""
+    if sprite in (COMMON if atlas == COMMON_ATLAS else GARAGE):
+        return node.comp("Image", sprite=atlas + "#" + sprite, color=WHITE, raycastTarget=raycast)
+    return image(node, color, raycast)
 
 
 def skin(node, sprite, color, raycast=False, sliced=True):
@@ -199,6 +210,7 @@ def write(path, node):
 
 
 STAT_KEYS = ["comm_defend", "comm_fire_crit2", "comm_bullet_speed", "comm_fire_far", "comm_ydmz", "comm_ydsd"]
+STAT_ICONS = ["stat_defend", "stat_crit", "stat_attack_speed", "stat_range", "stat_accuracy", "stat_move_speed"]
 
 
 # ---------------------------------------------------------------- tank garage
@@ -218,17 +230,19 @@ def part_level_pop():
     parts = Node("TankParts", (0, 175), (720, 140))
     part_colors = [[0.85, 0.45, 0.3, 1], [0.35, 0.7, 0.9, 1], [0.6, 0.6, 0.65, 1], [0.4, 0.75, 0.45, 1],
                    [0.9, 0.75, 0.3, 1]]
+    part_icons = ["part_shell", "part_sight", "part_turret", "part_armour", "part_engine"]
     for i, name in enumerate(["炮弹", "瞄准镜", "炮台", "装甲", "引擎"]):
         slot = Node(name, (-280 + 140 * i, 0), (130, 140)).comp("CanvasGroup")
-        slot.add(effect(image(Node("Icon", (0, 14), (92, 92)), part_colors[i], True)))
-        slot.add(image(Node("Flag", (40, 52), (24, 24), active=False), [0.95, 0.25, 0.2, 1]))
+        slot.add(effect(icon(Node("Icon", (0, 14), (96, 96)), GARAGE_ATLAS, part_icons[i], part_colors[i], True)))
+        slot.add(icon(Node("Flag", (40, 54), (36, 36), active=False), GARAGE_ATLAS, "upgrade_badge",
+                      [0.95, 0.25, 0.2, 1]))
         slot.add(text("Label", (0, -52), (136, 30), 20))
         parts.add(slot)
 
     by_diamond = image(Node("UnlockByDiamond", (0, 175), (420, 120), active=False), PANEL)
     buy = effect(image(Node("BtnBuy", (0, 0), (300, 90)), [0.25, 0.6, 0.9, 1], True))
     buy.add(text("Label", (-60, 0), (150, 60), 30, "comm_unlock"))
-    buy.add(image(Node("Image", (30, 0), (40, 40)), [0.4, 0.85, 1, 1]))
+    buy.add(icon(Node("Image", (30, 0), (48, 48)), COMMON_ATLAS, "diamond", [0.4, 0.85, 1, 1]))
     by_diamond.add(buy, text("TextVal", (95, 0), (110, 50), 30, align=3))
     by_video = image(Node("UnlockByVideo", (0, 175), (480, 100), active=False), PANEL)
     by_video.add(text("Text", (0, 0), (460, 80), 28))
@@ -245,12 +259,12 @@ def part_level_pop():
     for i, key in enumerate(STAT_KEYS):
         col, row = i % 3, i // 3
         x, y = -230 + 230 * col, 10 - 44 * row
-        icon = effect(image(Node("Stat_%d" % i, (x - 80, y), (36, 36)), [0.55, 0.65, 0.8, 1], True))
-        icon.add(Node("Anchor", (0, 10), (10, 10)))
-        icon.add(text("Key", (0, 0), (36, 36), 18, content="?"))
+        stat = effect(icon(Node("Stat_%d" % i, (x - 80, y), (40, 40)), GARAGE_ATLAS, STAT_ICONS[i],
+                           [0.55, 0.65, 0.8, 1], True))
+        stat.add(Node("Anchor", (0, 10), (10, 10)))
         value = text("Value_%d" % i, (x + 20, y), (150, 36), 22, align=3)
-        info.add(icon, value)
-        icons.append(icon)
+        info.add(stat, value)
+        icons.append(stat)
         stat_texts.append(value)
     skills_title = text("SkillsTitle", (-230, -84), (220, 28), 20, "garage_special_skill", align=3)
     skills = Node("Skills", (-335, -142), (670, 90), pivot=(0, 0.5))
@@ -260,8 +274,12 @@ def part_level_pop():
     info.add(tip)
 
     templates = Node("Templates", (0, 0), (0, 0))
-    skill_item = image(Node("SkillItem", (0, 0), (340, 80), amin=(0, 0.5), pivot=(0, 0.5), active=False), WHITE)
-    skill_item.add(image(Node("Icon", (38, 0), (60, 60), amin=(0, 0.5)), DARK))
+    skill_item = skin(Node("SkillItem", (0, 0), (340, 80), amin=(0, 0.5), pivot=(0, 0.5), active=False), "card",
+                      WHITE)
+    # The skill icon takes its native size (112): scaled to sit inside the row.
+    skill_icon = image(Node("Icon", (38, 0), (60, 60), amin=(0, 0.5)), WHITE)
+    skill_icon.transform = {"scale": [0.6, 0.6, 1]}
+    skill_item.add(skill_icon)
     skill_item.add(text("TextLevel", (-132, -30), (70, 22), 15))
     skill_item.add(text("TextName", (40, 20), (250, 30), 22, align=3))
     skill_item.add(text("TextDesc", (40, -14), (250, 44), 15, align=3))
@@ -300,7 +318,7 @@ def equip_levelup_pop():
     title = text("Title", (0, 450), (420, 60), 36)
     close = button("BtnClose", (268, 458), (64, 64), [0.8, 0.3, 0.3, 1])
     close.add(text("Label", (0, 0), (64, 64), 36, content="×"))
-    equip = image(Node("EquipImg", (-215, 345), (110, 110)), [0.85, 0.45, 0.3, 1])
+    equip = icon(Node("EquipImg", (-215, 345), (110, 110)), GARAGE_ATLAS, "part_shell", [0.85, 0.45, 0.3, 1])
     level = bar("LevelPro", (70, 345), 300, 30, "comm_level", 110)
     rows = {}
     for name, key in [("LifePro", "comm_life"), ("AttackValPro", "comm_attack"), ("DefendPro", "comm_defend"),
@@ -323,13 +341,13 @@ def equip_levelup_pop():
         p.add(pro)
         frags.add(p)
         panels.append(p)
-    upgrade = effect(image(Node("BtnLevelup", (0, -380), (300, 110)), [0.25, 0.7, 0.35, 1], True))
-    upgrade.add(image(Node("Image", (-50, -18), (36, 36)), [0.4, 0.85, 1, 1]))
+    upgrade = effect(skin(Node("BtnLevelup", (0, -380), (300, 110)), "btn_green", [0.25, 0.7, 0.35, 1], True))
+    upgrade.add(icon(Node("Image", (-50, -18), (40, 40)), COMMON_ATLAS, "goldS", [0.4, 0.85, 1, 1]))
     upgrade.add(text("Label", (0, 24), (280, 44), 30, "comm_upgrade"))
     price = text("TextVal", (33, -18), (120, 40), 28, align=3)
     coin = text("TextCoin", (33, -44), (120, 30), 22, align=3)
     coin.active = False
-    coin.add(image(Node("Image", (-85, 0), (26, 26)), [1, 0.85, 0.2, 1]))
+    coin.add(icon(Node("Image", (-85, 0), (26, 26)), COMMON_ATLAS, "goldS", [1, 0.85, 0.2, 1]))
     upgrade.add(price, coin)
     container.add(title, close, equip, level, *rows.values(), frags, upgrade)
     block = image(stretch("Block", active=False), [0, 0, 0, 0], True)
@@ -365,26 +383,30 @@ def drone_store_pop():
         b.add(text("TxtChangeVal", (240, 0), (110, 28), 22, color=GREEN, align=3))
         bars[name] = b
     skill = Node("SkillBar", (0, -125), (680, 100))
-    skill.add(image(Node("Icon", (-290, 0), (76, 76)), [0.55, 0.65, 0.8, 1]))
+    # The skill icon takes its native size (112): scaled to the bar.
+    skill_icon = icon(Node("Icon", (-290, 0), (76, 76)), GARAGE_ATLAS, "DroneSkill0", [0.55, 0.65, 0.8, 1])
+    skill_icon.transform = {"scale": [0.72, 0.72, 1]}
+    skill.add(skill_icon)
     skill.add(text("TextInfo", (45, 0), (580, 90), 20, align=3))
     info.add(desc, *bars.values(), skill)
 
-    use = effect(image(Node("BtnUse", (-150, -215), (260, 90)), [0.95, 0.75, 0.2, 1], True))
+    # The code swaps the use button between "buttonY" and "buttonB" (in use): both nine-sliced.
+    use = effect(skin(Node("BtnUse", (-150, -215), (260, 90)), "buttonY", [0.95, 0.75, 0.2, 1], True))
     use.add(text("Text", (0, 0), (250, 80), 32))
-    upgrade = effect(image(Node("BtnUpgrade", (150, -215), (260, 90)), [0.25, 0.7, 0.35, 1], True))
+    upgrade = effect(skin(Node("BtnUpgrade", (150, -215), (260, 90)), "btn_green", [0.25, 0.7, 0.35, 1], True))
     upgrade.add(text("Text", (0, 22), (250, 40), 28))
     # One price (icon, then amount) centred under the label; a second price (diamonds of a row that
     # asks both) to its right.
     upgrade.add(text("TextVal", (10, -20), (90, 34), 24, align=3))
-    upgrade.add(image(Node("Image", (-60, -20), (30, 30)), [1, 0.85, 0.2, 1]))
+    upgrade.add(icon(Node("Image", (-60, -20), (40, 40)), COMMON_ATLAS, "goldS", [1, 0.85, 0.2, 1]))
     upgrade.add(text("TextVal2", (95, -20), (60, 34), 22, align=3, content=""))
-    upgrade.add(image(Node("Image2", (70, -20), (26, 26)), [0.4, 0.85, 1, 1]))
+    upgrade.add(icon(Node("Image2", (70, -20), (26, 26)), COMMON_ATLAS, "diamond", [0.4, 0.85, 1, 1]))
     upgrade.children[-2].active = False
     upgrade.children[-1].active = False
     by_diamond = image(Node("UnlockByDiamond", (0, -215), (400, 100), active=False), PANEL)
     buy = effect(image(Node("BtnBuy", (0, 0), (320, 90)), [0.25, 0.6, 0.9, 1], True))
     buy.add(text("Label", (-70, 0), (150, 60), 30, "comm_unlock"))
-    buy.add(image(Node("Image", (25, 0), (40, 40)), [1, 0.85, 0.2, 1]))
+    buy.add(icon(Node("Image", (25, 0), (40, 40)), COMMON_ATLAS, "goldS", [1, 0.85, 0.2, 1]))
     by_diamond.add(buy, text("TextVal", (100, 0), (120, 50), 30, align=3))
     by_login = image(Node("UnlockByLogin", (0, -215), (480, 90), active=False), PANEL)
     by_login.add(text("Text", (0, 0), (460, 80), 28))
@@ -404,7 +426,7 @@ def drone_store_pop():
     block = image(stretch("Block", active=False), [0.05, 0.06, 0.08, 1], True).comp("CanvasGroup")
     root.add(mask, container, block)
     root.comp("Canvas", overrideSorting=True, sortingOrder=FULL_POP_ORDER).comp("GraphicRaycaster")
-    root.comp("DroneStorePopCtr", droneIconAtlas=MERGE_ATLAS, commAtlas=COMMON_ATLAS, skillIcons=SKILL_ATLAS,
+    root.comp("DroneStorePopCtr", droneIconAtlas=MERGE_ATLAS, commAtlas=COMMON_ATLAS, skillIcons=GARAGE_ATLAS,
               container=container, btnBack=back, block=block, btnUse=use, unlockByLogin=by_login,
               unlockByDiamond=by_diamond, txtSelectName=title, txtInfo=desc, infoPanel=info,
               attackPro=bars["AttackPro"], attackSpeedPro=bars["AttackSpeedPro"], farPro=bars["FarPro"],

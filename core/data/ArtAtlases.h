@@ -14,4 +14,7 @@ inline constexpr const char* Merge = "UI/Atlas/Merge";
 inline constexpr const char* Common = "UI/Atlas/Common";
 // Skill icons named by skill id, "1" to "40".
 inline constexpr const char* SkillIcons = "UI/Game/SkillIcons";
+// The garages' own icons: the five tank parts "part_shell" ... "part_engine", the stat icons
+// "stat_" + stat, the part slot's "upgrade_badge", and the drone skills "DroneSkill" + skill kind.
+inline constexpr const char* Garage = "UI/Atlas/Garage";
 } // namespace ArtAtlases

@@ -67,14 +67,16 @@ void SetActive(Transform* t, bool on)
 
 bool Shown(Transform* t) { return t && t->gameObject()->activeSelf(); }
 
-void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std::string& name)
+// Icons take their sprite's native size; a button (nativeSize false) keeps the size it is laid out at.
+void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std::string& name, bool nativeSize = true)
 {
     if (!img || !atlas)
         return;
     if (auto sprite = atlas->GetSprite(name))
     {
         img->SetSprite(sprite);
-        img->SetNativeSize();
+        if (nativeSize)
+            img->SetNativeSize();
     }
 }
 
@@ -463,7 +465,7 @@ void DroneStorePopCtr::UpdateUseBtn()
     LocalizationModel& loc = LocalizationModel::GetInstance();
     if (Text* t = FirstText(use))
         t->SetText(loc.GetValue(inUse ? "droneview_cancel_use" : "comm_use"));
-    SetSprite(ImageOf(use), commAtlas, inUse ? "buttonB" : "buttonY");
+    SetSprite(ImageOf(use), commAtlas, inUse ? "buttonB" : "buttonY", false);
 }
 
 void DroneStorePopCtr::UpdateDroneProperty()

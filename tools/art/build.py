@@ -50,6 +50,7 @@ ATLASES = [
     ("Battle", "UI/Atlas/Battle", 1024),
     ("BonusPops", "UI/Atlas/BonusPops", 2048),
     ("Guide", "UI/Atlas/Guide", 512),
+    ("Garage", "UI/Atlas/Garage", 512),
 ]
 
 PAD = 2  # transparent pixels between sprites, so linear filtering never bleeds a neighbour in

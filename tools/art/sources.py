@@ -788,6 +788,8 @@ def generated():
     out["Common/icon_vibrate.svg"] = setting_icon("vibrate")
     out["Common/fuel.svg"] = fuel_icon()
     out["Common/white.svg"] = white()
+    import garage  # the garages' sprites; imported here, as it draws with this module's helpers
+    out.update(garage.generated())
     return out
 
 

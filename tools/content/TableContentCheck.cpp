@@ -1163,6 +1163,12 @@ std::vector<SpriteUse> SpritesInUse(const GameTables& tables)
     for (size_t i = 0; i < tables.skills.size(); ++i)
         use(ArtAtlases::SkillIcons, std::to_string(tables.skills[i].id),
             row("tank_skill", i, "id " + std::to_string(tables.skills[i].id)));
+    // The garages' price icons and use button; the drone skill icon of every skill kind.
+    for (const char* name : {"goldS", "diamond", "ads", "buttonY", "buttonB"})
+        use(ArtAtlases::Common, name, "garage");
+    for (DroneSkillType kind : {DroneSkillType::None, DroneSkillType::AddLife, DroneSkillType::SettlementIncrease,
+                                DroneSkillType::ProtectedInterval})
+        use(ArtAtlases::Garage, "DroneSkill" + std::to_string(static_cast<int>(kind)), "drone garage");
     return uses;
 }
 

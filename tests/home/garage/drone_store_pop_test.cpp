@@ -37,6 +37,11 @@ protected:
 
     static RectTransform* Card(DroneStorePopCtr* pop, int droneId) { return pop->droneCards()[droneId - 1].get(); }
     static std::string UseLabel(DroneStorePopCtr* pop) { return TextOf(pop->btnUse); }
+    static std::string UseSprite(DroneStorePopCtr* pop)
+    {
+        const auto& sprite = pop->btnUse->gameObject()->GetComponent<Image>()->sprite();
+        return sprite ? sprite->name : "";
+    }
     static std::string UpgradeLabel(DroneStorePopCtr* pop) { return TextOf(pop->btnUpgrade->transform()->Find("Text")); }
     static std::string Gain(const Ref<MyProgressBar>& bar) { return TextOf(bar->transform()->Find("TxtChangeVal")); }
     Transform* HomeDrone() const { return home->homeDrone->target.get(); }
@@ -49,6 +54,9 @@ TEST_F(DroneStorePopTest, UsingTheDroneInUseRecallsIt)
     EXPECT_NE(Event("view_show_drone"), nullptr);
     EXPECT_EQ(pop->currDroneId(), 1) << "no drone in use: the garage shows drone 1";
     EXPECT_EQ(UseLabel(pop), "Use");
+    Image* useImage = pop->btnUse->gameObject()->GetComponent<Image>();
+    const Vector2 useSize = pop->btnUse->sizeDelta();
+    EXPECT_EQ(UseSprite(pop), "buttonY");
     ASSERT_NE(pop->displayModel(), nullptr);
     EXPECT_EQ(pop->displayModel()->gameObject()->name, "Drone1_Show(Clone)");
     EXPECT_FALSE(home->homeTank->gameObject()->activeSelf()) << "the home models hide behind the garage";
@@ -59,6 +67,9 @@ TEST_F(DroneStorePopTest, UsingTheDroneInUseRecallsIt)
     EXPECT_EQ(HomeDrone()->gameObject()->name, "Drone1_Show(Clone)");
     EXPECT_EQ(Tip(), "Hummingbird joins the fight");
     EXPECT_EQ(UseLabel(pop), "Recall");
+    EXPECT_EQ(UseSprite(pop), "buttonB");
+    EXPECT_EQ(pop->btnUse->sizeDelta(), useSize) << "a button keeps its laid-out size, not its sprite's";
+    EXPECT_EQ(useImage->type(), Image::Type::Sliced);
     const host::AnalyticsEvent* use = Event("use_drone");
     ASSERT_NE(use, nullptr);
     EXPECT_EQ(use->params->at("drone_id"), "1");

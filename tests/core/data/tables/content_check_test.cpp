@@ -315,6 +315,17 @@ TEST(ContentCheckSprites, MissingSpritesAndAtlasesAreNamed)
           "turntable[10] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
           "turntable[11] (iconName): sprite \"turn_diamond3\" is missing from atlas \"UI/Atlas/Common\"",
           "tank_skill[39] (id 40): sprite \"40\" is missing from atlas \"UI/Game/SkillIcons\""}},
+        {"the garages' price icon and drone skill icons",
+         [&](const std::string& a) {
+             auto names = ShippedAtlasSprites(a);
+             if (a == "UI/Atlas/Common")
+                 names->erase("goldS");
+             if (a == "UI/Atlas/Garage")
+                 names->erase("DroneSkill3");
+             return names;
+         },
+         {"garage: sprite \"goldS\" is missing from atlas \"UI/Atlas/Common\"",
+          "drone garage: sprite \"DroneSkill3\" is missing from atlas \"UI/Atlas/Garage\""}},
         {"atlas gone: one line, not one per sprite",
          [&](const std::string& a) { return a == "UI/Atlas/Merge" ? std::nullopt : ShippedAtlasSprites(a); },
          {"atlas \"UI/Atlas/Merge\" is missing"}},
