@@ -11,6 +11,7 @@
 #include <map>
 
 #include "battle_fixture.h"
+#include "nearest_enemy.h"
 #include "battle/map/SupplyStation.h"
 #include "engine/audio/Audio.h"
 #include "tools/content/BattleContentCheck.h"
@@ -67,24 +68,6 @@ protected:
             return;
         }
         Input::SimulateTouch(finger_, TouchPhase::Moved, Vector2(kStickX + dir.x * kStickReach, kStickY + dir.y * kStickReach));
-    }
-
-    static BaseActor* NearestEnemy(TankGameManager* m, const Vector3& from)
-    {
-        BaseActor* best = nullptr;
-        float bestD = 1e9f;
-        for (auto& e : m->Enemy())
-        {
-            BaseActor* a = e.get();
-            if (!a || a->IsDead || !a->beAttacked || a->actorType != ActorType::Emeny ||
-                !a->gameObject()->activeInHierarchy())
-                continue;
-            Vector3 d = a->transform()->position() - from;
-            float dist = std::sqrt(d.x * d.x + d.z * d.z);
-            if (dist < bestD)
-                bestD = dist, best = a;
-        }
-        return best;
     }
 
     // Plays until the current level number passes last (or the run ends); false with a reason when

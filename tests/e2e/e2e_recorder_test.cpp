@@ -24,6 +24,7 @@
 #include "core/data/GameData.h"
 #include "core/data/models/TankLevelModel.h"
 #include "e2e_run.h"
+#include "tests/battle/nearest_enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tags.h"
@@ -32,6 +33,7 @@
 namespace
 {
 using namespace engine;
+using battletest::NearestEnemy;
 
 std::string Env(const char* name, const char* fallback)
 {
@@ -69,24 +71,6 @@ public:
         out_ << text;
         out_.flush();
         return ScriptRunner::Run(s, app_) == ScriptRunner::kOk;
-    }
-
-    static BaseActor* NearestEnemy(TankGameManager* m, const Vector3& from)
-    {
-        BaseActor* best = nullptr;
-        float bestD = 1e9f;
-        for (auto& e : m->Enemy())
-        {
-            BaseActor* a = e.get();
-            if (!a || a->IsDead || !a->beAttacked || a->actorType != ActorType::Emeny ||
-                !a->gameObject()->activeInHierarchy())
-                continue;
-            Vector3 d = a->transform()->position() - from;
-            float dist = std::sqrt(d.x * d.x + d.z * d.z);
-            if (dist < bestD)
-                bestD = dist, best = a;
-        }
-        return best;
     }
 
     // Drives until the run's end popup or home; false with a reason otherwise.
