@@ -237,14 +237,18 @@ void RefreshSize()
 void SimulateAll()
 {
     auto& world = RenderWorld::Get();
-    std::vector<Ref<ParticleSystem>> systems(world.particleSystems.begin(), world.particleSystems.end());
+    // Handles, as a system that finishes may destroy others; the lists keep their room between
+    // frames (a fight has a few thousand systems).
+    static std::vector<Ref<ParticleSystem>> systems;
+    static std::vector<Ref<TrailRenderer>> trails;
+    systems.assign(world.particleSystems.begin(), world.particleSystems.end());
     for (auto& ref : systems)
         if (ParticleSystem* ps = ref.get())
         {
             float dt = ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
             ps->Advance(dt * ps->main.simulationSpeed);
         }
-    std::vector<Ref<TrailRenderer>> trails(world.trails.begin(), world.trails.end());
+    trails.assign(world.trails.begin(), world.trails.end());
     for (auto& ref : trails)
         if (TrailRenderer* t = ref.get())
             t->Sample();

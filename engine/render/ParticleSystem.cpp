@@ -342,7 +342,11 @@ void ParticleSystem::Advance(float dt)
             continue;
         p.velocity += g * dt;
         p.position += p.velocity * dt;
-        particles_[live++] = p;
+        // Only a particle behind an ended one moves down (thousands a frame in a fight otherwise
+        // copy onto themselves).
+        if (live != i)
+            particles_[live] = p;
+        ++live;
     }
     particles_.resize(live);
 
