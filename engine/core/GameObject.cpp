@@ -483,7 +483,7 @@ void World::DestroyNow(Object* obj)
             std::unique_ptr<GameObject> hold = std::move(*it);
             owner->erase(it);
             if (Transform* p = target->transform()->parent())
-                p->OnTransformChanged();
+                p->OnChildrenChanged(nullptr);
             hold.reset();
         }
         return;
@@ -575,7 +575,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> owned, Transform* parent)
         parent->children_.push_back(std::move(owned));
         go->transform()->parent_ = parent;
         parent->MarkTreeChanged();
-        parent->OnTransformChanged();
+        parent->OnChildrenChanged(go->transform());
     }
     else
     {

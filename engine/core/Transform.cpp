@@ -215,9 +215,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
     if (oldParent)
-        oldParent->OnTransformChanged();
+        oldParent->OnChildrenChanged(nullptr);
     if (parent_)
-        parent_->OnTransformChanged();
+        parent_->OnChildrenChanged(this);
     MarkChanged();
     World::RefreshActivation(go);
 }
@@ -287,7 +287,7 @@ void Transform::SetSiblingIndex(int index)
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(hold));
     if (parent_)
-        parent_->OnTransformChanged();
+        parent_->OnChildrenChanged(this);
     MarkChanged();
 }
 

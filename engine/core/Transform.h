@@ -100,10 +100,20 @@ public:
 
     // Copies local values (and a derived transform's own data) from another transform.
     virtual void CopyStateFrom(const Transform& other);
-    // Called when the hierarchy or local values change (RectTransform relayouts).
+    // Called when this transform's own local values change or it was reparented (RectTransform
+    // relayouts).
     virtual void OnTransformChanged() {}
+    // Called on a parent when child was added to it, reparented here or moved in its sibling order,
+    // or with null when a child left it: only that child may need laying out, never its siblings.
+    virtual void OnChildrenChanged(Transform* /*child*/) {}
+    // A RectTransform (a flag set at construction, so the layout finds rectangle parents without a
+    // cast per level).
+    bool isRectTransform() const { return isRect_; }
 
     const std::vector<std::unique_ptr<GameObject>>& childObjects() const { return children_; }
+
+protected:
+    bool isRect_ = false;
 
 private:
     friend class GameObject;

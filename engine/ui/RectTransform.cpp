@@ -29,20 +29,39 @@ bool RegisterRectTransform()
     return true;
 }
 const bool kRegistered = RegisterRectTransform();
+
+const RectTransform* AsRect(const Transform* t)
+{
+    return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+}
+
+RectTransform* AsRect(Transform* t)
+{
+    return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+}
 } // namespace
+
+RectTransform::RectTransform()
+{
+    isRect_ = true;
+}
 
 Rect RectTransform::parentRect() const
 {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent()))
+    if (const RectTransform* p = AsRect(parent()))
         return p->rect();
     return Rect();
 }
 
-Rect RectTransform::rect() const
+Rect RectTransform::RectIn(const Rect& pr) const
 {
-    Rect pr = parentRect();
     Vector2 size = Vector2::Scale(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Rect RectTransform::rect() const
+{
+    return RectIn(parentRect());
 }
 
 void RectTransform::Apply()
@@ -61,25 +80,24 @@ void RectTransform::Apply()
         Transform::SetLocalPosition(want);
         applying_ = false;
     }
-    ApplyChildren(false);
+    ApplyChildren(RectIn(pr));
 }
 
-void RectTransform::ApplyChildren(bool force)
+void RectTransform::ApplyChildren(const Rect& r)
 {
-    Rect r = rect();
-    if (!force && Same(r.size(), lastSize_) && Same(pivot_, lastPivot_))
+    // A child's place depends on this rectangle's size and pivot alone: children were laid out
+    // against the last ones when they came, so only a change of these moves them.
+    if (Same(r.size(), lastSize_) && Same(pivot_, lastPivot_))
         return;
     lastSize_ = r.size();
     lastPivot_ = pivot_;
     for (auto& child : childObjects())
-        if (auto* rt = dynamic_cast<RectTransform*>(child->transform()))
+        if (RectTransform* rt = AsRect(child->transform()))
             rt->Apply();
 }
 
-void RectTransform::OnTransformChanged()
+void RectTransform::Follow()
 {
-    if (applying_)
-        return;
     Vector3 local = localPosition();
     if (!Same(local, lastLocal_))
     {
@@ -89,13 +107,31 @@ void RectTransform::OnTransformChanged()
                       Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));
         anchoredPosition_ = Vector2(local.x - ref.x, local.y - ref.y);
         lastLocal_ = local;
+        // A move keeps the rectangle, unless it came with a new parent that stretches it.
+        ApplyChildren(RectIn(pr));
     }
     else
     {
         Apply();
     }
-    // The hierarchy below may have changed (a child added, moved or reparented here).
-    ApplyChildren(true);
+}
+
+void RectTransform::OnTransformChanged()
+{
+    if (applying_)
+        return;
+    Follow();
+}
+
+void RectTransform::OnChildrenChanged(Transform* child)
+{
+    if (applying_)
+        return;
+    Follow();
+    // Siblings are placed against this rectangle alone, not against each other: only the child
+    // that came or moved is laid out (the layout groups order their children in the frame's pass).
+    if (RectTransform* rt = AsRect(child); rt && rt->parent() == this)
+        rt->Apply();
 }
 
 void RectTransform::ForceUpdateRectTransforms()
@@ -103,7 +139,7 @@ void RectTransform::ForceUpdateRectTransforms()
     Apply();
     lastSize_ = Vector2(-1, -1);
     for (auto& child : childObjects())
-        if (auto* rt = dynamic_cast<RectTransform*>(child->transform()))
+        if (RectTransform* rt = AsRect(child->transform()))
             rt->ForceUpdateRectTransforms();
     Rect r = rect();
     lastSize_ = r.size();
@@ -233,7 +269,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 void RectTransform::CopyStateFrom(const Transform& other)
 {
     Transform::CopyStateFrom(other);
-    if (auto* o = dynamic_cast<const RectTransform*>(&other))
+    if (const RectTransform* o = AsRect(&other))
     {
         anchorMin_ = o->anchorMin_;
         anchorMax_ = o->anchorMax_;

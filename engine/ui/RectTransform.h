@@ -34,6 +34,8 @@ public:
         Bottom = 3,
     };
 
+    RectTransform();
+
     const Vector2& anchorMin() const { return anchorMin_; }
     void SetAnchorMin(const Vector2& v);
     const Vector2& anchorMax() const { return anchorMax_; }
@@ -71,6 +73,7 @@ public:
 
     void CopyStateFrom(const Transform& other) override;
     void OnTransformChanged() override;
+    void OnChildrenChanged(Transform* child) override;
     void OnCloned(const Component& source) override;
 
     template <class A> void Fields(A& a)
@@ -85,8 +88,12 @@ public:
 private:
     // Local position from the anchored values; relayouts children when the rectangle changed.
     void Apply();
-    // Children follow a changed rectangle (always: children may have been added or moved).
-    void ApplyChildren(bool force);
+    // Children follow a changed rectangle r (this object's own).
+    void ApplyChildren(const Rect& r);
+    // The rectangle against a given parent rectangle.
+    Rect RectIn(const Rect& parentRect) const;
+    // A local position set from outside becomes the anchored position; otherwise Apply.
+    void Follow();
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -82,6 +82,24 @@ TEST_F(LayoutGroups, VerticalColumnSizedByAFitter)
     EXPECT_NEAR(last->rect().width, 300, 1e-3f); // controlled and expanded across
 }
 
+TEST_F(LayoutGroups, AChildMovedToTheFrontPushesItsSiblingsDownAtTheNextFrame)
+{
+    auto* col = box->gameObject()->AddComponent<VerticalLayoutGroup>();
+    col->childControlHeight = false;
+    col->childForceExpandHeight = false;
+    std::vector<RectTransform*> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(Rect("R" + std::to_string(i), box, Vector2::zero(), Vector2(10, 30)));
+    Frame();
+    RectTransform* added = Rect("Added", canvas->transform(), Vector2::zero(), Vector2(10, 50));
+    added->SetParent(box, false);
+    added->SetAsFirstSibling();
+    Frame();
+    EXPECT_EQ(TopLeft(added), Vector2(200, 300));
+    EXPECT_EQ(TopLeft(rows[0]), Vector2(200, 250));
+    EXPECT_EQ(TopLeft(rows[2]), Vector2(200, 250 - 2 * 30));
+}
+
 struct GridCase
 {
     const char* name;

@@ -165,6 +165,43 @@ TEST_F(RectTransformBehaviour, OutsideMovesBecomeTheAnchoredPosition)
     ExpectNear(Vector2(child->position()), Vector2(1160, 120));
 }
 
+// A container lays out only the child that came or moved: the moved child's own tree must still
+// follow its new rectangle, and its siblings must stay where they are.
+TEST_F(RectTransformBehaviour, HierarchyChangesLayOutTheMovedTreeAndLeaveItsSiblings)
+{
+    RectTransform* big = Rect("Big", nullptr, Vector2::zero(), Vector2(400, 300));
+    RectTransform* small = Rect("Small", nullptr, Vector2(1000, 0), Vector2(200, 100));
+    RectTransform* fill = Rect("Fill", big, Vector2::zero(), Vector2::zero(), {0, 0}, {1, 1});
+    RectTransform* corner = Rect("Corner", fill, Vector2::zero(), Vector2(10, 10), {1, 1}, {1, 1}, {1, 1});
+    RectTransform* left = Rect("Left", big, Vector2(5, 0), Vector2(10, 10), {0, 0.5f}, {0, 0.5f});
+    ExpectNear(Vector2(corner->position()), Vector2(200, 150));
+
+    // Anchored values kept: the stretched child takes the new parent's size, its corner child too.
+    fill->SetParent(small, false);
+    EXPECT_FLOAT_EQ(fill->rect().width, 200);
+    ExpectNear(Vector2(corner->position()), Vector2(1100, 50));
+    ExpectNear(Vector2(left->position()), Vector2(-195, 0));
+
+    // World position kept: the move becomes the anchored position, the size comes from the anchors.
+    fill->SetParent(big, true);
+    ExpectNear(fill->anchoredPosition(), Vector2(1000, 0));
+    ExpectNear(Vector2(corner->position()), Vector2(1200, 150));
+
+    // Sibling order and a sibling's end move nothing.
+    left->SetAsLastSibling();
+    left->SetAsFirstSibling();
+    DestroyImmediate(fill->gameObject());
+    ExpectNear(Vector2(left->position()), Vector2(-195, 0));
+
+    // A copy made outside any rectangle is laid out, tree and all, where it is put.
+    RectTransform* src = Rect("Src", small, Vector2::zero(), Vector2::zero(), {0, 0}, {1, 1});
+    Rect("Corner", src, Vector2::zero(), Vector2(10, 10), {1, 1}, {1, 1}, {1, 1});
+    GameObject* copy = Instantiate(src->gameObject(), nullptr, false);
+    copy->transform()->SetParent(big, false);
+    EXPECT_FLOAT_EQ(static_cast<RectTransform*>(copy->transform())->rect().width, 400);
+    ExpectNear(Vector2(copy->transform()->Find("Corner")->position()), Vector2(200, 150));
+}
+
 TEST_F(RectTransformBehaviour, OffsetsAndEdgeInsets)
 {
     RectTransform* parent = Rect("Parent", nullptr, Vector2::zero(), Vector2(400, 300));
