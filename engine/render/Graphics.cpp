@@ -102,10 +102,11 @@ void DrawCamera(Camera& cam, GLDevice& dev, DrawList& list, const LightSetup& li
 
     list.Clear();
     const int frame = RenderWorld::Get().renderedFrames;
-    auto renderers = RenderWorld::Get().renderers; // a renderer may disable another while collecting
+    // A copy: a renderer may disable another while collecting.
+    auto renderers = RenderWorld::Get().renderers.items();
     for (Renderer* r : renderers)
     {
-        if (!Visible(r, view))
+        if (!r || !Visible(r, view))
             continue;
         r->CollectDraws(view, list);
         r->MarkVisible(frame);
@@ -241,7 +242,10 @@ void SimulateAll()
     // frames (a fight has a few thousand systems).
     static std::vector<Ref<ParticleSystem>> systems;
     static std::vector<Ref<TrailRenderer>> trails;
-    systems.assign(world.particleSystems.begin(), world.particleSystems.end());
+    systems.clear();
+    for (ParticleSystem* ps : world.particleSystems.items())
+        if (ps)
+            systems.emplace_back(ps);
     for (auto& ref : systems)
         if (ParticleSystem* ps = ref.get())
         {

@@ -110,7 +110,7 @@ const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() const
 void ParticleSystem::OnEnable()
 {
     Renderer::OnEnable();
-    RenderWorld::Add(RenderWorld::Get().particleSystems, this);
+    RenderWorld::Get().particleSystems.Add(this);
     RenderWorld::EnsureSimulationHook();
     // Started at the next step, so settings made right after AddComponent (seed, shape...) apply.
     autoPlayPending_ = main.playOnAwake;
@@ -119,7 +119,7 @@ void ParticleSystem::OnEnable()
 void ParticleSystem::OnDisable()
 {
     Renderer::OnDisable();
-    RenderWorld::Remove(RenderWorld::Get().particleSystems, this);
+    RenderWorld::Get().particleSystems.Remove(this);
     particles_.clear();
     state_ = State::Stopped;
     emitting_ = false;

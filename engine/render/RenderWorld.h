@@ -1,9 +1,59 @@
 #pragma once
 // Engine-internal: what the renderer draws. Components add themselves while enabled and active.
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace engine
 {
+// What is drawn or stepped, in the order each was last enabled. Adding and removing take constant
+// time, as a fight enables and disables thousands of pooled shots and effects a second: a removed
+// entry leaves a hole (null) that readers skip, and the list is packed, its order kept, once the
+// holes are half of it.
+template <class T> class OrderedSet
+{
+public:
+    void Add(T* item)
+    {
+        if (at_.count(item))
+            return;
+        at_.emplace(item, items_.size());
+        items_.push_back(item);
+    }
+    void Remove(T* item)
+    {
+        auto it = at_.find(item);
+        if (it == at_.end())
+            return;
+        items_[it->second] = nullptr;
+        at_.erase(it);
+        if (++holes_ * 2 > items_.size())
+            Pack();
+    }
+    // In order, with null where an entry was removed.
+    const std::vector<T*>& items() const { return items_; }
+    size_t size() const { return at_.size(); }
+    bool Contains(const T* item) const { return at_.count(item) != 0; }
+
+private:
+    void Pack()
+    {
+        size_t n = 0;
+        for (T* p : items_)
+            if (p)
+            {
+                at_[p] = n;
+                items_[n++] = p;
+            }
+        items_.resize(n);
+        holes_ = 0;
+    }
+
+    std::vector<T*> items_;
+    std::unordered_map<const T*, size_t> at_;
+    size_t holes_ = 0;
+};
+
 class Camera;
 class DrawLayer2D;
 class Light;
@@ -14,10 +64,10 @@ class TrailRenderer;
 struct RenderWorld
 {
     std::vector<Camera*> cameras; // in the order they were enabled
-    std::vector<Renderer*> renderers;
+    OrderedSet<Renderer> renderers;
     std::vector<Light*> lights;
     std::vector<DrawLayer2D*> layers2d;
-    std::vector<ParticleSystem*> particleSystems;
+    OrderedSet<ParticleSystem> particleSystems;
     std::vector<TrailRenderer*> trails;
     int renderedFrames = 0;
 

@@ -62,18 +62,18 @@ void SortingLayer::ResetToDefaults()
 Renderer::~Renderer()
 {
     if (registered_)
-        RenderWorld::Remove(RenderWorld::Get().renderers, this);
+        RenderWorld::Get().renderers.Remove(this);
 }
 
 void Renderer::OnEnable()
 {
-    RenderWorld::Add(RenderWorld::Get().renderers, this);
+    RenderWorld::Get().renderers.Add(this);
     registered_ = true;
 }
 
 void Renderer::OnDisable()
 {
-    RenderWorld::Remove(RenderWorld::Get().renderers, this);
+    RenderWorld::Get().renderers.Remove(this);
     registered_ = false;
 }
 
