@@ -2,7 +2,9 @@
 """Generates the configuration tables in assets/resources/ (balance curves live here).
 
 Usage: python3 tools/gen_tables.py assets/resources
-The content check test (tests/core/data/tables) validates what this writes.
+The content check test (tests/core/data/tables) validates what this writes. This is the tables' one
+source: a key or row added by hand to a written table is lost at the next rerun, so the test
+tables_generator_reproduces_the_tables fails when a rerun would change a committed table.
 """
 import json, math, os, sys
 OUT = sys.argv[1]
@@ -475,6 +477,10 @@ L = [
     ("alert_no_fuel_title", "燃油不足", "Out of Fuel"),
     ("alert_no_fuel_info", "燃油不足，观看视频即可加满燃油。", "Out of fuel. Watch a video to fill the tank."),
     ("cell_full_tip", "格子已满，先合成或出售坦克吧！", "The board is full. Merge or sell a tank first!"),
+    ("merge_sell", "出售", "Sell"),
+    ("merge_btn_auto", "自动", "Auto"),
+    ("merge_btn_tank_store", "坦克", "Tanks"),
+    ("merge_locked", "未解锁", "Locked"),
     ("buffpop_blue_title", "空投狂欢", "Crate Rush"),
     ("buffpop_blue_des", "每5秒空投一个宝箱！", "A crate drops every 5 seconds!"),
     ("buffpop_green_title", "金币暴击", "Coin Frenzy"),
@@ -570,6 +576,17 @@ L = [
     ("skillpop_title", "升级了！选择一项技能", "Level up! Choose a skill"),
     ("skillpop_title_guide", "选择一项技能，让坦克更强大", "Choose a skill to power up your tank"),
     ("turnable_title2", "超级转盘", "Super Wheel"),
+    ("supplystation_title", "补给站", "Supply Station"),
+    ("supplystation_des", "用钻石购买技能，每种限购一次", "Buy skills with diamonds, one of each"),
+    ("supplystation_buy", "购买", "Buy"),
+    ("supplystation_empty", "补给已售罄", "Sold out"),
+    ("airdrop_title", "空投补给", "Air Drop"),
+    ("airdrop_heal_name", "生命回满", "Full Heal"),
+    ("airdrop_heal_des", "立即恢复全部生命", "Fills your life bar at once"),
+    ("airdrop_video", "看视频全部领取", "Watch & Take Both"),
+    ("turnable_title", "幸运转盘", "Lucky Wheel"),
+    ("turnable_spin", "免费转动", "Free Spin"),
+    ("turnable_video", "看视频再转一次", "Watch & Spin Again"),
     ("unlocknewpop_drone", "获得新无人机", "New Drone!"),
     ("unlocknewpop_tank", "获得新坦克", "New Tank!"),
     ("guide_1", "点击这里，购买你的第一辆坦克", "Tap here to buy your first tank"),
@@ -638,6 +655,39 @@ L = [
     ("debug_unlock_tanks", "解锁全部坦克", "Unlock tanks"),
     ("debug_unlock_drones", "解锁全部无人机", "Unlock drones"),
     ("debug_delete_all", "删除全部存档", "Delete all"),
+    # The battle's pause, skill choice and how-to-play popups.
+    ("pause_title", "暂停", "Paused"),
+    ("pause_skills_des", "本局已获得的技能", "Skills gained this run"),
+    ("pause_continue", "继续战斗", "Continue"),
+    ("pause_home", "返回基地", "Home"),
+    ("skillpop_refresh", "换一批", "Re-spin"),
+    ("skillpop_getall", "全部获得", "Take all"),
+    ("guide_battle_title", "操作说明", "How to play"),
+    ("guide_battle_drag", "拖动屏幕移动坦克，炮塔会自动开火", "Drag to move, your guns fire by themselves"),
+    ("guide_battle_fire", "躲开敌人的炮火，消灭所有敌人", "Dodge enemy fire and clear out every enemy"),
+    ("guide_battle_go", "开始战斗", "Start"),
+    # The opening story.
+    ("story_1", "警报！敌军坦克正在逼近我们的基地。", "Alert! Enemy tanks are closing in on our base."),
+    ("story_2", "指挥官，最后一辆坦克交给你了。", "Commander, our last tank is yours to lead."),
+    ("story_3", "合成相同的坦克，造出更强的战车！", "Merge equal tanks into stronger ones!"),
+    ("story_4", "出发！夺回每一片战场！", "Roll out and win back every battlefield!"),
+    ("story_skip", "跳过", "Skip"),
+    # The merge board's popups: boxes, new level, cell unlock, time away, buffs and auto-merge.
+    ("openbox_double", "双倍领取", "Double it"),
+    ("openbox_collect", "直接领取", "Just collect"),
+    ("mergenew_title", "解锁新等级", "New level!"),
+    ("comm_ok", "确定", "OK"),
+    ("mergeunlock_title", "解锁格子", "Unlock a Cell"),
+    ("mergeunlock_des", "解锁后可以放置更多坦克。", "Room for one more tank on the board."),
+    ("mergeunlock_free", "免费", "Free"),
+    ("offline_title", "离线收益", "While You Were Away"),
+    ("offline_des", "你的坦克在离线期间赚取了金币：", "Your tanks earned coins while you were away:"),
+    ("offline_video", "三倍领取", "Triple it"),
+    ("offline_collect", "直接领取", "Just collect"),
+    ("buffpop_free", "免费15秒", "Free 15 s"),
+    ("buffpop_video", "60秒", "60 s"),
+    ("automerge_title", "自动合成", "Auto-merge"),
+    ("automerge_video", "+2分钟", "+2 min"),
 ]
 ids = [k for k, _, _ in L]
 assert len(ids) == len(set(ids)), "duplicate localisation key"
