@@ -10,6 +10,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/RewardedVideo.h"
 #include "core/widgets/common/GameTipCtr.h"
+#include "core/widgets/common/PanelPop.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
 #include "platform/host/InternalSDK.h"
@@ -60,8 +61,7 @@ Routine AirDropPopCtr::OpenRoutine(Ref<AirDropPopCtr> self)
     if (!me)
         co_return;
     me->Init();
-    if (RectTransform* c = me->container.get())
-        OfferPopSteps::PopIn(c);
+    PanelPop::Play(me->container.get());
     if (GameObject* b = me->block.get())
         b->SetActive(false);
     // The crate is the level's goal: reaching it passes the level, whatever is taken.

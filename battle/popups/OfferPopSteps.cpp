@@ -5,6 +5,7 @@
 
 #include "core/data/GameData.h"
 #include "core/data/tables/SkillRows.h"
+#include "core/widgets/common/PanelPop.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
@@ -30,17 +31,6 @@ Routine OfferPopSteps::Enter(Ref<GameObject> block, Ref<Image> mask, Ref<RectTra
     }
 }
 
-Sequence OfferPopSteps::PopIn(RectTransform* container)
-{
-    Sequence pop = Sequence::Create();
-    pop.Append(TweenScale(container, 0.0f, 0.1f));
-    pop.Append(TweenScale(container, 1.05f, 0.15f));
-    pop.Append(TweenScale(container, 0.92f, 0.15f));
-    pop.Append(TweenScale(container, 1.0f, 0.15f));
-    pop.SetTarget(container);
-    return pop;
-}
-
 void OfferPopSteps::Reopen(GameObject* pop, bool closing, Image* mask, RectTransform* container,
                            GameObject* block, float maskAlpha)
 {
@@ -53,8 +43,7 @@ void OfferPopSteps::Reopen(GameObject* pop, bool closing, Image* mask, RectTrans
     Ref<GameObject> blocker(block);
     auto popIn = [panel, blocker]
     {
-        if (RectTransform* c = panel.get())
-            PopIn(c);
+        PanelPop::Play(panel.get());
         if (GameObject* b = blocker.get())
             b->SetActive(false);
     };

@@ -1,6 +1,6 @@
 #pragma once
 // OfferPopSteps: what the supply station and air-drop popups share. Both open the same way (banner,
-// a clear mask fading in, the panel popping in with the same bounce), hide (never destroy)
+// a clear mask fading in, the panel popping in with PanelPop's bounce), hide (never destroy)
 // themselves when closed so a second visit shows them as they were, and show a skill on a card
 // tinted with its quality colour. All on the game clock.
 #include <functional>
@@ -29,8 +29,6 @@ public:
     // caller pops the panel in and lets the block go once this is done.
     static engine::Routine Enter(engine::Ref<engine::GameObject> block, engine::Ref<engine::Image> mask,
                                  engine::Ref<engine::RectTransform> container, float maskAlpha);
-    // The panel's bounce from nothing: 0, 1.05, 0.92, 1 (0.1 s, then 0.15 s each).
-    static engine::Sequence PopIn(engine::RectTransform* container);
     // The hidden popup back on screen: its object on, block on, the mask fades to maskAlpha, the panel
     // pops in and the block goes off. Nothing when the popup is already on screen or still closing
     // (its close would hide it again under the player's eyes).

@@ -11,6 +11,7 @@
 #include "core/data/tables/LocalizationModel.h"
 #include "core/services/GameUtil.h"
 #include "core/widgets/common/GameTipCtr.h"
+#include "core/widgets/common/PanelPop.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
 #include "platform/host/InternalSDK.h"
@@ -48,8 +49,7 @@ void SupplyStationPopCtr::ShowDiamonds()
 
 void SupplyStationPopCtr::ScaleIn()
 {
-    if (RectTransform* c = container.get())
-        OfferPopSteps::PopIn(c);
+    PanelPop::Play(container.get());
 }
 
 Routine SupplyStationPopCtr::OpenRoutine(Ref<SupplyStationPopCtr> self)

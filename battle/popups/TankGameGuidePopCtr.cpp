@@ -5,6 +5,7 @@
 #include "battle/manager/TankGameManager.h"
 #include "battle/popups/BattlePopups.h"
 #include "core/startup/LaunchCtr.h"
+#include "core/widgets/common/PanelPop.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -83,16 +84,7 @@ Routine TankGameGuidePopCtr::OpenRoutine(Ref<TankGameGuidePopCtr> self)
     }
     if (!self || self->_closing)
         co_return;
-    if (RectTransform* c = self->container.get())
-    {
-        Sequence pop = Sequence::Create();
-        pop.Append(TweenScale(c, 0.0f, 0.1f));
-        pop.Append(TweenScale(c, 1.05f, 0.15f));
-        pop.Append(TweenScale(c, 0.92f, 0.15f));
-        pop.Append(TweenScale(c, 1.0f, 0.15f));
-        pop.SetTarget(c);
-        pop.Unscaled();
-    }
+    PanelPop::Play(self->container.get(), true);
     self->SetCloseLive(true);
 }
 

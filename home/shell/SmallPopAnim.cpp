@@ -1,5 +1,6 @@
 #include "home/shell/SmallPopAnim.h"
 
+#include "core/widgets/common/PanelPop.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UITweens.h"
 #include "platform/ads/PluginManager.h"
@@ -18,17 +19,7 @@ void SmallPopAnim::Prepare() const
 
 Sequence SmallPopAnim::PlayPanelPop() const
 {
-    RectTransform* c = container.get();
-    if (!c)
-        return {};
-    Sequence pop = Sequence::Create();
-    pop.Append(TweenScale(c, 0.0f, 0.1f));
-    pop.Append(TweenScale(c, 1.05f, 0.15f));
-    pop.Append(TweenScale(c, 0.92f, 0.15f));
-    pop.Append(TweenScale(c, 1.0f, 0.15f));
-    pop.SetTarget(c);
-    pop.Unscaled(unscaled);
-    return pop;
+    return PanelPop::Play(container.get(), unscaled);
 }
 
 Routine SmallPopAnim::Open(SmallPopAnim anim)

@@ -2,6 +2,7 @@
 
 #include "core/services/RewardedVideo.h"
 #include "core/widgets/common/ButtonEffect.h"
+#include "core/widgets/common/PanelPop.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -114,18 +115,8 @@ Routine AlertPopCtr::OpenRoutine(Ref<AlertPopCtr> self)
     }
     if (!self)
         co_return;
-    RectTransform* c = self->container.get();
-    if (c)
-    {
-        Sequence open = Sequence::Create();
-        open.Append(TweenScale(c, 0.0f, 0.1f));
-        open.Append(TweenScale(c, 1.05f, 0.15f));
-        open.Append(TweenScale(c, 0.92f, 0.15f));
-        open.Append(TweenScale(c, 1.0f, 0.15f));
-        open.SetTarget(c);
-        open.Unscaled();
-        co_await WaitTween(open);
-    }
+    if (RectTransform* c = self->container.get())
+        co_await WaitTween(PanelPop::Play(c, true));
     AlertPopCtr* me = self.get();
     if (!me || me->_closing)
         co_return;
