@@ -18,32 +18,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/anim/anim_test_util.h"
 
 using namespace engine;
+using animtest::Curve;
 
 namespace
 {
 constexpr float kDt = 1.0f / 16.0f; // exact in binary: times land on round values
-
-using Keys = std::vector<std::pair<float, std::vector<float>>>;
-
-AnimationCurve Curve(const std::string& path, const std::string& property, const Keys& keys,
-                     const std::string& interpolation = "")
-{
-    AnimationCurve c;
-    c.path = path;
-    c.property = property;
-    c.interpolation = interpolation;
-    for (auto& [t, values] : keys)
-    {
-        Keyframe k;
-        k.time = t;
-        for (float v : values)
-            k.value.v[k.value.count++] = v;
-        c.keys.push_back(k);
-    }
-    return c;
-}
 
 AnimatorState State(const std::string& name, bool loop, std::vector<AnimationCurve> curves, float length = 0)
 {

@@ -11,27 +11,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/anim/anim_test_util.h"
 
 using namespace engine;
+using animtest::Curve;
 
 namespace
 {
-AnimationCurve Curve(const char* path, const char* property, std::vector<std::pair<float, std::vector<float>>> keys)
-{
-    AnimationCurve c;
-    c.path = path;
-    c.property = property;
-    for (auto& [t, values] : keys)
-    {
-        Keyframe k;
-        k.time = t;
-        for (float v : values)
-            k.value.v[k.value.count++] = v;
-        c.keys.push_back(k);
-    }
-    return c;
-}
-
 AnimatorState State(const char* name, std::vector<AnimationCurve> curves)
 {
     AnimatorState s;
