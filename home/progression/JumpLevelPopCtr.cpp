@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/services/utils/TransformExtension.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RegisterComponent.h"
@@ -13,19 +14,6 @@ using namespace engine;
 
 namespace
 {
-Transform* FindDescendant(Transform* t, const std::string& name)
-{
-    for (int i = 0; t && i < t->childCount(); ++i)
-    {
-        Transform* c = t->GetChild(i);
-        if (c->gameObject()->name == name)
-            return c;
-        if (Transform* found = FindDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The mask fades in, then the panel pops; no banner over a debug prompt.
 Routine OpenRoutine(SmallPopAnim anim)
 {
@@ -52,7 +40,7 @@ int JumpLevelPopCtr::ParseLevel(const std::string& text)
 void JumpLevelPopCtr::Start()
 {
     auto button = [this](const char* name) {
-        Transform* t = FindDescendant(transform(), name);
+        Transform* t = TransformExtension::FindDescendant(transform(), name);
         return t ? t->gameObject()->GetComponent<ButtonEffect>() : nullptr;
     };
     BindClick(button(kOkButton), this, &JumpLevelPopCtr::OnClickOK);

@@ -6,6 +6,7 @@
 #include "core/data/models/FragmentModel.h"
 #include "core/data/models/MapModel.h"
 #include "core/data/tables/LocalizationModel.h"
+#include "core/services/utils/TransformExtension.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
@@ -21,19 +22,6 @@ using namespace engine;
 
 namespace
 {
-Transform* FindDescendant(Transform* t, const std::string& name)
-{
-    for (int i = 0; t && i < t->childCount(); ++i)
-    {
-        Transform* c = t->GetChild(i);
-        if (c->gameObject()->name == name)
-            return c;
-        if (Transform* found = FindDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
-
 template <class T> T* ChildAt(Transform* t, int i)
 {
     return t && i < t->childCount() ? t->GetChild(i)->gameObject()->GetComponent<T>() : nullptr;
@@ -71,7 +59,7 @@ int MapSelectFallPopCtr::CharacterCount(const std::string& utf8)
 
 void MapSelectFallPopCtr::Start()
 {
-    if (Transform* close = FindDescendant(transform(), kCloseButton))
+    if (Transform* close = TransformExtension::FindDescendant(transform(), kCloseButton))
         BindClick(close->gameObject()->GetComponent<ButtonEffect>(), this, &MapSelectFallPopCtr::Close);
     StartCoroutine(OpenRoutine(Ref<MapSelectFallPopCtr>(this)));
 }

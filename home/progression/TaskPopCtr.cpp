@@ -6,6 +6,7 @@
 #include "core/data/GameData.h"
 #include "core/services/GameUtil.h"
 #include "core/services/MyGameTimer.h"
+#include "core/services/utils/TransformExtension.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
@@ -23,19 +24,6 @@ using namespace engine;
 
 namespace
 {
-Transform* FindDescendant(Transform* t, const std::string& name)
-{
-    for (int i = 0; t && i < t->childCount(); ++i)
-    {
-        Transform* c = t->GetChild(i);
-        if (c->gameObject()->name == name)
-            return c;
-        if (Transform* found = FindDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
-
 TaskType TypeOf(const TaskModel::MyTaskVO& task)
 {
     const TaskVO* row = task.TaskVO();
@@ -72,7 +60,7 @@ void TaskPopCtr::SortTasks(std::vector<TaskModel::MyTaskVO*>& tasks)
 void TaskPopCtr::Start()
 {
     if (container)
-        if (Transform* close = FindDescendant(container.get(), kCloseButton))
+        if (Transform* close = TransformExtension::FindDescendant(container.get(), kCloseButton))
             BindClick(close->gameObject()->GetComponent<ButtonEffect>(), this, &TaskPopCtr::OnClickClose);
     StartCoroutine(OpenRoutine(Ref<TaskPopCtr>(this)));
 }

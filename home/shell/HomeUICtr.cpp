@@ -17,6 +17,7 @@
 #include "core/services/SceneJump.h"
 #include "core/services/audio/AudioManager.h"
 #include "core/services/utils/InputUtil.h"
+#include "core/services/utils/TransformExtension.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/assets/Resources.h"
@@ -60,19 +61,6 @@ constexpr ButtonBinding kButtons[] = {
     {"BtnPartLevel", &HomeUICtr::ShowPartLevelPop},   {"BtnTankStore", &HomeUICtr::ShowTankStorePop},
     {"BtnDroneStore", &HomeUICtr::ShowDroneStorePop}, {"BtnMilitaryRank", &HomeUICtr::ShowMilitaryRankPop},
 };
-
-Transform* FindDescendant(Transform* t, const std::string& name)
-{
-    for (int i = 0; i < t->childCount(); ++i)
-    {
-        Transform* c = t->GetChild(i);
-        if (c->gameObject()->name == name)
-            return c;
-        if (Transform* found = FindDescendant(c, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void MoveLocal(Transform* t, const Vector3& delta)
 {
@@ -196,7 +184,7 @@ void HomeUICtr::StartAdsOnce()
 void HomeUICtr::BindButtons()
 {
     for (const ButtonBinding& b : kButtons)
-        if (Transform* t = FindDescendant(transform(), b.name))
+        if (Transform* t = TransformExtension::FindDescendant(transform(), b.name))
             BindClick(t->gameObject()->GetComponent<ButtonEffect>(), this, b.handler);
 }
 

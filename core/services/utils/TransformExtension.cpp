@@ -1,5 +1,6 @@
 #include "core/services/utils/TransformExtension.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
@@ -97,4 +98,17 @@ void TransformExtension::SetHeight(RectTransform& t, float height)
     Vector2 s = t.sizeDelta();
     s.y = height;
     t.SetSizeDelta(s);
+}
+
+Transform* TransformExtension::FindDescendant(Transform* t, const std::string& name)
+{
+    for (int i = 0; t && i < t->childCount(); ++i)
+    {
+        Transform* c = t->GetChild(i);
+        if (c->gameObject()->name == name)
+            return c;
+        if (Transform* found = FindDescendant(c, name))
+            return found;
+    }
+    return nullptr;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // TransformExtension: setters that replace one coordinate of an object's placement and keep the
-// others, so callers need not read, patch and write back a whole vector.
+// others, so callers need not read, patch and write back a whole vector; and a search by name
+// through a whole hierarchy, for templates whose parts may sit at any depth.
+#include <string>
+
 namespace engine
 {
 class Transform;
@@ -29,4 +32,8 @@ public:
     static void SetAnchoredPosY(engine::RectTransform& t, float y);
     static void SetWidth(engine::RectTransform& t, float width);
     static void SetHeight(engine::RectTransform& t, float height);
+
+    // The first object named name below t (t itself excluded), depth first in child order: a
+    // child's own subtree is searched before its next sibling. Null for none, or for no t.
+    static engine::Transform* FindDescendant(engine::Transform* t, const std::string& name);
 };

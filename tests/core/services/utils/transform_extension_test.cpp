@@ -93,4 +93,40 @@ TEST_F(TransformExtensionTest, RectSettersKeepTheOtherAxis)
         engine::DestroyImmediate(go);
     }
 }
+// Templates find their buttons by name at any depth: the first match depth first, in child order.
+TEST_F(TransformExtensionTest, FindDescendantSearchesEachChildsSubtreeBeforeItsNextSibling)
+{
+    // Root ("Btn")
+    //   Panel
+    //     Row
+    //       Btn      <- found: inside the first child, before the later direct child
+    //   Btn
+    //   Other
+    engine::GameObject* root = engine::GameObject::Create("Btn");
+    Transform* panel = engine::GameObject::Create("Panel", root->transform())->transform();
+    Transform* row = engine::GameObject::Create("Row", panel)->transform();
+    Transform* deep = engine::GameObject::Create("Btn", row)->transform();
+    Transform* near = engine::GameObject::Create("Btn", root->transform())->transform();
+    engine::GameObject::Create("Other", root->transform());
+
+    struct Case
+    {
+        const char* what;
+        Transform* from;
+        const char* name;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"deep match first", root->transform(), "Btn", deep},
+        {"a direct child", root->transform(), "Panel", panel},
+        {"the start itself is not searched", row, "Row", nullptr},
+        {"from below", panel, "Btn", deep},
+        {"a leaf has none", near, "Btn", nullptr},
+        {"no such name", root->transform(), "Missing", nullptr},
+        {"no start", nullptr, "Btn", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransformExtension::FindDescendant(c.from, c.name), c.expected) << c.what;
+    engine::DestroyImmediate(root);
+}
 } // namespace
