@@ -24,6 +24,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
+#include "home/garage/GarageCards.h"
 #include "home/garage/TankTotals.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
@@ -32,41 +33,10 @@
 REGISTER_COMPONENT(DroneStorePopCtr);
 
 using namespace engine;
+using namespace garagecards;
 
 namespace
 {
-const Color kSelected{1.0f, 0.89f, 0.0f, 1.0f};
-const Color kLockedIcon{1, 1, 1, 0.5f};
-const Color kRed{1, 0, 0, 1};
-
-Text* TextOf(Transform* t) { return t ? t->gameObject()->GetComponent<Text>() : nullptr; }
-Image* ImageOf(Transform* t) { return t ? t->gameObject()->GetComponent<Image>() : nullptr; }
-
-void SetText(Transform* t, const std::string& s)
-{
-    if (Text* text = TextOf(t))
-        text->SetText(s);
-}
-
-Text* FirstText(Transform* panel)
-{
-    if (!panel)
-        return nullptr;
-    if (Text* own = TextOf(panel))
-        return own;
-    for (Text* t : panel->gameObject()->GetComponentsInChildren<Text>(true))
-        return t;
-    return nullptr;
-}
-
-void SetActive(Transform* t, bool on)
-{
-    if (t)
-        t->gameObject()->SetActive(on);
-}
-
-bool Shown(Transform* t) { return t && t->gameObject()->activeSelf(); }
-
 // Icons take their sprite's native size; a button (nativeSize false) keeps the size it is laid out at.
 void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std::string& name, bool nativeSize = true)
 {
@@ -78,14 +48,6 @@ void SetSprite(Image* img, const std::shared_ptr<SpriteAtlas>& atlas, const std:
         if (nativeSize)
             img->SetNativeSize();
     }
-}
-
-float HomeWidth()
-{
-    if (HomeUICtr* home = HomeUICtr::Instance())
-        if (auto* rect = dynamic_cast<RectTransform*>(home->transform()))
-            return rect->rect().width;
-    return 750;
 }
 
 std::string G(float v) { return GeneralNumberText(v); }
@@ -101,21 +63,6 @@ void SetLabelY(Transform* label, float y)
 InternalSDK::EventValues DroneLevelParams(const DroneBasicVO& drone, int level)
 {
     return {{"drone", drone.name}, {"drone_level", drone.name + "_" + std::to_string(level)}};
-}
-
-// A card icon at its native size times scale, shrunk to fit its card when the picture is larger
-// than the card leaves room for.
-void ScaleIcon(Image* icon, RectTransform* card, float scale)
-{
-    auto* rt = dynamic_cast<RectTransform*>(icon->transform());
-    if (rt && card)
-    {
-        const Vector2 size = rt->sizeDelta();
-        const Vector2 room = card->sizeDelta() * 0.9f;
-        if (size.x > 0 && size.y > 0)
-            scale = std::min({scale, room.x / size.x, room.y / size.y});
-    }
-    icon->transform()->SetLocalScale({scale, scale, scale});
 }
 } // namespace
 
@@ -187,15 +134,7 @@ void DroneStorePopCtr::Start()
             BindClick(b, this, &DroneStorePopCtr::OnClickBuy);
     BindClick(btnUpgrade.get(), this, &DroneStorePopCtr::OnClickUpgrade);
     Ref<DroneStorePopCtr> self(this);
-    auto bindPage = [self](ButtonEffect* b, bool next) {
-        if (b)
-            b->onClick.Add([self, next] {
-                if (PageView* pv = self ? self->pageView.get() : nullptr)
-                    next ? pv->NextPage() : pv->PrevPage();
-            });
-    };
-    bindPage(btnPrevPage.get(), false);
-    bindPage(btnNextPage.get(), true);
+    BindPageButtons(self, btnPrevPage.get(), btnNextPage.get());
 
     SetActive(container.get(), false);
     SetActive(itemPrefab.get(), false);
@@ -233,14 +172,7 @@ void DroneStorePopCtr::Opened()
     SetActive(container.get(), true);
     InitShow();
     InitDroneList();
-    if (CanvasGroup* b = block.get())
-    {
-        Ref<CanvasGroup> blockRef(b);
-        TweenAlpha(b, 0, 0.4f).Delay(0.05f).OnComplete([blockRef] {
-            if (CanvasGroup* g = blockRef.get())
-                g->gameObject()->SetActive(false);
-        });
-    }
+    LiftCover(block.get());
     GuideStep();
 }
 
@@ -277,20 +209,7 @@ void DroneStorePopCtr::InitDroneList()
     const int pages = static_cast<int>((rows.size() + kCardsPerPage - 1) / kCardsPerPage);
     const float W = HomeWidth();
     const float H = content->rect().height;
-    std::vector<RectTransform*> pageRects;
-    for (int i = 0; i < pages; ++i)
-    {
-        GameObject* go = GameObject::CreateWith<RectTransform>(std::to_string(i), content);
-        auto* page = static_cast<RectTransform*>(go->transform());
-        page->SetLocalPosition(Vector3::zero());
-        page->SetLocalScale(Vector3::one());
-        page->SetAnchorMin({0, 0.5f});
-        page->SetAnchorMax({0, 0.5f});
-        page->SetPivot({0, 1});
-        page->SetSizeDelta({W, H});
-        page->SetAnchoredPosition({W * i, H / 2});
-        pageRects.push_back(page);
-    }
+    const std::vector<RectTransform*> pageRects = AddPages(content, pages, W, H);
 
     LocalizationModel& loc = LocalizationModel::GetInstance();
     for (size_t k = 0; k < rows.size(); ++k)
@@ -352,13 +271,7 @@ void DroneStorePopCtr::InitDroneList()
     }
 
     content->SetSizeDelta({W * pages, content->sizeDelta().y});
-    Transform* pvt = pv->transform();
-    const Vector3 place = pvt->localPosition();
-    const Vector3 home = place + Vector3(0, GameUtil::HaveNotch() ? 40.0f : 0.0f, 0);
-    pvt->SetLocalPosition(place - Vector3(0, 400, 0));
-    TweenLocalMove(pvt, home, 0.5f).Delay(0.1f).Ease(Ease::OutCubic);
-    pv->Init(0);
-    pv->horizontal = false;
+    RiseIn(pv);
 }
 
 void DroneStorePopCtr::OnDroneItemClick(const DroneBasicVO& drone, RectTransform* ins)
@@ -772,14 +685,9 @@ void DroneStorePopCtr::OnClickBack()
     if (_closing)
         return;
     _closing = true;
-    CanvasGroup* b = block.get();
-    if (b)
-        b->gameObject()->SetActive(true);
     if (Transform* model = _drone.get())
         KillTweensOf(model);
-    if (PageView* pv = pageView.get())
-        TweenLocalMove(pv->transform(), pv->transform()->localPosition() - Vector3(0, 300, 0), 0.25f)
-            .Ease(Ease::OutCubic);
+    SinkOut(pageView.get());
     Ref<DroneStorePopCtr> self(this);
     auto finish = [self] {
         DroneStorePopCtr* me = self.get();
@@ -791,22 +699,7 @@ void DroneStorePopCtr::OnClickBack()
             DestroyImmediate(model->gameObject());
         me->_drone.Reset();
         SetActive(me->container.get(), false);
-        CanvasGroup* cover = me->block.get();
-        if (!cover)
-        {
-            Destroy(me->gameObject());
-            return;
-        }
-        TweenAlpha(cover, 0, 0.4f).OnComplete([self] {
-            if (DroneStorePopCtr* m = self.get())
-                Destroy(m->gameObject());
-        });
+        DestroyBehindCover(me->block.get(), me);
     };
-    if (!b)
-    {
-        finish();
-        return;
-    }
-    KillTweensOf(b);
-    TweenAlpha(b, 1, 0.2f).OnComplete(finish);
+    DropCover(block.get(), finish);
 }

@@ -19,6 +19,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
+#include "home/garage/GarageCards.h"
 #include "home/garage/StatTip.h"
 #include "home/garage/TankTotals.h"
 #include "home/shell/HomeTopBarCtr.h"
@@ -28,57 +29,18 @@
 REGISTER_COMPONENT(PartLevelPopCtr);
 
 using namespace engine;
+using namespace garagecards;
 
 namespace
 {
 constexpr const char* kTipNameKeys[6] = {
     "comm_defend", "comm_fire_crit2", "comm_bullet_speed", "comm_fire_far", "comm_ydmz", "comm_ydsd",
 };
-const Color kSelected{1.0f, 0.89f, 0.0f, 1.0f};
-const Color kLockedIcon{1, 1, 1, 0.5f};
-const Color kRed{1, 0, 0, 1};
-
-Text* TextOf(Transform* t) { return t ? t->gameObject()->GetComponent<Text>() : nullptr; }
-Image* ImageOf(Transform* t) { return t ? t->gameObject()->GetComponent<Image>() : nullptr; }
-
-void SetText(Transform* t, const std::string& s)
-{
-    if (Text* text = TextOf(t))
-        text->SetText(s);
-}
 
 void SetText(const Ref<Text>& t, const std::string& s)
 {
     if (Text* text = t.get())
         text->SetText(s);
-}
-
-// The first text under a panel (its own or a child's).
-Text* FirstText(Transform* panel)
-{
-    if (!panel)
-        return nullptr;
-    if (Text* own = TextOf(panel))
-        return own;
-    for (Text* t : panel->gameObject()->GetComponentsInChildren<Text>(true))
-        return t;
-    return nullptr;
-}
-
-void SetActive(Transform* t, bool on)
-{
-    if (t)
-        t->gameObject()->SetActive(on);
-}
-
-bool Shown(Transform* t) { return t && t->gameObject()->activeSelf(); }
-
-float HomeWidth()
-{
-    if (HomeUICtr* home = HomeUICtr::Instance())
-        if (auto* rect = dynamic_cast<RectTransform*>(home->transform()))
-            return rect->rect().width;
-    return 750;
 }
 
 Transform* HomeModel()
@@ -95,21 +57,6 @@ void SetCardColor(RectTransform* card, const Color& c)
 }
 
 std::string LevelTag(int lv) { return " <color=#FFE300>Lv" + std::to_string(lv) + "</color>"; }
-
-// A card icon at its native size times scale, shrunk to fit its card when the picture is larger
-// than the card leaves room for.
-void ScaleIcon(Image* icon, RectTransform* card, float scale)
-{
-    auto* rt = dynamic_cast<RectTransform*>(icon->transform());
-    if (rt && card)
-    {
-        const Vector2 size = rt->sizeDelta();
-        const Vector2 room = card->sizeDelta() * 0.9f;
-        if (size.x > 0 && size.y > 0)
-            scale = std::min({scale, room.x / size.x, room.y / size.y});
-    }
-    icon->transform()->SetLocalScale({scale, scale, scale});
-}
 } // namespace
 
 bool PartLevelPopCtr::IsUnlocked(const TankBasicVO& tank)
@@ -179,15 +126,7 @@ void PartLevelPopCtr::Start()
                     if (self && iconRef)
                         self->ShowTip(iconRef.get());
                 });
-    auto bindPage = [self](ButtonEffect* b, bool next) {
-        if (b)
-            b->onClick.Add([self, next] {
-                if (PageView* pv = self ? self->pageView.get() : nullptr)
-                    next ? pv->NextPage() : pv->PrevPage();
-            });
-    };
-    bindPage(btnPrevPage.get(), false);
-    bindPage(btnNextPage.get(), true);
+    BindPageButtons(self, btnPrevPage.get(), btnNextPage.get());
 
     if (CanvasGroup* b = block.get())
     {
@@ -216,14 +155,7 @@ void PartLevelPopCtr::Opened()
     SetActive(container.get(), true);
     InitShow();
     InitTankList();
-    if (CanvasGroup* b = block.get())
-    {
-        Ref<CanvasGroup> blockRef(b);
-        TweenAlpha(b, 0, 0.4f).Delay(0.05f).OnComplete([blockRef] {
-            if (CanvasGroup* g = blockRef.get())
-                g->gameObject()->SetActive(false);
-        });
-    }
+    LiftCover(block.get());
 }
 
 void PartLevelPopCtr::OnDestroy()
@@ -258,20 +190,7 @@ void PartLevelPopCtr::InitTankList()
     _pages = static_cast<int>((rows.size() + kCardsPerPage - 1) / kCardsPerPage);
     const float W = HomeWidth();
     const float H = content->rect().height;
-    std::vector<RectTransform*> pages;
-    for (int i = 0; i < _pages; ++i)
-    {
-        GameObject* go = GameObject::CreateWith<RectTransform>(std::to_string(i), content);
-        auto* page = static_cast<RectTransform*>(go->transform());
-        page->SetLocalPosition(Vector3::zero());
-        page->SetLocalScale(Vector3::one());
-        page->SetAnchorMin({0, 0.5f});
-        page->SetAnchorMax({0, 0.5f});
-        page->SetPivot({0, 1});
-        page->SetSizeDelta({W, H});
-        page->SetAnchoredPosition({W * i, H / 2});
-        pages.push_back(page);
-    }
+    const std::vector<RectTransform*> pages = AddPages(content, _pages, W, H);
 
     LocalizationModel& loc = LocalizationModel::GetInstance();
     _allTankItems.clear();
@@ -371,14 +290,7 @@ void PartLevelPopCtr::InitTankList()
 
     const float width = W * _pages;
     content->SetSizeDelta({width, content->sizeDelta().y});
-    Transform* pvt = pv->transform();
-    Vector3 home = pvt->localPosition();
-    if (GameUtil::HaveNotch())
-        home.y += 40;
-    pvt->SetLocalPosition(pvt->localPosition() - Vector3(0, 400, 0));
-    TweenLocalMove(pvt, home, 0.5f).Delay(0.1f).Ease(Ease::OutCubic);
-    pv->Init(0);
-    pv->horizontal = false;
+    RiseIn(pv);
 }
 
 void PartLevelPopCtr::SelectTank(const TankBasicVO& tank, RectTransform* card)
@@ -694,16 +606,11 @@ void PartLevelPopCtr::OnClickBack()
     if (_listening)
         Messenger::RemoveListener<TankBasicVO>(GameConst::EVENT_TANK_UNLOCKED, {this, &PartLevelPopCtr::OnTankUnlocked});
     _listening = false;
-    CanvasGroup* b = block.get();
-    if (b)
-        b->gameObject()->SetActive(true);
     Transform* model = HomeModel();
     Ref<Transform> modelRef(model);
     if (model)
         KillTweensOf(model);
-    if (PageView* pv = pageView.get())
-        TweenLocalMove(pv->transform(), pv->transform()->localPosition() - Vector3(0, 300, 0), 0.25f)
-            .Ease(Ease::OutCubic);
+    SinkOut(pageView.get());
 
     Ref<PartLevelPopCtr> self(this);
     auto finish = [self, modelRef] {
@@ -719,22 +626,7 @@ void PartLevelPopCtr::OnClickBack()
             if (HomeUICtr* home = HomeUICtr::Instance())
                 home->LoadTank(false, false);
         }
-        CanvasGroup* cover = me->block.get();
-        if (!cover)
-        {
-            Destroy(me->gameObject());
-            return;
-        }
-        TweenAlpha(cover, 0, 0.4f).OnComplete([self] {
-            if (PartLevelPopCtr* m = self.get())
-                Destroy(m->gameObject());
-        });
+        DestroyBehindCover(me->block.get(), me);
     };
-    if (!b)
-    {
-        finish();
-        return;
-    }
-    KillTweensOf(b);
-    TweenAlpha(b, 1, 0.2f).OnComplete(finish);
+    DropCover(block.get(), finish);
 }
