@@ -15,7 +15,6 @@
 #include "core/services/GameUtil.h"
 #include "core/services/RewardedVideo.h"
 #include "core/services/audio/AudioManager.h"
-#include "core/widgets/common/AlertPopCtr.h"
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/Debug.h"
 #include "engine/core/RegisterComponent.h"
@@ -608,21 +607,8 @@ void TankOverPopCtr::OnClickContioune()
         return;
     if (GameData::Energy() < kRetryFuel)
     {
-        LocalizationModel& loc = LocalizationModel::GetInstance();
-        AlertPopCtr::Show(
-            loc.GetValue("alert_no_fuel_title"), loc.GetValue("alert_no_fuel_info"),
-            [](bool paid)
-            {
-                if (!paid)
-                    return;
-                // Without a fuel bar in this scene the paid refill goes straight into the save.
-                if (EnergyBar* bar = EnergyBar::Instance())
-                    bar->Recover();
-                else
-                    GameData::SetEnergy(GameConst::MAX_ENERGY);
-                InternalSDK::LogEventWithName(EnergyBar::kRefillVideoEvent);
-            },
-            true);
+        // Without a fuel bar in this scene the paid refill goes straight into the save.
+        EnergyBar::OfferRefill();
         return;
     }
     LockButtons();

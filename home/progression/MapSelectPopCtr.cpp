@@ -697,16 +697,8 @@ void MapSelectPopCtr::OnClickPlay()
 {
     if (GameData::Energy() < GameConst::PLAY_REQUIRE_ENERGY)
     {
-        // The alert plays the video itself and counts it; the fuel is this popup's part.
-        AlertPopCtr::Show(L("alert_no_fuel_title"), L("alert_no_fuel_info"), [](bool granted) {
-            if (!granted)
-                return;
-            if (EnergyBar* bar = EnergyBar::Instance())
-                bar->Recover();
-            else
-                GameData::SetEnergy(GameConst::MAX_ENERGY);
-            InternalSDK::LogEventWithName(EnergyBar::kRefillVideoEvent);
-        }, true);
+        // The alert plays the video itself and counts it; the fuel is the bar's part.
+        EnergyBar::OfferRefill();
     }
     else
     {

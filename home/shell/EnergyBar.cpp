@@ -154,6 +154,23 @@ void EnergyBar::OnClickEnergyBar()
         true);
 }
 
+void EnergyBar::OfferRefill()
+{
+    LocalizationModel& loc = LocalizationModel::GetInstance();
+    AlertPopCtr::Show(
+        loc.GetValue("alert_no_fuel_title"), loc.GetValue("alert_no_fuel_info"),
+        [](bool granted) {
+            if (!granted)
+                return;
+            if (EnergyBar* bar = EnergyBar::Instance())
+                bar->Recover();
+            else
+                GameData::SetEnergy(GameConst::MAX_ENERGY);
+            InternalSDK::LogEventWithName(kRefillVideoEvent);
+        },
+        true);
+}
+
 void EnergyBar::OnApplicationFocus(bool focus)
 {
     if (focus && _started)

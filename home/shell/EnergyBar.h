@@ -32,6 +32,9 @@ public:
     void Recover();
     void AddEnergy(int energy);
     void OnClickEnergyBar();
+    // The no-fuel alert with its video, for a screen that needs fuel the player lacks: a granted
+    // video fills the bar on screen, or the saved fuel where no bar is (the battle's scenes).
+    static void OfferRefill();
     void TimeComplete();
 
     // Remaining seconds of the countdown; -1 while none runs.
