@@ -18,12 +18,7 @@ Routine OfferPopSteps::Enter(Ref<GameObject> block, Ref<Image> mask, Ref<RectTra
 {
     if (GameData::Guide_TankMerge_IsCompleted())
         PluginManager::Instance()->ShowBanner();
-    if (GameObject* b = block.get())
-        b->SetActive(true);
-    if (Image* m = mask.get())
-        m->SetColor(Color{0, 0, 0, 0});
-    if (RectTransform* c = container.get())
-        c->SetLocalScale({0, 0, 0});
+    PanelPop::Prepare(block.get(), mask.get(), container.get());
     if (Image* m = mask.get())
     {
         Tween fade = TweenAlpha(m, maskAlpha, kMaskFade);

@@ -69,10 +69,7 @@ void TankGameGuidePopCtr::SetCloseLive(bool live)
 Routine TankGameGuidePopCtr::OpenRoutine(Ref<TankGameGuidePopCtr> self)
 {
     HoldBattle(true);
-    if (Image* m = self->mask.get())
-        m->SetColor(Color{0, 0, 0, 0});
-    if (RectTransform* c = self->container.get())
-        c->SetLocalScale({0, 0, 0});
+    PanelPop::Prepare(nullptr, self->mask.get(), self->container.get());
     self->SetCloseLive(false);
     co_await RealSeconds(kOpenDelay);
     if (!self || self->_closing)

@@ -9,12 +9,7 @@ using namespace engine;
 
 void SmallPopAnim::Prepare() const
 {
-    if (GameObject* b = block.get())
-        b->SetActive(true);
-    if (Image* m = mask.get())
-        m->SetColor(Color{0, 0, 0, 0});
-    if (RectTransform* c = container.get())
-        c->SetLocalScale({0, 0, 0});
+    PanelPop::Prepare(block.get(), mask.get(), container.get());
 }
 
 Sequence SmallPopAnim::PlayPanelPop() const

@@ -99,10 +99,7 @@ void AlertPopCtr::SetButtonsLive(bool live)
 void AlertPopCtr::Start()
 {
     SetButtonsLive(false);
-    if (Image* m = mask.get())
-        m->SetColor(Color{0, 0, 0, 0});
-    if (RectTransform* c = container.get())
-        c->SetLocalScale({0, 0, 0});
+    PanelPop::Prepare(nullptr, mask.get(), container.get());
     StartCoroutine(OpenRoutine(Ref<AlertPopCtr>(this)));
 }
 

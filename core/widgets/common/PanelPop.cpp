@@ -17,3 +17,13 @@ Sequence PanelPop::Play(RectTransform* panel, bool unscaled)
     pop.Unscaled(unscaled);
     return pop;
 }
+
+void PanelPop::Prepare(GameObject* block, Image* mask, RectTransform* panel)
+{
+    if (block)
+        block->SetActive(true);
+    if (mask)
+        mask->SetColor(Color{0, 0, 0, 0});
+    if (panel)
+        panel->SetLocalScale({0, 0, 0});
+}
