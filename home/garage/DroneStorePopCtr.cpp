@@ -245,17 +245,10 @@ void DroneStorePopCtr::InitDroneList()
             SetSprite(icon, droneIconAtlas, "Drone" + std::to_string(row.id));
             ScaleIcon(icon, card, 1);
         }
-        if (IsOwned(row))
+        const bool locked = !IsOwned(row);
+        ShowCardLock(lock, icon, locked);
+        if (locked)
         {
-            SetActive(lock, false);
-            if (icon)
-                icon->SetColor(Color::white());
-        }
-        else
-        {
-            SetActive(lock, true);
-            if (icon)
-                icon->SetColor(kLockedIcon);
             if (row.unlocktype == DroneUnlockType::LOGIN)
                 SetText(lockText, loc.GetValue("droneview_unlockbylogin", {std::to_string(row.value)}));
             else if (row.unlocktype == DroneUnlockType::VIDEO)
@@ -565,11 +558,7 @@ void DroneStorePopCtr::OnClickBuy()
     const int index = drone->id - 1;
     if (index >= 0 && index < static_cast<int>(_allDroneItems.size()))
         if (RectTransform* card = _allDroneItems[static_cast<size_t>(index)].get())
-        {
-            SetActive(card->Find("Lock"), false);
-            if (Image* icon = ImageOf(card->Find("Icon")))
-                icon->SetColor(Color::white());
-        }
+            ShowCardLock(card->Find("Lock"), ImageOf(card->Find("Icon")), false);
     GameData::SaveDroneUnlock(drone->id);
     SetActive(unlockByDiamond.get(), false);
     SetActive(btnUse.get(), true);

@@ -64,6 +64,13 @@ void ScaleIcon(Image* icon, RectTransform* card, float scale)
     icon->transform()->SetLocalScale({scale, scale, scale});
 }
 
+void ShowCardLock(Transform* lock, Image* icon, bool locked)
+{
+    SetActive(lock, locked);
+    if (icon)
+        icon->SetColor(locked ? kLockedIcon : Color::white());
+}
+
 std::vector<RectTransform*> AddPages(RectTransform* content, int count, float width, float height)
 {
     std::vector<RectTransform*> pages;

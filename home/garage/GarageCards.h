@@ -42,6 +42,10 @@ float HomeWidth();
 // than the card leaves room for.
 void ScaleIcon(engine::Image* icon, engine::RectTransform* card, float scale);
 
+// A card's lock and icon: unlocked, the lock off and the icon in full colour; locked, the lock on
+// and the icon faded (kLockedIcon). Either may be null.
+void ShowCardLock(engine::Transform* lock, engine::Image* icon, bool locked);
+
 // count pages of width x height side by side in the page view's content, left to right.
 std::vector<engine::RectTransform*> AddPages(engine::RectTransform* content, int count, float width, float height);
 // The list starts 400 below its place (40 higher on a notched screen) and rises into it in 0.5 s

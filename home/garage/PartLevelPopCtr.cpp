@@ -243,17 +243,10 @@ void PartLevelPopCtr::InitTankList()
                 }
             ScaleIcon(icon, card, 1.5f);
         }
-        if (IsUnlocked(row))
+        const bool locked = !IsUnlocked(row);
+        ShowCardLock(lock, icon, locked);
+        if (locked)
         {
-            SetActive(lock, false);
-            if (icon)
-                icon->SetColor(Color::white());
-        }
-        else
-        {
-            SetActive(lock, true);
-            if (icon)
-                icon->SetColor(kLockedIcon);
             if (row.unlocktype == DroneUnlockType::VIDEO)
             {
                 SetText(lockText, VideoText(row));
@@ -539,9 +532,7 @@ void PartLevelPopCtr::ShowCardUnlocked(int tankId)
     RectTransform* card = _allTankItems[static_cast<size_t>(tankId - 1)].get();
     if (!card)
         return;
-    SetActive(card->Find("Lock"), false);
-    if (Image* icon = ImageOf(card->Find("Icon")))
-        icon->SetColor(Color::white());
+    ShowCardLock(card->Find("Lock"), ImageOf(card->Find("Icon")), false);
 }
 
 void PartLevelPopCtr::OnClickBuy()
