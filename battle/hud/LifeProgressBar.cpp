@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/data/tables/CompositeFormat.h"
+#include "core/widgets/common/MyProgressBar.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -13,13 +14,7 @@ REGISTER_COMPONENT(LifeProgressBar);
 
 using namespace engine;
 
-float LifeProgressBar::Width(float pro) const
-{
-    float w = minWidth + (maxWidth - minWidth) * pro;
-    if (std::isnan(w))
-        return minWidth;
-    return std::max(minWidth, std::min(w, maxWidth));
-}
+float LifeProgressBar::Width(float pro) const { return MyProgressBar::FillWidth(minWidth, maxWidth, pro); }
 
 float LifeProgressBar::CalWidthByPro(float pro) const { return Width(pro); }
 

@@ -13,7 +13,9 @@ REGISTER_COMPONENT(MyProgressBar);
 
 using namespace engine;
 
-float MyProgressBar::CalWidthByPro(float pro) const
+float MyProgressBar::CalWidthByPro(float pro) const { return FillWidth(minWidth, maxWidth, pro); }
+
+float MyProgressBar::FillWidth(float minWidth, float maxWidth, float pro)
 {
     float w = minWidth + (maxWidth - minWidth) * pro;
     if (std::isnan(w))

@@ -26,6 +26,9 @@ public:
     void TweeenProgress(float pro, std::function<void()> callBack);
     void TweeenProgress(float pro, float pro2, std::function<void()> callBack);
     float CalWidthByPro(float pro) const;
+    // The width rule above for any bar's limits (the battle's life bars keep it too); a NaN
+    // fraction reads as minWidth.
+    static float FillWidth(float minWidth, float maxWidth, float pro);
 
     template <class A> void Fields(A& a)
     {
