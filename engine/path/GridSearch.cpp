@@ -126,7 +126,8 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
         const int cx = cur % pw - 1;
         const int cz = cur / pw - 1;
         const uint64_t gCur = state[cur].g;
-        auto relax = [&](int next, int x, int z, uint64_t step)
+        // Forced inline: with eight calls GCC keeps it out of line, a quarter of the search's time.
+        auto relax = [&](int next, int x, int z, uint64_t step) __attribute__((always_inline))
         {
             // A closed node never improves: the heuristic is consistent.
             const uint8_t m = mark[next];
