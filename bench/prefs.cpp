@@ -95,6 +95,32 @@ void BM_PrefsLongestSaveOf20000(benchmark::State& state)
 }
 BENCHMARK(BM_PrefsLongestSaveOf20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The same with a game's pace: a pause after each save lets the checkpoint thread catch up, so the log
+// starts over every few hundred saves (the save that started it over used to sync it to disk).
+void BM_PrefsLongestPacedSaveOf2000(benchmark::State& state)
+{
+    StoreFolder folder;
+    int value = 0;
+    int64_t overOneMs = 0;
+    for (auto _ : state)
+    {
+        double longest = 0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            auto start = std::chrono::steady_clock::now();
+            engine::Prefs::SetInt("Diamond", ++value);
+            benchmark::DoNotOptimize(engine::Prefs::Save());
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            longest = std::max(longest, took);
+            overOneMs += took > 0.001 ? 1 : 0;
+            usleep(1000);
+        }
+        state.SetIterationTime(longest);
+    }
+    state.counters["saves_over_1ms"] = benchmark::Counter(static_cast<double>(overOneMs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PrefsLongestPacedSaveOf2000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
 void BM_PrefsGetInt(benchmark::State& state)
 {
     StoreFolder folder;

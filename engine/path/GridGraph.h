@@ -135,6 +135,8 @@ private:
     bool LinecastBelow(const Vector3& a, const Vector3& b, uint64_t maxPenalty) const;
     // points[i] lies on node chain[i].
     void StringPull(std::vector<Vector3>& points, const std::vector<int>& chain) const;
+    // Fills the scratch's region labels from its enterable cells.
+    void LabelRegions(Scratch& s) const;
 
     ObstacleQuery obstacleQuery_;
     std::function<void()> beforeQueries_;

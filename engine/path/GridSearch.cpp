@@ -19,6 +19,8 @@ Path Fail(Path path, const char* why)
     return path;
 }
 
+constexpr const char* kUnreachable = "The end point cannot be reached from the start point";
+
 } // namespace
 
 Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags* tags) const
@@ -75,18 +77,24 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
         }
         s.state.assign(padded, Scratch::NodeState{0, -1, -1});
         s.mark.assign(padded, Scratch::kBlocked);
+        LabelRegions(s);
         s.passableVersion = version_;
         s.builtWithTags = tags != nullptr;
         if (tags)
             s.passableTags = *tags;
     }
     // Everything below is in padded cells: (x, z) is cell (z + 1) * pw + x + 1.
+    auto cellOf = [pw](const GridNode& n) { return (n.z_ + 1) * pw + n.x_ + 1; };
+    const int startCell = cellOf(*from.node);
+    const int goal = cellOf(*to.node);
+    // The worst case of a search, closing every node it can reach, is answered by the labels.
+    if (s.region[startCell] != s.region[goal])
+        return Fail(path, kUnreachable);
+
     std::copy(s.passable.begin(), s.passable.end(), s.mark.begin());
     uint8_t* mark = s.mark.data();
     const uint64_t* cost = s.cost.data();
     Scratch::NodeState* state = s.state.data();
-    auto cellOf = [pw](const GridNode& n) { return (n.z_ + 1) * pw + n.x_ + 1; };
-    const int goal = cellOf(*to.node);
     const int gx = to.node->x_;
     const int gz = to.node->z_;
     const uint64_t straight = straightCost_, diagonal = diagonalCost_;
@@ -99,7 +107,6 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
     };
 
     s.open.clear();
-    const int startCell = cellOf(*from.node);
     mark[startCell] = Scratch::kOpen;
     state[startCell] = {0, -1, -1};
     s.Push({heuristic(from.node->x_, from.node->z_), 0, startCell});
@@ -119,7 +126,8 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
         const int cx = cur % pw - 1;
         const int cz = cur / pw - 1;
         const uint64_t gCur = state[cur].g;
-        auto relax = [&](int next, int x, int z, uint64_t step)
+        // Forced inline: with eight calls GCC keeps it out of line, a quarter of the search's time.
+        auto relax = [&](int next, int x, int z, uint64_t step) __attribute__((always_inline))
         {
             // A closed node never improves: the heuristic is consistent.
             const uint8_t m = mark[next];
@@ -170,11 +178,12 @@ Path GridGraph::Search(const Vector3& start, const Vector3& end, const PathTags*
     }
     path.searchedNodes = searched;
     if (!found)
-        return Fail(path, "The end point cannot be reached from the start point");
+        return Fail(path, kUnreachable); // not expected: one region is connected by straight steps
 
     path.cost = state[goal].g;
     // Nodes from goal back to start.
-    std::vector<int> chain;
+    std::vector<int>& chain = s.chain;
+    chain.clear();
     for (int c = goal; c != -1; c = state[c].parent)
         chain.push_back((c / pw - 1) * w + c % pw - 1);
     std::reverse(chain.begin(), chain.end());
@@ -201,7 +210,9 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
     if (n <= 2 || chain.size() != n)
         return;
     // Only where the chain turns can a shortcut end: points on a straight run are passed anyway.
-    std::vector<size_t> keys;
+    Scratch& s = *scratch_;
+    std::vector<size_t>& keys = s.keys;
+    keys.clear();
     keys.push_back(0);
     for (size_t i = 1; i + 1 < n; ++i)
     {
@@ -212,7 +223,8 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
     }
     keys.push_back(n - 1);
     // Highest penalty on the chain from the previous key up to each key.
-    std::vector<uint64_t> runMax(keys.size(), 0);
+    std::vector<uint64_t>& runMax = s.runMax;
+    runMax.assign(keys.size(), 0);
     for (size_t k = 1; k < keys.size(); ++k)
         for (size_t i = keys[k - 1]; i <= keys[k]; ++i)
             runMax[k] = std::max(runMax[k], Cost(nodes_[chain[i]]));
@@ -220,8 +232,8 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
     // Greedy: from each kept point go as far along the chain as a straight line reaches. The line may
     // cross only walkable nodes no costlier than the part of the chain it replaces, so penalties the
     // search went round are not cut through again.
-    std::vector<Vector3> kept;
-    kept.reserve(keys.size());
+    std::vector<Vector3>& kept = s.kept;
+    kept.clear();
     kept.push_back(points[0]);
     size_t anchor = 0;
     uint64_t limit = runMax[1];
@@ -237,6 +249,35 @@ void GridGraph::StringPull(std::vector<Vector3>& points, const std::vector<int>&
         limit = withNext;
     }
     kept.push_back(points.back());
-    points.swap(kept);
+    points.assign(kept.begin(), kept.end()); // never longer: no reallocation
+}
+
+void GridGraph::LabelRegions(Scratch& s) const
+{
+    // Straight steps only (see Scratch::region), so a stack of cells to visit is enough.
+    const int pw = s.paddedWidth;
+    s.region.assign(s.passable.size(), 0);
+    int32_t label = 0;
+    for (size_t seed = 0; seed < s.passable.size(); ++seed)
+    {
+        if (s.passable[seed] == Scratch::kBlocked || s.region[seed] != 0)
+            continue;
+        ++label;
+        s.region[seed] = label;
+        s.fill.assign(1, static_cast<int32_t>(seed));
+        while (!s.fill.empty())
+        {
+            const int32_t cell = s.fill.back();
+            s.fill.pop_back();
+            for (int32_t next : {cell + 1, cell - 1, cell + pw, cell - pw})
+            {
+                if (s.passable[next] != Scratch::kBlocked && s.region[next] == 0)
+                {
+                    s.region[next] = label;
+                    s.fill.push_back(next);
+                }
+            }
+        }
+    }
 }
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Vector3.h"
 #include "engine/path/GridGraph.h"
 
 namespace engine
@@ -29,6 +30,17 @@ struct GridGraph::Scratch
     std::vector<NodeState> state;
     // The cost of entering each cell. With `passable`, rebuilt when the graph or the tags changed.
     std::vector<uint64_t> cost;
+    // Connected region of each enterable cell (0 where blocked), rebuilt with `passable`: two cells
+    // with different labels have no path between them, so such a search fails without opening a
+    // node. A diagonal step needs both straight neighbours enterable, so the straight steps alone
+    // decide the regions.
+    std::vector<int32_t> region;
+    std::vector<int32_t> fill; // the flood fill's stack
+    // Buffers of the path being built: the node chain and the string pulling's work lists.
+    std::vector<int> chain;
+    std::vector<size_t> keys;
+    std::vector<uint64_t> runMax;
+    std::vector<Vector3> kept;
     int paddedWidth = 0;
     uint64_t passableVersion = ~uint64_t{0};
     bool builtWithTags = false;

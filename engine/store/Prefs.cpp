@@ -28,8 +28,12 @@ using Value = std::variant<int, float, std::string>;
 using ValueMap = std::unordered_map<std::string, Value>;
 
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kBusyStepUs = 50;
 // WAL pages after which the checkpointer copies the log back into the file (SQLite's own default).
 constexpr int kCheckpointPages = 1000;
+
+bool Exec(sqlite3* db, const char* sql, int& rc);
+bool QueryText(sqlite3* db, const char* sql, std::string& out, int& rc);
 
 // Copies the write-ahead log back into the database file on a thread of its own, over a second
 // connection. SQLite would otherwise run that checkpoint, with its disk syncs, inside the commit
@@ -91,7 +95,10 @@ struct Checkpointer
             file = path;
         }
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        {
             sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            sqlite3_wal_autocheckpoint(db, 0);
+        }
         std::unique_lock lock(mutex);
         for (;;)
         {
@@ -102,11 +109,30 @@ struct Checkpointer
             lock.unlock();
             int logPages = 0;
             int copied = 0;
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+            int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+            if (rc == SQLITE_OK && logPages > 0 && copied == logPages)
+                StartLogOver(db);
             lock.lock();
         }
         lock.unlock();
         sqlite3_close(db);
+    }
+
+    // Once the whole log is in the file, the next commit starts the log over from its beginning, and
+    // the first write of a fresh log syncs the log's header to disk before any page goes in (a power
+    // cut must not mix pages of the old and the new log). Made here, by a commit that changes
+    // nothing, that sync keeps off the game's next save. This connection never waits for the lock:
+    // when the game is saving right now, its save starts the log over as before.
+    static void StartLogOver(sqlite3* db)
+    {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        std::string version;
+        int rc = SQLITE_OK;
+        bool ok = QueryText(db, "PRAGMA user_version", version, rc) &&
+                  Exec(db, ("PRAGMA user_version=" + version).c_str(), rc) && Exec(db, "COMMIT", rc);
+        if (!ok)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 };
 
@@ -323,7 +349,18 @@ OpenResult OpenDb(Store& s, const std::filesystem::path& path, ValueMap& loaded,
     if (rc != SQLITE_OK)
         return fail(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Waits in short steps: the checkpoint thread holds the write lock only for one small commit,
+    // and SQLite's own timeout would sleep a whole millisecond at the first retry.
+    sqlite3_busy_handler(
+        db,
+        [](void*, int tries)
+        {
+            if (tries * kBusyStepUs >= kBusyTimeoutMs * 1000)
+                return 0;
+            usleep(kBusyStepUs);
+            return 1;
+        },
+        nullptr);
 
     // Look before writing anything: a file we end up moving aside stays as we found it.
     if (!Exec(db, "PRAGMA synchronous=NORMAL", rc))

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <queue>
 #include <random>
@@ -104,7 +105,7 @@ TEST_F(GridSearch, EnclosedGoalIsAnError)
     EXPECT_TRUE(path.error);
     EXPECT_FALSE(path.errorLog.empty());
     EXPECT_TRUE(path.vectorPath.empty());
-    EXPECT_EQ(path.searchedNodes, 100 - 9) << "every reachable node was tried";
+    EXPECT_EQ(path.searchedNodes, 0) << "told apart by the regions of the grid, without a search";
 
     // From inside the ring out is just as closed.
     EXPECT_TRUE(grid.Search(Vector3(7.5f, 0.0f, 7.5f), Vector3(1.5f, 0.0f, 1.5f)).error);
@@ -203,6 +204,100 @@ TEST_F(GridSearch, RescanAfterTheWallIsRemovedStraightensThePath)
     Path path = grid.Search(start, end);
     ASSERT_FALSE(path.error);
     EXPECT_EQ(path.vectorPath.size(), 2u);
+}
+
+TEST_F(GridSearch, ReachabilityFollowsEveryChangeOfTheGrid)
+{
+    // A wall down column 5 with its only gap at the top row; each step changes the grid (or the tags
+    // asked with) and the search must see the change, not the regions of an earlier state.
+    world.AddCells(5, 0, 5, 8);
+    Scan();
+    const Vector3 start(1.5f, 0.0f, 1.5f), end(8.5f, 0.0f, 1.5f);
+    auto cell = [](int x, int z) { return Bounds(Vector3(x + 0.5f, 0.5f, z + 0.5f), Vector3(0.5f, 1.0f, 0.5f)); };
+    auto walkable = [&](int x, int z, bool on)
+    {
+        GraphUpdateObject u(cell(x, z));
+        u.modifyWalkability = true;
+        u.setWalkability = on;
+        return u;
+    };
+    engine::PathTags noTag3;
+    noTag3.traversable = ~(1u << 3);
+    GridGraph::AreaId closer = 0;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool withoutTag3; // search with tag 3 not traversable
+        bool reachable;
+    };
+    const Step steps[] = {
+        {"round the top of the wall", [] {}, false, true},
+        {"gap closed", [&] { grid.UpdateGraphs(walkable(5, 9, false)); }, false, false},
+        {"a hole opened lower down", [&] { grid.UpdateGraphs(walkable(5, 4, true)); }, false, true},
+        {"the hole tagged 3",
+         [&]
+         {
+             GraphUpdateObject tag(cell(5, 4));
+             tag.modifyTag = true;
+             tag.setTag = 3;
+             grid.UpdateGraphs(tag);
+         },
+         false, true},
+        {"tag 3 left out", [] {}, true, false},
+        {"any tag again", [] {}, false, true},
+        {"tag 3 left out again", [] {}, true, false},
+        {"a scan drops the one-off updates", [&] { Scan(); }, true, true},
+        {"an area closes the gap at the scan",
+         [&]
+         {
+             closer = grid.AddUpdateArea(walkable(5, 9, false));
+             Scan();
+         },
+         false, false},
+        {"the area removed",
+         [&]
+         {
+             grid.RemoveUpdateArea(closer);
+             Scan();
+         },
+         false, true},
+        {"the wall gone from the world",
+         [&]
+         {
+             world.boxes.clear();
+             Scan();
+         },
+         false, true},
+        {"the end walled in, open only at a corner",
+         [&]
+         {
+             world.AddCells(7, 0, 9, 2);
+             Scan();
+             grid.UpdateGraphs(walkable(8, 1, true));
+             grid.UpdateGraphs(walkable(7, 2, true)); // meets the end's node at a corner only
+         },
+         false, false},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        Path path = step.withoutTag3 ? grid.Search(start, end, &noTag3) : grid.Search(start, end);
+        EXPECT_EQ(path.error, !step.reachable) << step.what;
+        if (step.reachable)
+        {
+            ASSERT_FALSE(path.vectorPath.empty()) << step.what;
+            EXPECT_TRUE(SameBits(path.vectorPath.back(), end)) << step.what;
+            for (size_t i = 0; i + 1 < path.vectorPath.size(); ++i)
+                EXPECT_FALSE(grid.Linecast(path.vectorPath[i], path.vectorPath[i + 1])) << step.what;
+        }
+        else
+        {
+            EXPECT_TRUE(path.vectorPath.empty()) << step.what;
+            EXPECT_EQ(path.searchedNodes, 0) << step.what << ": the regions answer it";
+        }
+    }
 }
 
 // Plain Dijkstra over the same moves (8 neighbours, no corner cutting, penalty of the node entered).

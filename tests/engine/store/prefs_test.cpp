@@ -144,6 +144,8 @@ protected:
     }
 
     fs::path File() const { return dir_ / "prefs.sqlite3"; }
+    void KillSessionsWhileSaving(int rounds, useconds_t pauseUs, useconds_t killFromUs, useconds_t killSpanUs,
+                                 const std::function<void(int)>& afterKill = {});
 
     fs::path dir_;
 };
@@ -333,13 +335,16 @@ TEST_F(PrefsTest, SavedValueSurvivesSigkill)
     EXPECT_FALSE(Prefs::HasKey("unsaved")); // never saved, and the process did not exit cleanly
 }
 
-TEST_F(PrefsTest, KilledAtRandomMomentsWhileSavingTheStoreStaysWholeAndKeepsEverySave)
+// Sessions that save again and again (pausing pauseUs after each save), each killed at a random
+// moment between killFromUs and killFromUs + killSpanUs: each reopening must find a sound file
+// holding at least every value the session had saved. afterKill sees the file as the kill left it
+// and the number of saves the session made.
+void PrefsTest::KillSessionsWhileSaving(int rounds, useconds_t pauseUs, useconds_t killFromUs, useconds_t killSpanUs,
+                                        const std::function<void(int)>& afterKill)
 {
-    // A session that saves all the time, killed at a random moment of its work, again and again:
-    // each reopening finds a sound file holding at least every value the session had saved.
     std::srand(12345);
     int lastSeen = 0;
-    for (int round = 0; round < 12; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -358,18 +363,23 @@ TEST_F(PrefsTest, KilledAtRandomMomentsWhileSavingTheStoreStaysWholeAndKeepsEver
                     _exit(3);
                 if (write(fds[1], &n, sizeof n) != sizeof n)
                     _exit(4);
+                if (pauseUs > 0)
+                    usleep(pauseUs);
             }
         }
         close(fds[1]);
-        usleep(static_cast<useconds_t>(10000 + std::rand() % 40000));
+        usleep(static_cast<useconds_t>(killFromUs + static_cast<useconds_t>(std::rand()) % killSpanUs));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+        const int before = lastSeen;
         int n = 0;
         while (read(fds[0], &n, sizeof n) == sizeof n)
             lastSeen = std::max(lastSeen, n);
         close(fds[0]);
+        if (afterKill)
+            afterKill(lastSeen - before);
 
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -388,7 +398,31 @@ TEST_F(PrefsTest, KilledAtRandomMomentsWhileSavingTheStoreStaysWholeAndKeepsEver
         Prefs::Close();
         lastSeen = stored;
     }
-    EXPECT_GT(lastSeen, 12) << "the sessions saved between the kills";
+    EXPECT_GT(lastSeen, rounds) << "the sessions saved between the kills";
+}
+
+TEST_F(PrefsTest, KilledAtRandomMomentsWhileSavingTheStoreStaysWholeAndKeepsEverySave)
+{
+    KillSessionsWhileSaving(12, 0, 10000, 40000);
+}
+
+TEST_F(PrefsTest, KilledWhileTheLogStartsOverTheStoreKeepsEverySave)
+{
+    // At a game's pace the checkpoint thread catches up with the log, and the log starts over (by a
+    // commit of that thread); kills land before, during and after. The log's header counts its
+    // starts: a closed store removes the log, so each session's count is its own.
+    int startsOver = 0;
+    KillSessionsWhileSaving(4, 500, 800000, 800000,
+                            [&](int)
+                            {
+                                std::string header = ReadFile(File().string() + "-wal").substr(0, 16);
+                                ASSERT_EQ(header.size(), 16u);
+                                startsOver += (static_cast<unsigned char>(header[12]) << 24) |
+                                              (static_cast<unsigned char>(header[13]) << 16) |
+                                              (static_cast<unsigned char>(header[14]) << 8) |
+                                              static_cast<unsigned char>(header[15]);
+                            });
+    EXPECT_GT(startsOver, 0) << "the log never started over: nothing here was tested";
 }
 
 TEST_F(PrefsTest, UnsavedValueIsCommittedAtACleanExit)
