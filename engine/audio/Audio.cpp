@@ -456,7 +456,8 @@ void Audio::Init()
     // Scene files may name these before any code does.
     RegisterComponentType<AudioSource>();
     RegisterComponentType<AudioListener>();
-    Device();
+    // The device opens at the first sound, not here: a start that plays nothing (the first frames,
+    // a headless run) does not wait for it, and closing SDL's dummy device at exit took about 55 ms.
 }
 
 void Audio::SetBackend(AudioBackend backend)

@@ -1,7 +1,8 @@
 #pragma once
 // The sound device: SDL2_mixer chunks on channels, or the null backend when there is no device.
 //
-// The device opens on first use (or Audio::Init). When it cannot open, the game runs silently on the
+// The device opens on first use: the first sound, or a question about the backend or its channels
+// (Audio::Init only registers the loader and the components). When it cannot open, the game runs silently on the
 // null backend: that is logged once and is never an error. Both backends keep the same bookkeeping:
 // which source owns which channel, its volume, and when a sound ends (tracked on the unscaled game
 // clock, so isPlaying works with the dummy driver and with no device at all). Channels are added when
@@ -20,7 +21,8 @@ enum class AudioBackend
 class Audio
 {
 public:
-    // Opens the device if not yet open; also registers AudioClip with Resources (".wav", ".ogg").
+    // Registers AudioClip with Resources (".wav", ".ogg") and the audio components; the device
+    // waits for its first use.
     static void Init();
     // Stops every sound and switches backend (closing the device when leaving the mixer).
     static void SetBackend(AudioBackend backend);

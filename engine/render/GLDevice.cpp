@@ -313,6 +313,23 @@ struct GLDevice::Impl
     // offscreen run that never takes a screenshot skips a full-frame blit every frame.
     bool resolvePending = false;
     GLuint boundProgram = 0;
+    // The 2D pass's white: clamped where the shared white repeats. A software rasteriser compiles
+    // a shader per kind of texture it samples (wrap, filter, power-of-two sides), and clamped,
+    // filtered, power-of-two is the font atlas's kind: the first frame compiles one 2D shader
+    // fewer (100-150 ms without a warm shader cache). White is white at any wrap.
+    std::shared_ptr<Texture2D> white2d;
+
+    const Texture2D* White2D()
+    {
+        if (!white2d)
+        {
+            white2d = std::make_shared<Texture2D>(4, 4, Color32(255, 255, 255, 255));
+            white2d->name = "white (2D)";
+            white2d->wrapMode = TextureWrapMode::Clamp;
+            white2d->filterMode = FilterMode::Bilinear;
+        }
+        return white2d.get();
+    }
 
     void Resolve()
     {
@@ -864,7 +881,7 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
         if (x1 <= x0 || y1 <= y0)
             continue;
         gl::Scissor(x0, y0, x1 - x0, y1 - y0);
-        d.BindTexture(c.texture);
+        d.BindTexture(!c.texture || c.texture == Texture2D::whiteTexture().get() ? d.White2D() : c.texture);
         gl::DrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));

@@ -46,9 +46,15 @@ Rect Sprite::uvRect() const
 
 std::shared_ptr<Sprite> SpriteAtlas::AddSprite(const std::string& spriteName, const Rect& rect,
                                                const Vector2& pivot, float pixelsPerUnit,
-                                               const Vector4& border)
+                                               const Vector4& border, int page)
 {
-    auto s = Sprite::Create(texture_, rect, pivot, pixelsPerUnit, border);
+    if (page < 0 || page >= static_cast<int>(pages_.size()))
+    {
+        Debug::LogError("SpriteAtlas " + name + ": sprite " + spriteName + " names page " + std::to_string(page) +
+                        " of " + std::to_string(pages_.size()));
+        return nullptr;
+    }
+    auto s = Sprite::Create(pages_[static_cast<size_t>(page)], rect, pivot, pixelsPerUnit, border);
     if (!s)
         return nullptr;
     s->name = spriteName;
@@ -93,7 +99,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Pack(const std::string& atlasName, con
             continue;
         auto atlas = std::make_shared<SpriteAtlas>();
         atlas->name = atlasName;
-        atlas->texture_ = std::make_shared<Texture2D>(size, size);
+        atlas->SetTexture(std::make_shared<Texture2D>(size, size));
         atlas->texture_->name = atlasName;
         atlas->texture_->wrapMode = TextureWrapMode::Clamp;
         for (auto& r : rects)
@@ -137,10 +143,26 @@ Vector4 ParseSpriteBorder(const std::string& text, float width, float height)
 
 namespace
 {
-// The atlas file's image, which must lie beside it: a path in the file must not reach elsewhere.
-// Empty, with the reason in error, when the file names none.
-std::filesystem::path AtlasImage(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
-                                 const std::filesystem::path& xmlPath, std::string& error)
+// An image the atlas file names, which must lie beside it: a path in the file must not reach
+// elsewhere. Empty, with the reason in error, when it names no such file.
+std::filesystem::path BesideImage(const std::string& imagePath, const std::filesystem::path& xmlPath,
+                                  std::string& error)
+{
+    std::filesystem::path file = std::filesystem::path(imagePath).filename();
+    std::filesystem::path image = xmlPath.parent_path() / file;
+    std::error_code ec;
+    if (file.empty() || file == "." || file == ".." || !std::filesystem::is_regular_file(image, ec))
+    {
+        error = "SpriteAtlas: " + xmlPath.string() + " names no image file beside it: '" + imagePath + "'";
+        return {};
+    }
+    return image;
+}
+
+// The atlas file's page images: the root's imagePath (page 0), then each <Page imagePath> in order.
+// Empty, with the reason in error, when the file cannot be read or names a page that is not there.
+std::vector<std::filesystem::path> AtlasImages(const pugi::xml_document& doc, const pugi::xml_parse_result& result,
+                                               const std::filesystem::path& xmlPath, std::string& error)
 {
     if (!result)
     {
@@ -154,15 +176,14 @@ std::filesystem::path AtlasImage(const pugi::xml_document& doc, const pugi::xml_
         error = "SpriteAtlas: " + xmlPath.string() + " has no TextureAtlas imagePath";
         return {};
     }
-    std::filesystem::path file = std::filesystem::path(imagePath).filename();
-    std::filesystem::path image = xmlPath.parent_path() / file;
-    std::error_code ec;
-    if (file.empty() || file == "." || file == ".." || !std::filesystem::is_regular_file(image, ec))
-    {
-        error = "SpriteAtlas: " + xmlPath.string() + " names no image file beside it: '" + imagePath + "'";
-        return {};
-    }
-    return image;
+    std::vector<std::filesystem::path> images;
+    images.push_back(BesideImage(imagePath, xmlPath, error));
+    for (pugi::xml_node page : root.children("Page"))
+        images.push_back(BesideImage(page.attribute("imagePath").as_string(), xmlPath, error));
+    for (const auto& image : images)
+        if (image.empty())
+            return {};
+    return images;
 }
 } // namespace
 
@@ -171,8 +192,8 @@ void SpriteAtlas::PrefetchXml(const std::filesystem::path& xmlPath)
     pugi::xml_document doc;
     auto result = doc.load_file(xmlPath.string().c_str());
     std::string error;
-    std::filesystem::path image = AtlasImage(doc, result, xmlPath, error);
-    if (!image.empty())
+    // Every page on a thread of its own: the pages decode side by side.
+    for (const auto& image : AtlasImages(doc, result, xmlPath, error))
         Texture2D::Prefetch(image);
 }
 
@@ -181,28 +202,37 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& x
     pugi::xml_document doc;
     auto result = doc.load_file(xmlPath.string().c_str());
     std::string error;
-    std::filesystem::path image = AtlasImage(doc, result, xmlPath, error);
-    if (image.empty())
+    const std::vector<std::filesystem::path> images = AtlasImages(doc, result, xmlPath, error);
+    if (images.empty())
     {
         Debug::LogError(error);
         return nullptr;
     }
     pugi::xml_node root = doc.child("TextureAtlas");
-    auto tex = Texture2D::LoadFromFile(image);
-    if (!tex)
-        return nullptr;
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->name = xmlPath.stem().string();
-    atlas->texture_ = tex;
-    const float h = static_cast<float>(tex->height());
+    for (const auto& image : images)
+    {
+        auto tex = Texture2D::LoadFromFile(image);
+        if (!tex)
+            return nullptr;
+        atlas->pages_.push_back(std::move(tex));
+    }
+    atlas->texture_ = atlas->pages_.front();
     for (pugi::xml_node st : root.children("SubTexture"))
     {
         std::string n = st.attribute("name").as_string();
         float x = st.attribute("x").as_float(), y = st.attribute("y").as_float();
         float w = st.attribute("width").as_float(), hh = st.attribute("height").as_float();
+        const int page = st.attribute("page").as_int(0);
         if (n.empty() || w <= 0 || hh <= 0)
             continue;
-        atlas->AddSprite(n, Rect(x, h - y - hh, w, hh), {0.5f, 0.5f}, 100, ParseSpriteBorder(st.attribute("border").as_string(), w, hh));
+        // y is from the top of the sprite's page; ours run from the bottom.
+        const float h = page >= 0 && page < static_cast<int>(atlas->pages_.size())
+                            ? static_cast<float>(atlas->pages_[static_cast<size_t>(page)]->height())
+                            : 0.0f;
+        atlas->AddSprite(n, Rect(x, h - y - hh, w, hh), {0.5f, 0.5f}, 100,
+                         ParseSpriteBorder(st.attribute("border").as_string(), w, hh), page);
     }
     return atlas;
 }

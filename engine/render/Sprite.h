@@ -1,6 +1,6 @@
 #pragma once
 // Sprite: a rectangle of a texture (pixels, origin bottom-left) with a pivot and a pixels-per-unit
-// scale. SpriteAtlas: named sprites sharing one texture.
+// scale. SpriteAtlas: named sprites sharing one texture, or one texture per page of a large atlas.
 #include <map>
 #include <memory>
 #include <string>
@@ -65,13 +65,23 @@ class SpriteAtlas
 public:
     std::string name;
 
+    // The first page's texture (the only one of most atlases).
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
-    void SetTexture(std::shared_ptr<Texture2D> texture) { texture_ = std::move(texture); }
+    // Makes the atlas one page of this texture.
+    void SetTexture(std::shared_ptr<Texture2D> texture)
+    {
+        texture_ = std::move(texture);
+        pages_.assign(1, texture_);
+    }
+    // Every page's texture, the first page first: a large atlas is cut into pages that decode side
+    // by side. A sprite belongs to one page.
+    const std::vector<std::shared_ptr<Texture2D>>& pages() const { return pages_; }
 
-    // Adds (or replaces) a sprite cut from the atlas texture.
+    // Adds (or replaces) a sprite cut from a page's texture (null, with an error, for a page the
+    // atlas does not have).
     std::shared_ptr<Sprite> AddSprite(const std::string& spriteName, const Rect& rect,
                                       const Vector2& pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
-                                      const Vector4& border = Vector4::zero());
+                                      const Vector4& border = Vector4::zero(), int page = 0);
     // Null when the atlas has no sprite of that name.
     std::shared_ptr<Sprite> GetSprite(const std::string& spriteName) const;
     std::vector<std::shared_ptr<Sprite>> GetSprites() const;
@@ -91,7 +101,10 @@ public:
 
     // A texture atlas XML (<TextureAtlas imagePath="a.png"><SubTexture name= x= y= width= height=/>),
     // coordinates from the image's top-left as such files write them; the image is read from beside
-    // the file. Null (reported) on failure.
+    // the file. Further pages are <Page imagePath="a_1.png"/> children, in order, each beside the
+    // file too, and a sprite on one has page="N" (1 for the first <Page>; none or 0 for imagePath),
+    // its coordinates from the top-left of its page. Null (reported) on failure, a missing page
+    // included.
     static std::shared_ptr<SpriteAtlas> LoadXml(const std::filesystem::path& xmlPath);
     // Starts decoding the image LoadXml will read (Texture2D::Prefetch); silent on a bad file,
     // which LoadXml reports.
@@ -99,6 +112,7 @@ public:
 
 private:
     std::shared_ptr<Texture2D> texture_;
+    std::vector<std::shared_ptr<Texture2D>> pages_;
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;
 };
 } // namespace engine

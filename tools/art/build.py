@@ -19,10 +19,12 @@ import hashlib
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -54,6 +56,12 @@ ATLASES = [
 ]
 
 PAD = 2  # transparent pixels between sprites, so linear filtering never bleeds a neighbour in
+
+# The home screen's two big atlases are cut into pages, each its own PNG ("Merge.png",
+# "Merge_1.png", ...), which the game decodes side by side: the 2048 x 2304 merge atlas took about
+# 100 ms to decode on one thread. The atlas is packed and drawn whole as before and cut between two
+# shelves, so no sprite straddles a page and every pixel stays what it was.
+PAGES = {"Merge": 3, "Common": 2}
 SVG_NS = "http://www.w3.org/2000/svg"
 
 
@@ -142,17 +150,74 @@ def load_atlas(folder, width):
         w, h, border = svg_size(text, path)
         sprites.append({"name": f[:-4], "w": w, "h": h, "border": border, "text": text, "path": path})
     pos, height = pack(sprites, width)
+    for s in sprites:
+        s["x"], s["y"] = pos[s["name"]]
+    cuts = page_cuts(sprites, height, PAGES.get(folder, 1))
+    for s in sprites:
+        s["page"] = max(i for i, c in enumerate(cuts) if c <= s["y"])
     digest = hashlib.sha256()
     digest.update(f"{width}x{height} pad {PAD}\n".encode())
+    if len(cuts) > 1:
+        digest.update(f"pages at {' '.join(map(str, cuts))}\n".encode())
     for s in sorted(sprites, key=lambda s: s["name"]):
-        s["x"], s["y"] = pos[s["name"]]
         digest.update(f"{s['name']} {s['x']} {s['y']} {s['w']} {s['h']} {s['border']}\n".encode())
         digest.update(s["text"].encode("utf-8"))
         for image in linked_images(s["text"], s["path"]):
             if not os.path.exists(image):
                 raise SystemExit(f"{s['path']}: links to {image}, which does not exist")
             digest.update(sha_file(image).encode())
-    return sprites, height, digest.hexdigest()
+    return sprites, height, cuts, digest.hexdigest()
+
+
+def page_cuts(sprites, height, pages):
+    """The first row of each page: shelf tops (the padding row above a shelf, empty), each the one
+    nearest an even share of the height."""
+    tops = sorted({s["y"] - PAD // 2 for s in sprites})
+    # A shelf top is a row no sprite covers.
+    tops = [t for t in tops if t > 0 and not any(s["y"] <= t < s["y"] + s["h"] + PAD // 2 for s in sprites)]
+    cuts = [0]
+    for k in range(1, pages):
+        if not tops:
+            break
+        best = min(tops, key=lambda t: abs(t - height * k / pages))
+        if best > cuts[-1]:
+            cuts.append(best)
+    return cuts
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def cut_png(path, cuts, out_paths):
+    """Cuts rsvg-convert's PNG (8-bit RGBA) into pages of rows starting at cuts. Each page starts
+    with a row filtered on its own (an empty padding row), so the filtered rows are copied as they
+    are and every pixel decodes exactly as in the whole image."""
+    with open(path, "rb") as fh:
+        data = fh.read()
+    at, ihdr, idat = 8, None, b""
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            ihdr = body
+        elif kind == b"IDAT":
+            idat += body
+        at += length + 12
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", ihdr)
+    if depth != 8 or colour != 6 or interlace != 0:
+        raise SystemExit(f"{path}: expected an 8-bit RGBA PNG that is not interlaced")
+    rows = zlib.decompress(idat)
+    stride = width * 4 + 1
+    for i, (top, out) in enumerate(zip(cuts, out_paths)):
+        bottom = cuts[i + 1] if i + 1 < len(cuts) else height
+        if rows[top * stride] not in (0, 1):
+            raise SystemExit(f"{path}: row {top} depends on the row above; cannot start a page there")
+        head = struct.pack(">IIBBBBB", width, bottom - top, 8, 6, 0, 0, 0)
+        with open(out, "wb") as fh:
+            fh.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", head) +
+                     png_chunk(b"IDAT", zlib.compress(rows[top * stride:bottom * stride], 9)) +
+                     png_chunk(b"IEND", b""))
 
 
 def composite(sprites, width, height):
@@ -167,15 +232,25 @@ def composite(sprites, width, height):
     return "\n".join(parts)
 
 
-def atlas_xml(stem, sprites, source_hash, image_hash):
+def page_file(stem, page):
+    """Page 0 keeps the atlas's own name; the others add _1, _2, ..."""
+    return f"{stem}.png" if page == 0 else f"{stem}_{page}.png"
+
+
+def atlas_xml(stem, sprites, cuts, source_hash, image_hashes):
+    """A sprite's y is from the top of its page; a page after the first is named by the sprite's
+    "page" attribute (the first page, the root's imagePath, when absent)."""
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              "<!-- Made by tools/art/build.py from assets-src/art; do not edit by hand. -->",
-             f'<TextureAtlas imagePath="{stem}.png" sourceHash="{source_hash}" imageHash="{image_hash}">']
+             f'<TextureAtlas imagePath="{stem}.png" sourceHash="{source_hash}" imageHash="{image_hashes[0]}">']
+    for page in range(1, len(image_hashes)):
+        lines.append(f'    <Page imagePath="{page_file(stem, page)}" imageHash="{image_hashes[page]}"/>')
     for s in sorted(sprites, key=lambda s: s["name"]):
         name = s["name"].replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;")
         border = f' border="{s["border"]}"' if s["border"] else ""
-        lines.append(f'    <SubTexture name="{name}" x="{s["x"]}" y="{s["y"]}" width="{s["w"]}" '
-                     f'height="{s["h"]}"{border}/>')
+        page = f' page="{s["page"]}"' if s["page"] else ""
+        lines.append(f'    <SubTexture name="{name}" x="{s["x"]}" y="{s["y"] - cuts[s["page"]]}" width="{s["w"]}" '
+                     f'height="{s["h"]}"{border}{page}/>')
     lines.append("</TextureAtlas>")
     return "\n".join(lines) + "\n"
 
@@ -185,9 +260,11 @@ def sha_file(path):
         return hashlib.sha256(fh.read()).hexdigest()
 
 
-def out_paths(res):
+def out_paths(res, pages=1):
+    """The page PNGs and the XML."""
     base = os.path.join(OUT, *res.split("/"))
-    return base + ".png", base + ".xml"
+    stem = os.path.basename(base)
+    return [os.path.join(os.path.dirname(base), page_file(stem, p)) for p in range(pages)], base + ".xml"
 
 
 def build():
@@ -200,33 +277,39 @@ def build():
     if grounds.stale(tree):
         grounds.write_all(tree)
     for folder, res, width in ATLASES:
-        sprites, height, source_hash = load_atlas(folder, width)
-        png, xml = out_paths(res)
-        os.makedirs(os.path.dirname(png), exist_ok=True)
+        sprites, height, cuts, source_hash = load_atlas(folder, width)
+        pngs, xml = out_paths(res, len(cuts))
+        os.makedirs(os.path.dirname(xml), exist_ok=True)
         with tempfile.TemporaryDirectory() as tmp:
             svg = os.path.join(tmp, "atlas.svg")
             with open(svg, "w", encoding="utf-8") as fh:
                 fh.write(composite(sprites, width, height))
-            subprocess.run([tool, "-w", str(width), "-h", str(height), "-o", png, svg], check=True)
+            whole = pngs[0] if len(cuts) == 1 else os.path.join(tmp, "atlas.png")
+            subprocess.run([tool, "-w", str(width), "-h", str(height), "-o", whole, svg], check=True)
+            if len(cuts) > 1:
+                cut_png(whole, cuts, pngs)
         with open(xml, "w", encoding="utf-8") as fh:
-            fh.write(atlas_xml(os.path.basename(res), sprites, source_hash, sha_file(png)))
-        print(f"{res}: {len(sprites)} sprites, {width}x{height}")
+            fh.write(atlas_xml(os.path.basename(res), sprites, cuts, source_hash, [sha_file(p) for p in pngs]))
+        pages = f" in {len(cuts)} pages" if len(cuts) > 1 else ""
+        print(f"{res}: {len(sprites)} sprites, {width}x{height}{pages}")
 
 
 def check():
     tree = os.path.dirname(os.path.dirname(SRC))
     problems = crates.stale(tree) + render_icons.stale(tree) + grounds.stale(tree) + sources.stale(SRC)
     for folder, res, width in ATLASES:
-        sprites, _, source_hash = load_atlas(folder, width)
-        png, xml = out_paths(res)
-        if not os.path.exists(png) or not os.path.exists(xml):
+        sprites, _, cuts, source_hash = load_atlas(folder, width)
+        pngs, xml = out_paths(res, len(cuts))
+        if not all(os.path.exists(p) for p in pngs) or not os.path.exists(xml):
             problems.append(f"{res}: atlas missing")
             continue
         root = ET.parse(xml).getroot()
         if root.get("sourceHash") != source_hash:
             problems.append(f"{res}: atlas is older than its sources in assets-src/art/{folder}")
-        if root.get("imageHash") != sha_file(png):
-            problems.append(f"{res}: {os.path.basename(png)} was changed after it was built")
+        recorded = [root.get("imageHash")] + [p.get("imageHash") for p in root.findall("Page")]
+        for png, want in zip(pngs, recorded + [None] * len(pngs)):
+            if want != sha_file(png):
+                problems.append(f"{res}: {os.path.basename(png)} was changed after it was built")
     for p in problems:
         print(p)
     if problems:

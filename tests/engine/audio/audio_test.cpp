@@ -1,6 +1,8 @@
 // Sound on the dummy driver (a real mixer with no speaker) and on the null backend.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -262,6 +264,23 @@ TEST(AudioDevice, NoDeviceRunsSilentlyAndLogsOnce)
     }
     Audio::SetBackend(AudioBackend::Auto);
     EXPECT_EQ(Audio::backend(), AudioBackend::Mixer);
+}
+
+TEST(AudioDevice, InitLeavesTheDeviceClosedUntilTheFirstSound)
+{
+    App app;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::Shutdown(); // closes the device and SDL's audio with it
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    Audio::Init();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "start-up opens nothing";
+    auto* s = GameObject::Create("s")->AddComponent<AudioSource>();
+    s->SetClip(Tone(0.25f));
+    s->Play();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the first sound opens the device";
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(Audio::backend(), AudioBackend::Mixer);
+    EXPECT_TRUE(Audio::IsChannelPlaying(0));
 }
 
 // ---- clips ----

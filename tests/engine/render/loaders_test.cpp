@@ -75,6 +75,60 @@ TEST(RenderLoaders, ASpriteOfAnAtlasLoadsByAtlasHashName)
     Resources::SetRoot({});
 }
 
+TEST(RenderLoaders, AnAtlasInPagesGivesEachSpriteItsPagesTexture)
+{
+    // Two pages of different heights and colours: a sprite's y counts from the top of its page.
+    const auto dir = testsupport::MakeTempDir("atlas-pages");
+    auto page = [&](const char* file, int w, int h, Color32 c)
+    {
+        Texture2D t(w, h, c);
+        auto png = t.EncodeToPNG();
+        std::ofstream(dir / file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    };
+    page("a.png", 4, 2, Color32(255, 0, 0, 255));
+    page("a_1.png", 2, 6, Color32(0, 0, 255, 255));
+    auto write = [&](const std::string& pages, const std::string& sprites)
+    {
+        std::ofstream(dir / "a.xml") << "<TextureAtlas imagePath=\"a.png\">" << pages << sprites << "</TextureAtlas>";
+    };
+    const std::string sprites = "<SubTexture name=\"red\" x=\"0\" y=\"0\" width=\"2\" height=\"2\"/>"
+                                "<SubTexture name=\"blue\" x=\"0\" y=\"1\" width=\"2\" height=\"3\" page=\"1\"/>";
+    write("<Page imagePath=\"a_1.png\"/>", sprites);
+    auto atlas = SpriteAtlas::LoadXml(dir / "a.xml");
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->pages().size(), 2u);
+    EXPECT_EQ(atlas->texture(), atlas->pages()[0]);
+    auto red = atlas->GetSprite("red"), blue = atlas->GetSprite("blue");
+    ASSERT_TRUE(red && blue);
+    EXPECT_EQ(red->texture(), atlas->pages()[0]);
+    EXPECT_EQ(blue->texture(), atlas->pages()[1]);
+    EXPECT_EQ(blue->rect(), Rect(0, 2, 2, 3)) << "rows 1-3 from the top of a 6-row page";
+    EXPECT_EQ(blue->texture()->GetPixel(0, 2), Color32(0, 0, 255, 255));
+
+    // A sprite naming a page the atlas lacks is left out, named in an error; the rest loads.
+    {
+        LogCapture log;
+        write("<Page imagePath=\"a_1.png\"/>", sprites + "<SubTexture name=\"lost\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" page=\"2\"/>");
+        atlas = SpriteAtlas::LoadXml(dir / "a.xml");
+        ASSERT_TRUE(atlas);
+        EXPECT_TRUE(atlas->GetSprite("blue"));
+        EXPECT_FALSE(atlas->GetSprite("lost"));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find("lost"), std::string::npos) << log.Entries()[0].message;
+    }
+    // A page that is not there (or not named) fails the atlas as a missing image does.
+    for (const char* bad : {"a_2.png", ""})
+    {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        write(std::string("<Page imagePath=\"") + bad + "\"/>", sprites);
+        EXPECT_FALSE(SpriteAtlas::LoadXml(dir / "a.xml"));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find("names no image file beside it"), std::string::npos)
+            << log.Entries()[0].message;
+    }
+}
+
 TEST(RenderLoaders, APrefetchedImageLoadsAsTheFileDoes)
 {
     const auto data = std::filesystem::path(TREADLINE_SOURCE_DIR) / "tests/engine/render/data";
