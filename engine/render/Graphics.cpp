@@ -315,6 +315,7 @@ bool Graphics::Init(const GraphicsConfig& config)
         return false;
     }
     g.backend = g.display.isES() ? GraphicsBackend::OpenGLES3 : GraphicsBackend::OpenGL33;
+    RenderWorld::Get().drawing = true;
     auto str = [](GLenum name)
     {
         const GLubyte* s = gl::GetString(name);
@@ -338,6 +339,7 @@ void Graphics::Shutdown()
         gl::Unload();
     g.display.Close();
     g.backend = GraphicsBackend::Null;
+    RenderWorld::Get().drawing = false;
     g.version.clear();
     g.renderer.clear();
     g.pendingShots.clear();
