@@ -250,7 +250,7 @@ void SimulateAll()
         if (ParticleSystem* ps = ref.get())
         {
             float dt = ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-            ps->Advance(dt * ps->main.simulationSpeed);
+            ps->Step(dt * ps->main.simulationSpeed);
         }
     trails.assign(world.trails.begin(), world.trails.end());
     for (auto& ref : trails)
