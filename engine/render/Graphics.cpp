@@ -250,7 +250,7 @@ void SimulateAll()
         if (ParticleSystem* ps = ref.get())
         {
             float dt = ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-            ps->Advance(dt * ps->main.simulationSpeed);
+            ps->Step(dt * ps->main.simulationSpeed);
         }
     trails.assign(world.trails.begin(), world.trails.end());
     for (auto& ref : trails)
@@ -315,6 +315,7 @@ bool Graphics::Init(const GraphicsConfig& config)
         return false;
     }
     g.backend = g.display.isES() ? GraphicsBackend::OpenGLES3 : GraphicsBackend::OpenGL33;
+    RenderWorld::Get().drawing = true;
     auto str = [](GLenum name)
     {
         const GLubyte* s = gl::GetString(name);
@@ -338,6 +339,7 @@ void Graphics::Shutdown()
         gl::Unload();
     g.display.Close();
     g.backend = GraphicsBackend::Null;
+    RenderWorld::Get().drawing = false;
     g.version.clear();
     g.renderer.clear();
     g.pendingShots.clear();

@@ -61,6 +61,9 @@ namespace
 {
 const Vector3 kGravity(0, -9.81f, 0);
 constexpr float kMaxSubStep = 1.0f / 30.0f;
+// Steps and calls a system keeps waiting at most (ten seconds at 60 frames a second): a catch-up
+// stays short, and an effect that lives long in a run without a GPU still runs now and then.
+constexpr int kMaxWaitingSteps = 600;
 } // namespace
 
 float ParticleCurve::Evaluate(float t) const
@@ -120,6 +123,10 @@ void ParticleSystem::OnDisable()
 {
     Renderer::OnDisable();
     RenderWorld::Get().particleSystems.Remove(this);
+    // Disabling clears the system, so what waits has nothing left to change.
+    waiting_.clear();
+    waitingSteps_ = 0;
+    waitingStopped_ = false;
     particles_.clear();
     state_ = State::Stopped;
     emitting_ = false;
@@ -135,16 +142,123 @@ std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren)
 
 float ParticleSystem::Random01()
 {
+    if (runPending_)
+        BeginRun();
     return static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);
 }
 
-void ParticleSystem::Restart()
+uint32_t ParticleSystem::NewSeed() const
+{
+    return useAutoRandomSeed ? static_cast<uint32_t>(Random::Generator()()) : randomSeed;
+}
+
+void ParticleSystem::Restart(uint32_t seed)
 {
     particles_.clear();
-    rng_.seed(useAutoRandomSeed ? Random::Generator()() : randomSeed);
+    runSeed_ = seed;
+    runDelay_ = main.startDelay;
+    runPending_ = true;
     time_ = 0;
     emitDebt_ = 0;
-    delayLeft_ = std::max(0.0f, main.startDelay.Evaluate(Random01()));
+    delayLeft_ = 0;
+}
+
+void ParticleSystem::BeginRun()
+{
+    runPending_ = false;
+    rng_.seed(runSeed_);
+    delayLeft_ = std::max(0.0f, runDelay_.Evaluate(Random01()));
+}
+
+bool ParticleSystem::CanWait() const
+{
+    return !RenderWorld::Get().drawing && main.stopAction == ParticleSystemStopAction::None;
+}
+
+void ParticleSystem::CatchUp() const
+{
+    if (!waiting_.empty())
+        const_cast<ParticleSystem*>(this)->RunWaiting();
+}
+
+void ParticleSystem::RunWaiting()
+{
+    std::vector<Waiting> ops;
+    ops.swap(waiting_);
+    waitingSteps_ = 0;
+    waitingStopped_ = false;
+    for (const Waiting& w : ops)
+        switch (w.kind)
+        {
+        case Waiting::Kind::Steps:
+            for (int i = 0; i < w.count; ++i)
+                Advance(w.dt);
+            break;
+        case Waiting::Kind::Stop:
+            StopOne(w.behavior);
+            if (stopPending_ && particles_.empty())
+                Finish();
+            break;
+        case Waiting::Kind::Play:
+            PlayOne(w.seed);
+            break;
+        }
+    ops.clear();
+    if (waiting_.empty())
+        waiting_.swap(ops); // keeps its room for the next wait
+}
+
+void ParticleSystem::Step(float dt)
+{
+    // Nothing to step: stopped with no particle left (or paused), and nothing waits.
+    const bool idle = waiting_.empty() && !autoPlayPending_ &&
+                      (state_ == State::Paused || (state_ == State::Stopped && particles_.empty() && !stopPending_));
+    if (idle)
+        return;
+    if (!CanWait())
+    {
+        CatchUp();
+        Advance(dt);
+        return;
+    }
+    // Started now: an automatic seed is drawn from the shared generator in the frame's order.
+    if (autoPlayPending_)
+        Play(false);
+    if (dt <= 0 || (waiting_.empty() && state_ == State::Paused))
+        return;
+    if (waiting_.empty())
+        waitingStopped_ = state_ == State::Stopped;
+    if (!waiting_.empty() && waiting_.back().kind == Waiting::Kind::Steps && waiting_.back().dt == dt)
+        ++waiting_.back().count;
+    else
+    {
+        Waiting w;
+        w.dt = dt;
+        w.count = 1;
+        waiting_.push_back(w);
+    }
+    if (++waitingSteps_ >= kMaxWaitingSteps)
+        CatchUp();
+}
+
+void ParticleSystem::PlayOne(uint32_t seed)
+{
+    Restart(seed);
+    state_ = State::Playing;
+    emitting_ = true;
+    if (main.loop && main.prewarm)
+        for (float t = 0; t < main.duration; t += kMaxSubStep)
+            Advance(kMaxSubStep);
+}
+
+void ParticleSystem::StopOne(ParticleSystemStopBehavior behavior)
+{
+    bool wasRunning = state_ != State::Stopped;
+    emitting_ = false;
+    state_ = State::Stopped;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
+        particles_.clear();
+    stopPending_ = wasRunning;
 }
 
 void ParticleSystem::Play(bool withChildren)
@@ -152,6 +266,19 @@ void ParticleSystem::Play(bool withChildren)
     for (ParticleSystem* ps : Family(withChildren))
     {
         ps->autoPlayPending_ = false;
+        // Behind a stop that waits it is a restart for certain: it waits too, its seed drawn now.
+        if (!ps->waiting_.empty() && ps->waitingStopped_ && ps->CanWait())
+        {
+            Waiting w;
+            w.kind = Waiting::Kind::Play;
+            w.seed = ps->NewSeed();
+            ps->waiting_.push_back(w);
+            ps->waitingStopped_ = false;
+            if (++ps->waitingSteps_ >= kMaxWaitingSteps)
+                ps->CatchUp();
+            continue;
+        }
+        ps->CatchUp();
         if (ps->state_ == State::Paused)
         {
             ps->state_ = State::Playing;
@@ -159,48 +286,57 @@ void ParticleSystem::Play(bool withChildren)
         }
         if (ps->state_ == State::Playing && ps->emitting_)
             continue;
-        ps->Restart();
-        ps->state_ = State::Playing;
-        ps->emitting_ = true;
-        if (ps->main.loop && ps->main.prewarm)
-            for (float t = 0; t < ps->main.duration; t += kMaxSubStep)
-                ps->Advance(kMaxSubStep);
+        ps->PlayOne(ps->NewSeed());
     }
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior)
 {
-    for (ParticleSystem* ps : Family(withChildren))
+    const std::vector<ParticleSystem*> family = Family(withChildren);
+    for (ParticleSystem* ps : family)
     {
         ps->autoPlayPending_ = false;
-        bool wasRunning = ps->state_ != State::Stopped;
-        ps->emitting_ = false;
-        ps->state_ = State::Stopped;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear)
-            ps->particles_.clear();
-        ps->stopPending_ = wasRunning;
+        if (!ps->waiting_.empty() && ps->CanWait())
+        {
+            Waiting w;
+            w.kind = Waiting::Kind::Stop;
+            w.behavior = behavior;
+            ps->waiting_.push_back(w);
+            ps->waitingStopped_ = true;
+            if (++ps->waitingSteps_ >= kMaxWaitingSteps)
+                ps->CatchUp();
+            continue;
+        }
+        ps->StopOne(behavior);
     }
     // The stop action runs once the last particle is gone (at once when cleared).
-    for (ParticleSystem* ps : Family(withChildren))
-        if (ps->stopPending_ && ps->particles_.empty())
+    for (ParticleSystem* ps : family)
+        if (ps->waiting_.empty() && ps->stopPending_ && ps->particles_.empty())
             ps->Finish();
 }
 
 void ParticleSystem::Pause(bool withChildren)
 {
     for (ParticleSystem* ps : Family(withChildren))
+    {
+        ps->CatchUp();
         if (ps->state_ == State::Playing)
             ps->state_ = State::Paused;
+    }
 }
 
 void ParticleSystem::Clear(bool withChildren)
 {
     for (ParticleSystem* ps : Family(withChildren))
+    {
+        ps->CatchUp();
         ps->particles_.clear();
+    }
 }
 
 void ParticleSystem::Emit(int count)
 {
+    CatchUp();
     for (int i = 0; i < count; ++i)
         EmitOne();
 }
@@ -210,9 +346,10 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart)
     for (ParticleSystem* ps : Family(withChildren))
     {
         ps->autoPlayPending_ = false;
+        ps->CatchUp();
         if (restart || ps->state_ == State::Stopped)
         {
-            ps->Restart();
+            ps->Restart(ps->NewSeed());
             ps->emitting_ = true;
         }
         ps->state_ = State::Playing;
@@ -225,12 +362,17 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart)
 
 bool ParticleSystem::isEmitting() const
 {
+    CatchUp();
     return state_ == State::Playing && emitting_;
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const
 {
-    auto alive = [](const ParticleSystem* ps) { return !ps->particles_.empty() || ps->isEmitting(); };
+    auto alive = [](const ParticleSystem* ps)
+    {
+        ps->CatchUp();
+        return !ps->particles_.empty() || ps->isEmitting();
+    };
     if (!withChildren)
         return alive(this);
     for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>(false))
@@ -352,6 +494,8 @@ void ParticleSystem::Advance(float dt)
 
     if (state_ == State::Playing && emitting_)
     {
+        if (runPending_)
+            BeginRun();
         float t = dt;
         if (delayLeft_ > 0)
         {
@@ -398,6 +542,7 @@ void ParticleSystem::Advance(float dt)
 
 void ParticleSystem::CollectDraws(const RenderView& view, DrawList& out)
 {
+    CatchUp();
     if (particles_.empty())
         return;
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;

@@ -2,8 +2,11 @@
 // ParticleSystem: emits camera-facing particles from a shape at a rate and in bursts; each lives a
 // while, flies at its start speed under gravity, and changes size and colour over its life. It draws
 // itself (with the "Sprite" material and a soft round spot by default). Particles step after
-// LateUpdate on scaled time (with or without a GPU), from a generator of their own: with
-// useAutoRandomSeed off, randomSeed makes every run the same.
+// LateUpdate on scaled time, from a generator of their own: with useAutoRandomSeed off, randomSeed
+// makes every run the same. Without a GPU nothing is drawn, so a system whose end does nothing
+// (stopAction None) keeps its frames' steps, its stops and its restarts after a stop waiting, and
+// runs them, in order and exactly as they would have run, when it is read, played otherwise,
+// drawn, or ten seconds of steps have waited; a pooled effect put away before that never runs.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -248,19 +251,47 @@ public:
     void Simulate(float t, bool withChildren = true, bool restart = true);
 
     // Emitting or with particles left after a non-looping run (playOnAwake counts from enabling).
-    bool isPlaying() const { return state_ == State::Playing || autoPlayPending_; }
+    bool isPlaying() const
+    {
+        CatchUp();
+        return state_ == State::Playing || autoPlayPending_;
+    }
     bool isEmitting() const;
-    bool isStopped() const { return state_ == State::Stopped; }
-    bool isPaused() const { return state_ == State::Paused; }
+    bool isStopped() const
+    {
+        CatchUp();
+        return state_ == State::Stopped;
+    }
+    bool isPaused() const
+    {
+        CatchUp();
+        return state_ == State::Paused;
+    }
     bool IsAlive(bool withChildren = true) const;
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const
+    {
+        CatchUp();
+        return static_cast<int>(particles_.size());
+    }
     // Seconds into the current cycle.
-    float time() const { return time_; }
-    const std::vector<Particle>& particles() const { return particles_; }
+    float time() const
+    {
+        CatchUp();
+        return time_;
+    }
+    const std::vector<Particle>& particles() const
+    {
+        CatchUp();
+        return particles_;
+    }
 
     void CollectDraws(const RenderView& view, DrawList& out) override;
-    // Engine-internal: one step (seconds already scaled).
+    // Engine-internal: the frame's step (seconds already scaled), run now or kept waiting.
+    void Step(float dt);
+    // Engine-internal: one step, now (seconds already scaled).
     void Advance(float dt);
+    // Engine-internal: runs what waits (see above).
+    void CatchUp() const;
 
     template <class A> void Fields(A& a)
     {
@@ -286,7 +317,31 @@ private:
         Playing,
         Paused,
     };
-    void Restart();
+    // Something the system was told or stepped while waiting, in order.
+    struct Waiting
+    {
+        enum class Kind : uint8_t
+        {
+            Steps, // count steps of dt
+            Stop,
+            Play, // a restart after a stop, with its seed drawn when it was asked for
+        };
+        Kind kind = Kind::Steps;
+        ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting;
+        float dt = 0;
+        int count = 0;
+        uint32_t seed = 0;
+    };
+    // Without a GPU, and when the end of the system does nothing outside it.
+    bool CanWait() const;
+    void RunWaiting();
+    uint32_t NewSeed() const;
+    void Restart(uint32_t seed);
+    // The generator is seeded and the start delay drawn at the first draw of a run: seeding costs
+    // more than most runs of an effect, and a run that waits may never draw at all.
+    void BeginRun();
+    void PlayOne(uint32_t seed);
+    void StopOne(ParticleSystemStopBehavior behavior);
     float Random01();
     void EmitOne();
     void Finish();
@@ -300,6 +355,12 @@ private:
     float emitDebt_ = 0;
     bool stopPending_ = false; // stopped while running: the stop action waits for the last particle
     bool autoPlayPending_ = false;
+    bool runPending_ = false; // BeginRun not done yet for this run
+    uint32_t runSeed_ = 0;
+    ParticleRange runDelay_;
+    std::vector<Waiting> waiting_;
+    int waitingSteps_ = 0;
+    bool waitingStopped_ = false; // a stop waits, so a play restarts
     std::mt19937 rng_;
 };
 } // namespace engine

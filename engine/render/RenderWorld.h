@@ -70,6 +70,10 @@ struct RenderWorld
     OrderedSet<ParticleSystem> particleSystems;
     std::vector<TrailRenderer*> trails;
     int renderedFrames = 0;
+    // A GPU draws every frame. Without one (the null backend, a run with --no-render) nothing is
+    // drawn, so work done only for the picture (a UI layer's vertices, particle systems nothing
+    // depends on) waits until something reads it instead of being done each frame.
+    bool drawing = false;
 
     static RenderWorld& Get();
     // Particles and trails step after LateUpdate, with or without a GPU.

@@ -252,10 +252,18 @@ DrawLayer2D* Canvas::EnsureLayer()
     return layer_.get();
 }
 
+DrawLayer2D* Canvas::drawLayer() const
+{
+    if (geometryPending_ && layer_)
+        ui_detail::FillPendingLayer(const_cast<Canvas&>(*this));
+    return layer_.get();
+}
+
 void Canvas::DropLayer()
 {
     layer_.reset();
     filledFrom_.reset();
+    geometryPending_ = false;
 }
 
 void Canvas::HideLayer()
@@ -265,6 +273,7 @@ void Canvas::HideLayer()
     layer_->enabled = false;
     layer_->batch.Clear();
     filledFrom_.reset();
+    geometryPending_ = false;
 }
 
 std::unique_ptr<ui_detail::LayerInputs> Canvas::TakeFilledFrom()

@@ -100,8 +100,14 @@ public:
         a("referencePixelsPerUnit", referencePixelsPerUnit_);
     }
 
-    // Engine-internal.
-    DrawLayer2D* drawLayer() const { return layer_.get(); }
+    // The layer as drawn (null while the canvas draws none). In a run that draws nothing, its
+    // vertices are filled here, at the first read after a change, instead of every frame.
+    DrawLayer2D* drawLayer() const;
+    // Engine-internal: the layer as it stands, its vertices perhaps still waiting for a reader.
+    DrawLayer2D* layerSlot() const { return layer_.get(); }
+    // Engine-internal: built from its current inputs but for the vertices (nothing is drawn).
+    bool geometryPending() const { return geometryPending_; }
+    void SetGeometryPending(bool pending) { geometryPending_ = pending; }
     DrawLayer2D* EnsureLayer();
     void DropLayer();
     // Stops drawing the layer but keeps it, and so its place among equal-sorted layers.
@@ -132,6 +138,7 @@ private:
     float referencePixelsPerUnit_ = 100;
     std::unique_ptr<DrawLayer2D> layer_;
     std::unique_ptr<ui_detail::LayerInputs> filledFrom_;
+    bool geometryPending_ = false;
 };
 
 // Sets the scale factor of the root canvas on the same object from the screen size.

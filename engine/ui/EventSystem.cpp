@@ -29,7 +29,7 @@ struct LayerHit
 
 uint64_t LayerSequence(Canvas& c, size_t registryIndex)
 {
-    if (DrawLayer2D* l = c.drawLayer())
+    if (DrawLayer2D* l = c.layerSlot())
         return l->sequence();
     // Not drawn yet: after every drawn layer, in enable order.
     return (uint64_t(1) << 40) + registryIndex;

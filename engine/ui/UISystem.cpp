@@ -13,6 +13,7 @@
 #include "engine/render/Batch2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
@@ -300,7 +301,8 @@ bool SameInputs(const LayerInputs& was, const LayerInputs& now)
     return true;
 }
 
-void BuildLayer(Canvas& c, bool force)
+// geometry false: everything but the vertices (the layer waits for a reader to fill them).
+void BuildLayer(Canvas& c, bool force, bool geometry)
 {
     DrawLayer2D* layer = c.EnsureLayer();
     Canvas* root = c.rootCanvas();
@@ -314,7 +316,8 @@ void BuildLayer(Canvas& c, bool force)
         layer->camera.Reset();
     layer->planeDistance = c.layerPlaneDistance();
     std::unique_ptr<LayerInputs> inputs = c.TakeFilledFrom();
-    if (inputs && !force)
+    // Vertices left for a reader are filled once something draws.
+    if (inputs && !force && !(geometry && c.geometryPending()))
     {
         static LayerInputs now;
         ReadInputs(c, *root, cam, now);
@@ -332,6 +335,7 @@ void BuildLayer(Canvas& c, bool force)
     filled.materials.clear();
     Batch2D& batch = layer->batch;
     batch.Clear();
+    c.SetGeometryPending(!geometry);
     const float pixelScale = root->scaleFactor();
     // The camera's pose is the same for every vertex of the fill: its matrices are read once.
     Camera* screenCam = root->eventCamera();
@@ -363,6 +367,8 @@ void BuildLayer(Canvas& c, bool force)
                       if (seen == filled.materials.end())
                           filled.materials.emplace_back(m, m->revision());
                   }
+                  if (!geometry)
+                      return;
                   const Matrix4x4 toWorld = g.transform()->localToWorldMatrix();
                   verts.resize(mesh.vertices().size());
                   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -401,6 +407,12 @@ void BuildLayer(Canvas& c, bool force)
     c.SetFilledFrom(std::move(inputs));
 }
 } // namespace
+
+void FillPendingLayer(Canvas& c)
+{
+    if (c.geometryPending() && c.layerSlot())
+        BuildLayer(c, true, true);
+}
 
 namespace
 {
@@ -498,6 +510,7 @@ void RebuildLayers()
 {
     // A font atlas that grew since the last fill moved the uvs of texts in every layer.
     bool force = TakeFontAtlasChanged();
+    const bool geometry = RenderWorld::Get().drawing;
     for (int pass = 0; pass < 3; ++pass)
     {
         CanvasList drawnList;
@@ -518,7 +531,7 @@ void RebuildLayers()
         {
             if (!c->enabled())
                 borrowed->push_back(c);
-            BuildLayer(*c, force);
+            BuildLayer(*c, force, geometry);
         }
         R().borrowedLayers.swap(*borrowed);
         // A font atlas that grew during the pass left earlier texts with stale uvs: once more.

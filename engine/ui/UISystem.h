@@ -155,7 +155,11 @@ DrawState StateAbove(const Transform* t, const Canvas& layerCanvas);
 void RunLayout();
 // Sizes every enabled root canvas to its screen or viewport.
 void PlaceRoots();
-// Rebuilds every canvas layer's batch.
+// Rebuilds every canvas layer's batch. Without a GPU a layer is built but for its vertices (the
+// graphics' meshes, their draw order and depths, what it was built from), which wait for
+// FillPendingLayer: nothing is drawn, and the vertices were most of a battle frame's UI work.
 void RebuildLayers();
+// Fills the vertices of a layer built without them (Canvas::drawLayer calls it).
+void FillPendingLayer(Canvas& c);
 } // namespace ui_detail
 } // namespace engine

@@ -2,6 +2,9 @@
 // frame with or without one.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/assets/Template.h"
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
@@ -12,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Screen.h"
 
 namespace
@@ -255,6 +259,132 @@ TEST_F(Particles, SizeAndColourFollowTheirCurvesOverLife)
     g.keys = {{0, Color(1, 0, 0, 1)}, {1, Color(0, 0, 1, 0)}};
     EXPECT_EQ(g.Evaluate(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
     EXPECT_EQ(g.Evaluate(-1), Color(1, 0, 0, 1));
+}
+
+// Without a GPU a system keeps its frames' steps, its stops and its restarts after a stop waiting
+// until something reads it. Each case plays the same frames twice, once as a frame that is drawn
+// runs them (every step at once) and once without, and the particles, the state and the shared
+// generator's next draw must come out the same: a wait that ran a step late, with another seed
+// or in another order shows here.
+TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
+{
+    struct Case
+    {
+        const char* what;
+        bool loop;
+        std::function<void(ParticleSystem*, App&)> frames;
+    };
+    const Case cases[] = {
+        {"an emitter under gravity", true, [](ParticleSystem*, App& app) { app.StepFrames(45, kDt); }},
+        {"stopped, the shared generator drawn, played again", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(20, kDt);
+             ps->Stop();
+             app.StepFrames(10, kDt);
+             Random::value();
+             ps->Play();
+             app.StepFrames(20, kDt);
+         }},
+        {"stopped and cleared, played, stopped at once and played", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(12, kDt);
+             ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+             app.StepFrames(3, kDt);
+             ps->Play();
+             ps->Stop();
+             ps->Play();
+             app.StepFrames(12, kDt);
+         }},
+        {"paused and resumed", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(15, kDt);
+             ps->Pause();
+             app.StepFrames(10, kDt);
+             ps->Play();
+             app.StepFrames(10, kDt);
+         }},
+        {"a run that ends, then its particles", false, [](ParticleSystem*, App& app) { app.StepFrames(50, kDt); }},
+        {"a run that ended, played again", false,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(90, kDt);
+             ps->Play();
+             app.StepFrames(10, kDt);
+         }},
+        {"emitting between frames", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(10, kDt);
+             ps->Emit(5);
+             app.StepFrames(10, kDt);
+         }},
+        {"longer than the longest wait", true, [](ParticleSystem*, App& app) { app.StepFrames(700, kDt); }},
+        {"put away and taken out again", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(20, kDt);
+             ps->gameObject()->SetActive(false);
+             app.StepFrames(5, kDt);
+             ps->gameObject()->SetActive(true);
+             app.StepFrames(20, kDt);
+         }},
+    };
+    struct Seen
+    {
+        std::vector<Vector3> positions;
+        std::vector<float> ages;
+        bool playing = false, emitting = false, stopped = false, paused = false;
+        float time = 0;
+        float nextShared = 0;
+    };
+    auto run = [&](const Case& c, bool drawn)
+    {
+        App::ResetWorld();
+        RenderWorld::Get().drawing = drawn;
+        Random::InitState(5);
+        ParticleSystem* ps = Make();
+        ps->useAutoRandomSeed = true; // restarts draw their seeds from the shared generator
+        ps->main.loop = c.loop;
+        ps->main.duration = 0.5f;
+        ps->main.startLifetime = ParticleRange(0.2f, 0.6f);
+        ps->main.startSpeed = ParticleRange(1, 3);
+        ps->main.gravityModifier = 0.5f;
+        ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps->emission.rateOverTime = 40;
+        ps->emission.bursts = {{0.1f, 5, 1, 0.01f}};
+        ps->Play();
+        c.frames(ps, app);
+        Seen seen;
+        seen.nextShared = Random::value(); // before any read: the draws made in the frames alone
+        for (const auto& p : ps->particles())
+        {
+            seen.positions.push_back(p.position);
+            seen.ages.push_back(p.age);
+        }
+        seen.playing = ps->isPlaying();
+        seen.emitting = ps->isEmitting();
+        seen.stopped = ps->isStopped();
+        seen.paused = ps->isPaused();
+        seen.time = ps->time();
+        return seen;
+    };
+    const bool drawing = RenderWorld::Get().drawing;
+    for (const Case& c : cases)
+    {
+        const Seen now = run(c, true), waited = run(c, false);
+        EXPECT_EQ(waited.positions, now.positions) << c.what;
+        EXPECT_EQ(waited.ages, now.ages) << c.what;
+        EXPECT_EQ(waited.playing, now.playing) << c.what;
+        EXPECT_EQ(waited.emitting, now.emitting) << c.what;
+        EXPECT_EQ(waited.stopped, now.stopped) << c.what;
+        EXPECT_EQ(waited.paused, now.paused) << c.what;
+        EXPECT_EQ(waited.time, now.time) << c.what;
+        EXPECT_EQ(waited.nextShared, now.nextShared) << c.what;
+    }
+    RenderWorld::Get().drawing = drawing;
 }
 
 class Strips : public ::testing::Test

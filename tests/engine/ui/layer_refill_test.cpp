@@ -13,6 +13,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
@@ -211,6 +212,38 @@ TEST_F(LayerRefill, AFrameWithoutChangesKeepsEveryLayerAsAFreshFillDrawsIt)
 {
     Frames(3);
     EXPECT_TRUE(Now() == Afresh());
+}
+
+// Without a GPU a layer that must refill is built but for its vertices, which its first reader
+// fills; the draw order (the graphics' depths, which scripts read) is current at once. A GPU taking
+// over fills what waits in its first frame, with nobody reading.
+TEST_F(LayerRefill, WithoutAGpuTheVerticesWaitForTheFirstReader)
+{
+    // As without a GPU, whatever an earlier test of the run opened.
+    const bool drawing = RenderWorld::Get().drawing;
+    RenderWorld::Get().drawing = false;
+    card->rectTransform()->SetAnchoredPosition({-60, 10});
+    Frame();
+    ASSERT_TRUE(home->geometryPending());
+    EXPECT_TRUE(home->layerSlot()->batch.empty()) << "vertices mapped with nobody to read them";
+    EXPECT_LT(card->depth(), badge->depth());
+    card->transform()->SetAsLastSibling();
+    Frame();
+    EXPECT_GT(card->depth(), badge->depth()) << "the draw order waited too";
+    const std::vector<Drawn> read = Now();
+    EXPECT_FALSE(home->geometryPending());
+    EXPECT_TRUE(read == Afresh());
+
+    card->rectTransform()->SetAnchoredPosition({-40, 0});
+    Frame();
+    ASSERT_TRUE(home->geometryPending());
+    RenderWorld::Get().drawing = true;
+    Frame();
+    RenderWorld::Get().drawing = false;
+    EXPECT_FALSE(home->geometryPending());
+    EXPECT_FALSE(home->layerSlot()->batch.empty()) << "the GPU's first frame draws an empty layer";
+    EXPECT_TRUE(Now() == Afresh());
+    RenderWorld::Get().drawing = drawing;
 }
 
 TEST_F(LayerRefill, AMaskShowingItsGraphicAgainIsDrawn)
