@@ -462,9 +462,9 @@ void PhysicsWorld::UpdateFollowers()
                     ci->swept->setTransformA(btTransform::getIdentity());
                     ci->swept->setTransformB(btTransform::getIdentity());
                 }
-                // The sum is A minus B: B runs from 0 to the travel in the end pose's frame.
+                // The sum is A minus B: B runs from 0 to the travel in the end pose's frame. (The
+                // segment's own box is never asked for: the sum and the overlap test use its points.)
                 ci->segment->getUnscaledPoints()[1] = to.getBasis().transpose() * travel;
-                ci->segment->recalcLocalAabb();
                 btVector3 lo2, hi2;
                 shape->getAabb(btTransform(to.getBasis(), ci->sweepFrom.getOrigin()), lo2, hi2);
                 lo.setMin(lo2);
@@ -481,6 +481,13 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollision
     const ObjectTag* ta = TagOf(a);
     const ObjectTag* tb = TagOf(b);
     if (!ta || !tb)
+        return;
+    // The broadphase keeps a pair until its boxes have been apart for a while. Both boxes are
+    // current here (the swept volume of a moving trigger, a body's shape after the step), so
+    // boxes apart mean no touch, and the pieces need not be gathered.
+    const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+    if (pa && pb && !BoxesMeet(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
         return;
     static std::vector<Leaf> la, lb; // reused: one world, one thread
     LeavesOf(a, ta, la, true);
