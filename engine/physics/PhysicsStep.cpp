@@ -160,6 +160,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 void PhysicsWorld::CheckColliders()
 {
+    // A changed collision matrix refreshes every object's filter.
+    bool matrixChanged = false;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        uint32_t row = LayerMask::CollisionMask(layer);
+        matrixChanged = matrixChanged || row != matrix_[layer];
+        matrix_[layer] = row;
+    }
     for (size_t i = 0; i < colliders_.size(); ++i)
     {
         ColliderImpl* ci = colliders_[i].get();
@@ -179,6 +187,13 @@ void PhysicsWorld::CheckColliders()
             Attach(ci, FindBody(c, nullptr));
             continue;
         }
+        // The shape (through the scale) and a static pose change only with a transform of the
+        // collider's tree, which gives the tree a new revision; setters rebuild at once. Most
+        // colliders of a battle (walls, crates) stand still, and are not described again.
+        const uint64_t revision = t->treeRevision();
+        if (revision == ci->checkedRevision && !matrixChanged)
+            continue;
+        ci->checkedRevision = revision;
         ShapeParams p = Describe(c);
         if (!(p == ci->built))
         {

@@ -59,6 +59,8 @@ struct ColliderImpl
     float bounciness = 0;
     Transform* parent = nullptr;
     btTransform pose; // own object: world pose; compound child: pose relative to the body
+    // The revision of its transform's tree when the step last compared shape and pose (0: never).
+    uint64_t checkedRevision = 0;
 
     // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
     // swept since (its shape at the end pose plus the segment back to the start).
@@ -270,6 +272,7 @@ private:
     std::vector<std::unique_ptr<ColliderImpl>> colliders_;
     std::vector<std::unique_ptr<BodyImpl>> bodies_;
     std::vector<BodyImpl*> dirty_;
+    uint32_t matrix_[32] = {}; // the collision matrix the filters were last checked against
     std::vector<ColliderImpl*> orphans_;
     uint32_t nextSession_ = 1;
 
