@@ -844,13 +844,30 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
     std::vector<Ref<Behaviour>>& receivers = receivers_;
     receivers.clear();
     GameObject* own = self->gameObject();
-    for (auto& c : own->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            receivers.emplace_back(b);
-    if (Rigidbody* body = (sideA ? e.bodyA : e.bodyB).get(); body && body->gameObject() != own)
-        for (auto& c : body->gameObject()->components())
+    Rigidbody* body = (sideA ? e.bodyA : e.bodyB).get();
+    const GameObject* bodyObject = body && body->gameObject() != own ? body->gameObject() : nullptr;
+    const uint64_t bodyRevision = bodyObject ? bodyObject->componentsRevision() : 0;
+    ColliderImpl* ci = self->impl(); // live (Live above)
+    if (!ci->receiversKnown || ci->receiversRevision != own->componentsRevision() ||
+        ci->receiversBodyObject != bodyObject || ci->receiversBodyRevision != bodyRevision)
+    {
+        // Found with a cast per component; a shot's hits and a unit's stays would otherwise
+        // repeat them for every call.
+        ci->receivers.clear();
+        for (auto& c : own->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                receivers.emplace_back(b);
+                ci->receivers.push_back(b);
+        if (bodyObject)
+            for (auto& c : bodyObject->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                    ci->receivers.push_back(b);
+        ci->receiversKnown = true;
+        ci->receiversRevision = own->componentsRevision();
+        ci->receiversBodyObject = bodyObject;
+        ci->receiversBodyRevision = bodyRevision;
+    }
+    for (Behaviour* b : ci->receivers)
+        receivers.emplace_back(b);
 
     Collision collision;
     if (e.kind == EventKind::CollisionEnter)

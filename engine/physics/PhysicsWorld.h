@@ -62,6 +62,14 @@ struct ColliderImpl
     // The revision of its transform's tree when the step last compared shape and pose (0: never).
     uint64_t checkedRevision = 0;
 
+    // The behaviours its calls go to (on its object and on its body's), found again only when the
+    // components of either object changed (GameObject::componentsRevision).
+    std::vector<Behaviour*> receivers;
+    bool receiversKnown = false;
+    uint64_t receiversRevision = 0;
+    const GameObject* receiversBodyObject = nullptr;
+    uint64_t receiversBodyRevision = 0;
+
     // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
     // swept since (its shape at the end pose plus the segment back to the start).
     btTransform sweepFrom;
