@@ -105,6 +105,13 @@ void LeavesOf(const btCollisionObject* o, const ObjectTag* tag, std::vector<Leaf
         if (withSweeps && ci->moving && ci->swept)
         {
             leaf.swept = ci->swept.get();
+            if (const btBroadphaseProxy* proxy = o->getBroadphaseHandle())
+            {
+                leaf.sweptMin = proxy->m_aabbMin;
+                leaf.sweptMax = proxy->m_aabbMax;
+            }
+            else
+                leaf.swept->getAabb(o->getWorldTransform(), leaf.sweptMin, leaf.sweptMax);
             leaf.start.pose.setOrigin(o->getWorldTransform().getOrigin() -
                                       o->getWorldTransform().getBasis() *
                                           ci->segment->getUnscaledPoints()[1]);
@@ -177,6 +184,114 @@ bool Overlap(const Piece& a, const Piece& b)
     return true; // inside, or so close that the solver gave up
 }
 
+bool BoxesMeet(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB)
+{
+    const btVector3 slack(2 * kBoxSlack, 2 * kBoxSlack, 2 * kBoxSlack);
+    return TestAabbAgainstAabb2(minA - slack, maxA + slack, minB, maxB);
+}
+
+namespace
+{
+// Squared distance from the segment from..to to the box of half extents half about the origin:
+// a convex function of the place along the segment, quadratic between the places where the
+// segment crosses a face plane, so the least of each piece's minimum is exact.
+float SegmentBoxDistance2(const btVector3& from, const btVector3& to, const btVector3& half)
+{
+    const btVector3 d = to - from;
+    auto at = [&](float t)
+    {
+        float sum = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            float x = from[i] + t * d[i];
+            float out = x > half[i] ? x - half[i] : (x < -half[i] ? x + half[i] : 0.0f);
+            sum += out * out;
+        }
+        return sum;
+    };
+    float cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    for (int i = 0; i < 3; ++i)
+        if (d[i] != 0)
+            for (float face : {half[i], -half[i]})
+            {
+                float t = (face - from[i]) / d[i];
+                if (t > 0 && t < 1)
+                    cuts[n++] = t;
+            }
+    for (int k = 1; k < n; ++k) // at most eight: an insertion sort
+        for (int j = k; j > 0 && cuts[j] < cuts[j - 1]; --j)
+            std::swap(cuts[j], cuts[j - 1]);
+    float best = std::min(at(0), at(1));
+    for (int k = 0; k + 1 < n; ++k)
+    {
+        // Within the piece every axis stays on one side of its slab: a quadratic a t^2 + b t + c.
+        const float lo = cuts[k], hi = cuts[k + 1], mid = 0.5f * (lo + hi);
+        float qa = 0, qb = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            // Outside a face: (from + t d - face)^2.
+            float x = from[i] + mid * d[i];
+            if (x > half[i] || x < -half[i])
+            {
+                float face = x > half[i] ? half[i] : -half[i];
+                qa += d[i] * d[i];
+                qb += 2 * d[i] * (from[i] - face);
+            }
+        }
+        if (qa > 0)
+            best = std::min(best, at(btClamped(-qb / (2 * qa), lo, hi)));
+    }
+    return best;
+}
+
+// Distance between the cores (margins left out) of a swept sphere, the segment from..to, and a
+// sphere or box piece; < 0 for other shapes.
+float SweptSphereCoreDistance(const btVector3& from, const btVector3& to, const Piece& p)
+{
+    const int type = p.shape->getShapeType();
+    if (type == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const btVector3 c = p.pose.getOrigin();
+        const btVector3 d = to - from;
+        const float len2 = d.length2();
+        const float t = len2 > 0 ? btClamped((c - from).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+        return (from + d * t - c).length();
+    }
+    if (type == BOX_SHAPE_PROXYTYPE)
+    {
+        const btVector3 half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithoutMargin();
+        return std::sqrt(SegmentBoxDistance2(p.pose.invXform(from), p.pose.invXform(to), half));
+    }
+    return -1;
+}
+
+// The swept volume of a meets the piece p (which the end pose of a did not).
+bool SweepMeets(const Leaf& a, const Piece& p)
+{
+    btVector3 lo, hi;
+    p.shape->getAabb(p.pose, lo, hi);
+    if (!BoxesMeet(a.sweptMin, a.sweptMax, lo, hi))
+        return false;
+    // A sphere's swept volume is its centre's segment (start to end) grown by its radius, so
+    // against a sphere or a box the distance of the cores says it, unless it lies within
+    // kBoxSlack of touching: there the general test decides, as it always did, so the
+    // solver's rounding is never traded for ours.
+    if (a.end.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const float d = SweptSphereCoreDistance(a.end.pose.getOrigin(), a.start.pose.getOrigin(), p);
+        const float reach = a.swept->getMargin() + p.shape->getMargin();
+        if (d >= 0 && d > reach + kBoxSlack)
+            return false;
+        if (d >= 0 && d < reach - kBoxSlack)
+            return !Overlap(a.start, p);
+    }
+    return Overlap({a.swept, a.end.pose}, p) && !Overlap(a.start, p);
+}
+} // namespace
+
 // Touching at the end of the step, or passed through during it: the swept volume meets the other
 // piece where the start pose did not (a start overlap that is gone by the end is a leave, not a hit).
 bool Touches(const Leaf& a, const Leaf& b)
@@ -184,9 +299,9 @@ bool Touches(const Leaf& a, const Leaf& b)
     if (Overlap(a.end, b.end))
         return true;
     if (a.swept)
-        return Overlap({a.swept, a.end.pose}, b.end) && !Overlap(a.start, b.end);
+        return SweepMeets(a, b.end);
     if (b.swept)
-        return Overlap({b.swept, b.end.pose}, a.end) && !Overlap(b.start, a.end);
+        return SweepMeets(b, a.end);
     return false;
 }
 } // namespace engine::detail

@@ -78,7 +78,16 @@ struct Leaf
     Piece end;
     const btConvexShape* swept; // a moving trigger's swept volume (at the end pose), else null
     Piece start;
+    // Around the swept volume (its broadphase box, widened by kBoxSlack): a piece outside it is
+    // not met on the way, which spares the costly test of the swept volume.
+    btVector3 sweptMin{0, 0, 0}, sweptMax{0, 0, 0};
 };
+
+// Boxes taken from the broadphase or from two poses are widened by this before they rule a pair
+// out, so rounding never drops a touch that the exact test would find.
+constexpr float kBoxSlack = 1e-3f;
+// Touching boxes meet; each is widened by kBoxSlack.
+bool BoxesMeet(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB);
 
 // The convex pieces of one of our Bullet objects: itself, or a compound's live children.
 void LeavesOf(const btCollisionObject* o, const ObjectTag* tag, std::vector<Leaf>& out, bool withSweeps);

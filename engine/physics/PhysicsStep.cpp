@@ -160,6 +160,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 void PhysicsWorld::CheckColliders()
 {
+    // A changed collision matrix refreshes every object's filter.
+    bool matrixChanged = false;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        uint32_t row = LayerMask::CollisionMask(layer);
+        matrixChanged = matrixChanged || row != matrix_[layer];
+        matrix_[layer] = row;
+    }
     for (size_t i = 0; i < colliders_.size(); ++i)
     {
         ColliderImpl* ci = colliders_[i].get();
@@ -179,6 +187,13 @@ void PhysicsWorld::CheckColliders()
             Attach(ci, FindBody(c, nullptr));
             continue;
         }
+        // The shape (through the scale) and a static pose change only with a transform of the
+        // collider's tree, which gives the tree a new revision; setters rebuild at once. Most
+        // colliders of a battle (walls, crates) stand still, and are not described again.
+        const uint64_t revision = t->treeRevision();
+        if (revision == ci->checkedRevision && !matrixChanged)
+            continue;
+        ci->checkedRevision = revision;
         ShapeParams p = Describe(c);
         if (!(p == ci->built))
         {
@@ -462,9 +477,9 @@ void PhysicsWorld::UpdateFollowers()
                     ci->swept->setTransformA(btTransform::getIdentity());
                     ci->swept->setTransformB(btTransform::getIdentity());
                 }
-                // The sum is A minus B: B runs from 0 to the travel in the end pose's frame.
+                // The sum is A minus B: B runs from 0 to the travel in the end pose's frame. (The
+                // segment's own box is never asked for: the sum and the overlap test use its points.)
                 ci->segment->getUnscaledPoints()[1] = to.getBasis().transpose() * travel;
-                ci->segment->recalcLocalAabb();
                 btVector3 lo2, hi2;
                 shape->getAabb(btTransform(to.getBasis(), ci->sweepFrom.getOrigin()), lo2, hi2);
                 lo.setMin(lo2);
@@ -481,6 +496,13 @@ void PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollision
     const ObjectTag* ta = TagOf(a);
     const ObjectTag* tb = TagOf(b);
     if (!ta || !tb)
+        return;
+    // The broadphase keeps a pair until its boxes have been apart for a while. Both boxes are
+    // current here (the swept volume of a moving trigger, a body's shape after the step), so
+    // boxes apart mean no touch, and the pieces need not be gathered.
+    const btBroadphaseProxy* pa = a->getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b->getBroadphaseHandle();
+    if (pa && pb && !BoxesMeet(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
         return;
     static std::vector<Leaf> la, lb; // reused: one world, one thread
     LeavesOf(a, ta, la, true);
@@ -822,13 +844,30 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
     std::vector<Ref<Behaviour>>& receivers = receivers_;
     receivers.clear();
     GameObject* own = self->gameObject();
-    for (auto& c : own->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            receivers.emplace_back(b);
-    if (Rigidbody* body = (sideA ? e.bodyA : e.bodyB).get(); body && body->gameObject() != own)
-        for (auto& c : body->gameObject()->components())
+    Rigidbody* body = (sideA ? e.bodyA : e.bodyB).get();
+    const GameObject* bodyObject = body && body->gameObject() != own ? body->gameObject() : nullptr;
+    const uint64_t bodyRevision = bodyObject ? bodyObject->componentsRevision() : 0;
+    ColliderImpl* ci = self->impl(); // live (Live above)
+    if (!ci->receiversKnown || ci->receiversRevision != own->componentsRevision() ||
+        ci->receiversBodyObject != bodyObject || ci->receiversBodyRevision != bodyRevision)
+    {
+        // Found with a cast per component; a shot's hits and a unit's stays would otherwise
+        // repeat them for every call.
+        ci->receivers.clear();
+        for (auto& c : own->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                receivers.emplace_back(b);
+                ci->receivers.push_back(b);
+        if (bodyObject)
+            for (auto& c : bodyObject->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                    ci->receivers.push_back(b);
+        ci->receiversKnown = true;
+        ci->receiversRevision = own->componentsRevision();
+        ci->receiversBodyObject = bodyObject;
+        ci->receiversBodyRevision = bodyRevision;
+    }
+    for (Behaviour* b : ci->receivers)
+        receivers.emplace_back(b);
 
     Collision collision;
     if (e.kind == EventKind::CollisionEnter)

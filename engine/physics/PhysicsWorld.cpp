@@ -197,6 +197,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
 {
     Collider* c = ci->owner;
     ci->orphan = false;
+    ci->checkedRevision = 0;
     ci->trigger = c->isTrigger_;
     ci->layer = ClampLayer(c->gameObject()->layer());
     ci->friction = c->friction_;

@@ -59,6 +59,16 @@ struct ColliderImpl
     float bounciness = 0;
     Transform* parent = nullptr;
     btTransform pose; // own object: world pose; compound child: pose relative to the body
+    // The revision of its transform's tree when the step last compared shape and pose (0: never).
+    uint64_t checkedRevision = 0;
+
+    // The behaviours its calls go to (on its object and on its body's), found again only when the
+    // components of either object changed (GameObject::componentsRevision).
+    std::vector<Behaviour*> receivers;
+    bool receiversKnown = false;
+    uint64_t receiversRevision = 0;
+    const GameObject* receiversBodyObject = nullptr;
+    uint64_t receiversBodyRevision = 0;
 
     // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
     // swept since (its shape at the end pose plus the segment back to the start).
@@ -270,6 +280,7 @@ private:
     std::vector<std::unique_ptr<ColliderImpl>> colliders_;
     std::vector<std::unique_ptr<BodyImpl>> bodies_;
     std::vector<BodyImpl*> dirty_;
+    uint32_t matrix_[32] = {}; // the collision matrix the filters were last checked against
     std::vector<ColliderImpl*> orphans_;
     uint32_t nextSession_ = 1;
 

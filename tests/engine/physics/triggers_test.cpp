@@ -40,6 +40,87 @@ TEST_F(TriggerTest, FastProjectileHitsThinBoxExactlyOnce)
     }
 }
 
+// A shot that passes a wall's face, a wall's edge or a ball within one step (both ends of that
+// step well clear of it) meets it only when its path comes within touching distance: 0.01 inside
+// is a hit, 0.01 outside a miss. The walls are 0.1 thick, so the margin rounding their edges is
+// 0.0125 (a quarter of the half thickness).
+struct PassCase
+{
+    const char* name;
+    bool ball;      // a static ball of radius 0.3, else the wall of the fast-shot test
+    bool diagonal;  // past the wall's vertical edge at +x +z, moving along (-1, 0, 1)
+    float gap;      // of the path's nearest approach beyond touching distance
+};
+
+void PrintTo(const PassCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Flies its body along a direction with MovePosition each physics step.
+class Drifter : public Behaviour
+{
+public:
+    Vector3 velocity;
+    void FixedUpdate() override
+    {
+        auto* rb = GetComponent<Rigidbody>();
+        rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime());
+    }
+};
+
+class PassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase>
+{
+};
+
+TEST_P(PassTest, ShotPassingWithinOneStepMeetsOnlyWhatItsPathTouches)
+{
+    const PassCase& c = GetParam();
+    constexpr float kRadius = 0.05f, kMargin = 0.0125f, kStepLength = 0.6f;
+    GameObject* target = nullptr;
+    Vector3 nearest; // the target's point the path passes closest to
+    float touching = kRadius;
+    if (c.ball)
+    {
+        target = GameObject::Create("Wall");
+        target->SetLayer(kObs);
+        target->transform()->SetPosition({0, 0, 5});
+        target->AddComponent<SphereCollider>()->SetRadius(0.3f);
+        nearest = {0, 0, 5};
+        touching += 0.3f;
+    }
+    else
+    {
+        target = Box("Wall", {0, 0, 5}, {2, 2, 0.1f}, kObs);
+        // The edge's rounding: its core edge, touched at the two margins.
+        nearest = c.diagonal ? Vector3(1 - kMargin, 0, 5.05f - kMargin) : Vector3(1 - kMargin, 0, 5);
+        touching += kMargin;
+    }
+    auto* targetLog = target->AddComponent<Recorder>();
+    const Vector3 along = c.diagonal || c.ball ? Vector3(-1, 0, 1).normalized() : Vector3::forward();
+    const Vector3 aside = c.diagonal || c.ball ? Vector3(1, 0, 1).normalized() : Vector3::right();
+    // The nearest approach falls half-way through a step, 0.3 from both ends of it.
+    const Vector3 closest = nearest + aside * (touching + c.gap);
+    GameObject* shot = Projectile("Shot", closest - along * (0.5f * kStepLength + 4 * kStepLength), kRadius);
+    shot->AddComponent<Drifter>()->velocity = along * (kStepLength / kStep);
+    auto* shotLog = shot->AddComponent<Recorder>();
+    Steps(10);
+    const int hits = c.gap < 0 ? 1 : 0;
+    EXPECT_EQ(shotLog->Count("Enter:Wall"), hits);
+    EXPECT_EQ(targetLog->Count("Enter:Shot"), hits);
+    EXPECT_EQ(shotLog->Count("Exit:Wall"), hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PassTest,
+                         ::testing::Values(PassCase{"GrazesTheFace", false, false, -0.01f},
+                                           PassCase{"PassesTheFace", false, false, 0.01f},
+                                           PassCase{"ClipsTheEdge", false, true, -0.01f},
+                                           PassCase{"PassesTheEdge", false, true, 0.01f},
+                                           PassCase{"GrazesTheBall", true, false, -0.01f},
+                                           PassCase{"PassesTheBall", true, false, 0.01f},
+                                           PassCase{"CrossesTheBall", true, false, -0.3f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Goes back to the pool (switched off) on its first hit.
 class PooledShot : public Behaviour
 {
