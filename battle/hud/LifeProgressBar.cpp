@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/data/tables/CompositeFormat.h"
 #include "core/widgets/common/MyProgressBar.h"
@@ -60,7 +61,15 @@ void LifeProgressBar::InitProgress(float pro, float value)
     if (!fill)
         return;
     EaseWidth(fill, CalWidthByPro(pro));
-    SetLabel(Number(value));
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (!_labelSet || bits != _labelBits)
+    {
+        _label = Number(value);
+        _labelBits = bits;
+        _labelSet = true;
+    }
+    SetLabel(_label);
 }
 
 void LifeProgressBar::InitProgress(float pro, float value, float maxValue)

@@ -4,6 +4,7 @@
 // shows its progress on one. Width = clamp(minWidth + (maxWidth - minWidth) x ratio, minWidth,
 // maxWidth); the fill's height is left alone. Labels are whole numbers with group separators
 // ("N0": 1,235). Without a fill the bar does nothing.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -50,4 +51,11 @@ protected:
     void TweenWidth(engine::RectTransform* fill, float width) const;
     // Blends the fill's width toward width by frame time x 10.
     static void EaseWidth(engine::RectTransform* fill, float width);
+
+private:
+    // The label InitProgress last wrote and the value it shows (bit for bit): a unit's bar is set
+    // every frame and formatting the number is most of its cost.
+    std::string _label;
+    uint32_t _labelBits = 0;
+    bool _labelSet = false;
 };

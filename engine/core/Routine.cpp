@@ -21,7 +21,11 @@ struct RoutineRoot
     std::coroutine_handle<> current;
     bool running = false;
     bool stopRequested = false;
+    bool timerQueued = false; // its current wait sits in a timer queue
     uint64_t waitSerial = 0;
+    // The owner's routines, oldest first.
+    RoutineRoot* ownerPrev = nullptr;
+    RoutineRoot* ownerNext = nullptr;
 };
 } // namespace detail
 
@@ -35,7 +39,21 @@ struct WaitEntry
     double due;
     int64_t queuedAt; // frame, or fixed step for fixed waits
     std::function<bool()> predicate;
+    uint64_t order = 0; // queue order of the frame's waits, shared with the timers
 };
+
+// A wait for a time: it sits in a queue ordered by due time and costs nothing until due.
+struct TimerEntry
+{
+    double due;
+    uint64_t order;
+    uint64_t rootId;
+    uint64_t serial;
+    int64_t queuedAt;
+};
+
+// The queues are min-heaps on the due time.
+bool LaterDue(const TimerEntry& a, const TimerEntry& b) { return a.due > b.due; }
 
 struct SchedulerState
 {
@@ -43,8 +61,21 @@ struct SchedulerState
     std::unordered_map<uint64_t, std::unique_ptr<detail::RoutineRoot>> roots;
     // The routines of each owner: every deactivated object stops its behaviours' routines, so that
     // look-up must not walk every routine of the scene.
-    std::unordered_map<const Behaviour*, std::vector<uint64_t>> byOwner;
+    // A list through the roots, so a routine leaves it at once however many its owner has (the pool
+    // keeps a couple of thousand waiting to put objects back).
+    struct OwnerList
+    {
+        detail::RoutineRoot* first = nullptr;
+        detail::RoutineRoot* last = nullptr;
+    };
+    std::unordered_map<const Behaviour*, OwnerList> byOwner;
     std::vector<WaitEntry> frameWaits, fixedWaits, endWaits;
+    // Waits for scaled and for unscaled seconds. A stopped routine leaves its entry behind (it is
+    // skipped when it comes due); the queues are swept when most of what they hold is such.
+    std::vector<TimerEntry> scaledTimers, unscaledTimers;
+    std::vector<TimerEntry> dueScratch;
+    size_t queuedTimers = 0; // routines whose wait is in a timer queue
+    uint64_t nextOrder = 1;
 };
 
 SchedulerState& S()
@@ -62,12 +93,18 @@ void Finish(uint64_t id)
     // Move out first: destroying the frame may run destructors that touch the scheduler.
     std::unique_ptr<detail::RoutineRoot> hold = std::move(it->second);
     roots.erase(it);
+    if (hold->timerQueued)
+    {
+        hold->timerQueued = false;
+        --S().queuedTimers;
+    }
     auto& byOwner = S().byOwner;
     if (auto own = byOwner.find(hold->ownerKey); own != byOwner.end())
     {
-        auto& ids = own->second;
-        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-        if (ids.empty())
+        detail::RoutineRoot* r = hold.get();
+        (r->ownerPrev ? r->ownerPrev->ownerNext : own->second.first) = r->ownerNext;
+        (r->ownerNext ? r->ownerNext->ownerPrev : own->second.last) = r->ownerPrev;
+        if (!own->second.first)
             byOwner.erase(own);
     }
     hold.reset();
@@ -98,8 +135,9 @@ detail::RoutineRoot* Lookup(uint64_t id, uint64_t serial)
     return r;
 }
 
-// Walks one wait list; entries added while walking are kept for the next walk.
-template <class Ready> void ResumeList(std::vector<WaitEntry>& list, Ready ready)
+// Walks one wait list; entries added while walking are kept for the next walk. `before(e)` runs
+// ahead of each entry's turn.
+template <class Before, class Ready> void ResumeList(std::vector<WaitEntry>& list, Before before, Ready ready)
 {
     // The waits still waiting are packed in place at the front of the taken list, in their order,
     // and the waits queued while resuming go after them: a frame of a few thousand waiting
@@ -110,6 +148,7 @@ template <class Ready> void ResumeList(std::vector<WaitEntry>& list, Ready ready
     for (size_t i = 0; i < current.size(); ++i)
     {
         WaitEntry& e = current[i];
+        before(e);
         detail::RoutineRoot* r = Lookup(e.rootId, e.serial);
         if (!r)
             continue;
@@ -133,6 +172,58 @@ template <class Ready> void ResumeList(std::vector<WaitEntry>& list, Ready ready
     current.erase(current.begin() + static_cast<std::ptrdiff_t>(kept), current.end());
     current.insert(current.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     list = std::move(current);
+}
+
+bool TimerLive(const TimerEntry& e)
+{
+    auto it = S().roots.find(e.rootId);
+    return it != S().roots.end() && it->second->timerQueued && it->second->waitSerial == e.serial;
+}
+
+// Drops the entries of stopped routines once they outnumber the live ones.
+void SweepTimers()
+{
+    auto& s = S();
+    size_t held = s.scaledTimers.size() + s.unscaledTimers.size();
+    if (held - s.queuedTimers <= std::max<size_t>(64, s.queuedTimers))
+        return;
+    for (auto* heap : {&s.scaledTimers, &s.unscaledTimers})
+    {
+        heap->erase(std::remove_if(heap->begin(), heap->end(), [](const TimerEntry& e) { return !TimerLive(e); }),
+                    heap->end());
+        std::make_heap(heap->begin(), heap->end(), LaterDue);
+    }
+}
+
+// Moves the entries due at `now` out of a timer queue. One queued this frame waits for the next
+// frame, as every wait does.
+void TakeDue(std::vector<TimerEntry>& heap, double now, int frame, std::vector<TimerEntry>& due)
+{
+    size_t firstLate = due.size();
+    while (!heap.empty() && heap.front().due <= now)
+    {
+        std::pop_heap(heap.begin(), heap.end(), LaterDue);
+        TimerEntry e = heap.back();
+        heap.pop_back();
+        if (!TimerLive(e))
+            continue;
+        due.push_back(e);
+    }
+    // Those queued this frame go back; the rest leave the queue.
+    size_t kept = firstLate;
+    for (size_t i = firstLate; i < due.size(); ++i)
+    {
+        if (due[i].queuedAt >= frame)
+        {
+            heap.push_back(due[i]);
+            std::push_heap(heap.begin(), heap.end(), LaterDue);
+            continue;
+        }
+        S().roots.find(due[i].rootId)->second->timerQueued = false;
+        --S().queuedTimers;
+        due[kept++] = due[i];
+    }
+    due.resize(kept);
 }
 } // namespace
 
@@ -186,13 +277,24 @@ void WaitAwaiter::await_suspend(Routine::Handle h)
     switch (kind)
     {
     case WaitKind::Seconds:
-        e.due = Time::timeAsDouble() + seconds;
-        S().frameWaits.push_back(std::move(e));
-        break;
     case WaitKind::RealSeconds:
-        e.due = Time::unscaledTimeAsDouble() + seconds;
-        S().frameWaits.push_back(std::move(e));
+    {
+        const bool scaled = kind == WaitKind::Seconds;
+        e.due = (scaled ? Time::timeAsDouble() : Time::unscaledTimeAsDouble()) + seconds;
+        e.order = S().nextOrder++;
+        // A routine without an owner is dropped at the next pass over the frame's waits.
+        if (!root->owner)
+        {
+            S().frameWaits.push_back(std::move(e));
+            break;
+        }
+        auto& heap = scaled ? S().scaledTimers : S().unscaledTimers;
+        heap.push_back({e.due, e.order, e.rootId, e.serial, e.queuedAt});
+        std::push_heap(heap.begin(), heap.end(), LaterDue);
+        root->timerQueued = true;
+        ++S().queuedTimers;
         break;
+    }
     case WaitKind::NextFixedStep:
         e.queuedAt = Time::fixedStepCount();
         S().fixedWaits.push_back(std::move(e));
@@ -201,6 +303,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h)
         S().endWaits.push_back(std::move(e));
         break;
     default:
+        e.order = S().nextOrder++;
         S().frameWaits.push_back(std::move(e));
         break;
     }
@@ -220,7 +323,10 @@ Coroutine Routines::Start(Behaviour* owner, Routine routine)
     auto* raw = root.get();
     uint64_t id = root->id;
     S().roots[id] = std::move(root);
-    S().byOwner[owner].push_back(id);
+    auto& list = S().byOwner[owner];
+    raw->ownerPrev = list.last;
+    (list.last ? list.last->ownerNext : list.first) = raw;
+    list.last = raw;
     ResumeRoot(raw);
     return {S().roots.count(id) ? id : id};
 }
@@ -242,8 +348,9 @@ void Routines::StopAll(const Behaviour* owner)
     if (own == S().byOwner.end())
         return;
     // A copy: stopping removes from the owner's list, and the oldest goes first.
-    std::vector<uint64_t> ids = own->second;
-    std::sort(ids.begin(), ids.end());
+    std::vector<uint64_t> ids;
+    for (auto* r = own->second.first; r; r = r->ownerNext)
+        ids.push_back(r->id);
     for (auto id : ids)
         Stop({id});
 }
@@ -252,10 +359,32 @@ size_t Routines::Count() { return S().roots.size(); }
 
 void Routines::ResumeFrameWaits()
 {
+    auto& s = S();
     const int frame = Time::frameCount();
     const double t = Time::timeAsDouble();
     const double ut = Time::unscaledTimeAsDouble();
-    ResumeList(S().frameWaits, [&](WaitEntry& e) {
+    SweepTimers();
+    // The due timers join the walk over the frame's other waits in the order all were queued, so
+    // routines resume in the order they waited, whatever they waited for.
+    std::vector<TimerEntry> due = std::move(s.dueScratch);
+    due.clear();
+    TakeDue(s.scaledTimers, t, frame, due);
+    TakeDue(s.unscaledTimers, ut, frame, due);
+    std::sort(due.begin(), due.end(), [](const TimerEntry& a, const TimerEntry& b) { return a.order < b.order; });
+    size_t nextDue = 0;
+    auto resumeDueBefore = [&](uint64_t order) {
+        for (; nextDue < due.size() && due[nextDue].order < order; ++nextDue)
+            if (detail::RoutineRoot* r = Lookup(due[nextDue].rootId, due[nextDue].serial))
+            {
+                if (!r->owner)
+                    Finish(r->id);
+                else
+                    ResumeRoot(r);
+            }
+    };
+    ResumeList(
+        s.frameWaits, [&](const WaitEntry& e) { resumeDueBefore(e.order); },
+        [&](WaitEntry& e) {
         if (e.queuedAt >= frame)
             return false;
         switch (e.kind)
@@ -274,17 +403,19 @@ void Routines::ResumeFrameWaits()
             return true;
         }
     });
+    resumeDueBefore(UINT64_MAX);
+    s.dueScratch = std::move(due);
 }
 
 void Routines::ResumeFixedWaits()
 {
     const int64_t step = Time::fixedStepCount();
-    ResumeList(S().fixedWaits, [&](WaitEntry& e) { return e.queuedAt < step; });
+    ResumeList(S().fixedWaits, [](const WaitEntry&) {}, [&](WaitEntry& e) { return e.queuedAt < step; });
 }
 
 void Routines::ResumeEndOfFrameWaits()
 {
-    ResumeList(S().endWaits, [](WaitEntry&) { return true; });
+    ResumeList(S().endWaits, [](const WaitEntry&) {}, [](WaitEntry&) { return true; });
 }
 
 void Routines::Clear()
@@ -293,6 +424,8 @@ void Routines::Clear()
     s.frameWaits.clear();
     s.fixedWaits.clear();
     s.endWaits.clear();
+    s.scaledTimers.clear();
+    s.unscaledTimers.clear();
     std::vector<uint64_t> ids;
     for (auto& [id, r] : s.roots)
         ids.push_back(id);

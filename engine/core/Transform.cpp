@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -166,6 +168,25 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
 namespace
 {
 using Owned = std::vector<std::unique_ptr<GameObject>>;
+
+// Takes the object at `at` out of an owner list, the others keeping their order. The owners after
+// it move down one slot as one block of pointers rather than one move-assignment each: the pool
+// puts an effect back by taking it out of a scene's roots or its holder's children, lists of a few
+// thousand. A unique_ptr with the default deleter is a lone pointer, so its bytes may move.
+std::unique_ptr<GameObject> TakeOut(Owned& list, Owned::iterator at)
+{
+    using Owner = std::unique_ptr<GameObject>;
+    static_assert(sizeof(Owner) == sizeof(GameObject*) && std::is_empty_v<Owner::deleter_type>);
+    Owner out = std::move(*at);
+    Owner* slot = list.data() + (at - list.begin());
+    Owner* last = list.data() + list.size() - 1;
+    std::memmove(static_cast<void*>(slot), static_cast<const void*>(slot + 1),
+                 static_cast<size_t>(last - slot) * sizeof(Owner));
+    // The last slot's pointer now lives one slot down as well: empty it without deleting.
+    std::memset(static_cast<void*>(last), 0, sizeof(Owner));
+    list.pop_back();
+    return out;
+}
 } // namespace
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays)
@@ -190,8 +211,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == go; });
     if (it == from.end())
         return;
-    hold = std::move(*it);
-    from.erase(it);
+    hold = TakeOut(from, it);
     Transform* oldParent = parent_;
 
     if (newParent)

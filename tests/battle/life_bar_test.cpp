@@ -67,6 +67,36 @@ TEST_F(LifeBarTest, TheWidthFollowsTheRatioWithinItsBoundsAndTheLabelsGroupWhole
     EXPECT_EQ(bar->text->text(), "987");
 }
 
+TEST_F(LifeBarTest, ThePerFrameLabelShowsTheLatestValueWhateverWroteTheLabelBefore)
+{
+    // The per-frame form keeps the text it formatted last: a repeated value, another form's label
+    // or a text set from outside in between must still leave the label showing the value.
+    LifeProgressBar* bar = MakeBar<LifeProgressBar>(1);
+    struct Step
+    {
+        const char* write; // "frame", "max" (value/max form) or "text" (set from outside)
+        float value;
+        std::string label;
+    };
+    const Step steps[] = {
+        {"frame", 987, "987"},         {"frame", 987, "987"},       {"max", 1500, "1,500/2,000"},
+        {"frame", 987, "987"},         {"frame", 986.4f, "986"},    {"text", 0, "hit"},
+        {"frame", 986.4f, "986"},      {"frame", 0, "0"},           {"frame", -0.0f, LifeProgressBar::Number(-0.0f)},
+        {"frame", 1234567, "1,234,567"},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(std::string(s.write) + " " + std::to_string(s.value));
+        if (std::string(s.write) == "max")
+            bar->InitProgress(0.5f, s.value, 2000);
+        else if (std::string(s.write) == "text")
+            bar->text->SetText("hit");
+        else
+            bar->InitProgress(1, s.value);
+        EXPECT_EQ(bar->text->text(), s.label);
+    }
+}
+
 TEST_F(LifeBarTest, StackedFillsEmptyOneAfterAnotherAtTheirSplitPoints)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,54 @@ TEST_F(ObjectsTest, SiblingOrderOperations)
     EXPECT_EQ(order(), "adb");
     EXPECT_EQ(kids[2]->transform()->parent(), nullptr);
     EXPECT_EQ(GameObject::Find("c"), kids[2]);
+}
+
+TEST_F(ObjectsTest, ObjectsMovedInAndOutOfLongListsKeepEveryListInOrder)
+{
+    // As the pool does: objects go back and forth between holders with hundreds of children and the
+    // scene's roots, taken from the front, the middle and the end. Every list keeps its order, and
+    // each object is owned once (freed once when all goes).
+    const size_t liveBefore = Object::LiveCount();
+    GameObject* holders[2] = {GameObject::Create("A"), GameObject::Create("B")};
+    std::vector<std::string> model[3]; // A's children, B's children, the roots after A and B
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 300; ++i)
+    {
+        objects.push_back(GameObject::Create(std::to_string(i), holders[i % 2]->transform()));
+        model[i % 2].push_back(std::to_string(i));
+    }
+    auto listOf = [&](int where) {
+        std::vector<std::string> names;
+        if (where < 2)
+            for (int i = 0; i < holders[where]->transform()->childCount(); ++i)
+                names.push_back(holders[where]->transform()->GetChild(i)->gameObject()->name);
+        else
+            for (GameObject* r : SceneManager::GetActiveScene().GetRootGameObjects())
+                if (r->name.find_first_not_of("0123456789") == std::string::npos)
+                    names.push_back(r->name);
+        return names;
+    };
+    std::mt19937 rng(7);
+    for (int step = 0; step < 400; ++step)
+    {
+        int from = static_cast<int>(rng() % 3);
+        if (model[from].empty())
+            continue;
+        // Mostly the front (the pool's oldest), else the last or one in between.
+        size_t at = step % 3 == 0 ? 0 : step % 3 == 1 ? model[from].size() - 1 : rng() % model[from].size();
+        int to = (from + 1 + static_cast<int>(rng() % 2)) % 3;
+        std::string name = model[from][at];
+        model[from].erase(model[from].begin() + static_cast<std::ptrdiff_t>(at));
+        model[to].push_back(name);
+        objects[std::stoi(name)]->transform()->SetParent(to < 2 ? holders[to]->transform() : nullptr);
+        for (int where : {from, to})
+            ASSERT_EQ(listOf(where), model[where]) << "step " << step << ", list " << where;
+    }
+    for (GameObject* o : objects)
+        DestroyImmediate(o);
+    DestroyImmediate(holders[0]);
+    DestroyImmediate(holders[1]);
+    EXPECT_EQ(Object::LiveCount(), liveBefore);
 }
 
 TEST_F(ObjectsTest, SetParentKeepsWorldPositionWhenAsked)

@@ -52,6 +52,22 @@ Routine StopsItself(Behaviour* self, Coroutine* handle, int* after)
     ++*after;
 }
 
+Routine WaitsThenStops(WaitAwaiter wait, std::string name, Behaviour* self, const Coroutine* other)
+{
+    co_await wait;
+    gLog.push_back(name + ":resumed@" + std::to_string(Time::frameCount()));
+    self->StopCoroutine(*other);
+}
+
+std::vector<std::string> Resumed()
+{
+    std::vector<std::string> out;
+    for (auto& s : gLog)
+        if (s.find(":resumed@") != std::string::npos)
+            out.push_back(s);
+    return out;
+}
+
 class Host : public Behaviour
 {
 };
@@ -191,4 +207,48 @@ TEST_F(RoutineTest, InvokeRepeatingAndCancel)
     for (int i = 0; i < 5; ++i)
         app.Step(dt);
     EXPECT_EQ(once, 1) << "invokes die with their owner";
+}
+
+TEST_F(RoutineTest, WaitsOfEveryKindResumeInTheOrderTheyWereQueued)
+{
+    // Timed waits and polled ones due in one frame resume in queue order, and one resumed first may
+    // stop one queued after it.
+    bool flag = false;
+    Coroutine g;
+    host->StartCoroutine(WaitsThenStops(Seconds(0.25f), "a", host, &g));
+    host->StartCoroutine(Waits(Until([&flag] { return flag; }), "b"));
+    host->StartCoroutine(Waits(NextFrame(), "c"));
+    host->StartCoroutine(Waits(RealSeconds(0.25f), "d"));
+    host->StartCoroutine(Waits(While([&flag] { return !flag; }), "e"));
+    host->StartCoroutine(Waits(Seconds(0.15f), "f"));
+    g = host->StartCoroutine(Waits(Seconds(0.25f), "g"));
+    app.Step(dt);
+    app.Step(dt);
+    flag = true;
+    app.Step(dt);
+    EXPECT_EQ(Resumed(), (std::vector<std::string>{"c:resumed@1", "f:resumed@2", "a:resumed@3", "b:resumed@3",
+                                                   "d:resumed@3", "e:resumed@3"}));
+    EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, TimedWaitsLeftAfterMostStopResumeOnTimeInOrder)
+{
+    // Stopped routines leave their timed waits behind, and most of 300 stop: the 50 left resume
+    // each in the frame it comes due, in the order they started.
+    std::vector<Coroutine> handles;
+    for (int i = 0; i < 300; ++i)
+        handles.push_back(host->StartCoroutine(Waits(Seconds(0.05f + 0.1f * (i % 10)), "w" + std::to_string(i))));
+    for (int i = 0; i < 300; ++i)
+        if (i % 6 != 0)
+            host->StopCoroutine(handles[i]);
+    EXPECT_EQ(Routines::Count(), 50u);
+    std::vector<std::string> expected;
+    for (int frame = 1; frame <= 10; ++frame)
+        for (int i = 0; i < 300; i += 6)
+            if (i % 10 == frame - 1)
+                expected.push_back("w" + std::to_string(i) + ":resumed@" + std::to_string(frame));
+    for (int f = 0; f < 12; ++f)
+        app.Step(dt);
+    EXPECT_EQ(Resumed(), expected);
+    EXPECT_EQ(Routines::Count(), 0u);
 }
