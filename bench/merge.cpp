@@ -3,8 +3,12 @@
 // the top bar redrawn), one in which a single tank pays (the usual paying frame: the tanks' stamps
 // spread over their period), and a production frame in which none is due yet. The step alone is timed;
 // between two steps the world runs three frames untimed, with the board's own step switched off.
+// The board in play times every frame's step over whole production periods: its mean is the figure
+// held against the goal of 20 us a frame, its worst frame a counter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -102,6 +106,55 @@ void RunBoard(benchmark::State& state, Due due)
     TearDown();
 }
 
+// The board as it runs in play: the 20 tanks' stamps spread over their 10 s period (two tanks to a
+// second, as bought at different times), the clock moving on a second every 60 frames, production
+// on every third frame, the board's save every 5 s. Each frame the world steps untimed, then the
+// board's own step alone is timed. Run over whole periods (600 frames each), so each tank pays as
+// often as in play.
+void BM_BoardStepInPlay(benchmark::State& state)
+{
+    App app;
+    MergeViewCtr* view = BuildBoard(app);
+    if (!view)
+    {
+        state.SkipWithError("no board of 20 tanks");
+        TearDown();
+        return;
+    }
+    constexpr int kFramesPerSecond = 60;
+    const int64_t now = Clock::NowSeconds();
+    for (int i = 0; i < MergeModel::kCellCount; ++i)
+    {
+        MergeCellCtr* cell = view->GetCellItemByIdx(i);
+        cell->CellVO().productTime = static_cast<int>(now - i * MergeCellCtr::TIME / MergeModel::kCellCount);
+        cell->StartTimer();
+    }
+    const int64_t start = GameData::Coin();
+    int frame = 0;
+    int paying = 0;
+    double worst = 0;
+    for (auto _ : state)
+    {
+        app.Step(1.0f / kFramesPerSecond);
+        if (++frame % kFramesPerSecond == 0)
+            Clock::Advance(1);
+        const int64_t before = GameData::Coin();
+        const auto t0 = std::chrono::steady_clock::now();
+        view->Update();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        if (GameData::Coin() != before)
+            ++paying;
+    }
+    const double periods = static_cast<double>(frame) / (MergeCellCtr::TIME * kFramesPerSecond);
+    state.counters["worst_us"] = worst * 1e6;
+    state.counters["paying_frames/period"] = static_cast<double>(paying) / periods;
+    state.counters["coins/period"] = static_cast<double>(GameData::Coin() - start) / periods;
+    TearDown();
+}
+
 void BM_BoardStepAllTwentyPay(benchmark::State& state) { RunBoard(state, Due::All); }
 void BM_BoardStepOnePays(benchmark::State& state) { RunBoard(state, Due::One); }
 void BM_BoardStepNoneDue(benchmark::State& state) { RunBoard(state, Due::None); }
@@ -111,3 +164,5 @@ void BM_BoardStepNoneDue(benchmark::State& state) { RunBoard(state, Due::None); 
 BENCHMARK(BM_BoardStepAllTwentyPay)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardStepOnePays)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardStepNoneDue)->Iterations(300)->Unit(benchmark::kMicrosecond);
+// Three whole periods of frames.
+BENCHMARK(BM_BoardStepInPlay)->Iterations(1800)->UseManualTime()->Unit(benchmark::kMicrosecond);

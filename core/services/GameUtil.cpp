@@ -1,6 +1,7 @@
 #include "core/services/GameUtil.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/data/SaveKeys.h"
@@ -11,7 +12,39 @@
 
 namespace
 {
+// The whole part and the first two decimals of a finite x >= 0, exactly as its binary value has
+// them; false when the whole part does not fit 64 bits. x = m * 2^e with m below 2^53, so x * 100
+// truncated is m * 100 (below 2^60) shifted right by -e.
+bool ExactHundredths(double x, uint64_t& whole, int& tenth, int& hundredth)
+{
+    tenth = 0;
+    hundredth = 0;
+    if (x == 0)
+    {
+        whole = 0;
+        return true;
+    }
+    int exp = 0;
+    const double f = std::frexp(x, &exp);
+    const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
+    const int e = exp - 53;
+    if (e >= 0)
+    {
+        if (e > 10)
+            return false;
+        whole = m << e;
+        return true;
+    }
+    const uint64_t h = -e >= 64 ? 0 : (m * 100) >> -e;
+    whole = h / 100;
+    tenth = static_cast<int>(h / 10 % 10);
+    hundredth = static_cast<int>(h % 10);
+    return true;
+}
+
 // One decimal, ties away from zero on the exact value, thousands grouped: 1234.56 -> "1,234.6".
+// The rounding looks at the exact decimal expansion of v; the balance is drawn with this on every
+// payment, so the expansion is worked out with integers and printed digits only for huge values.
 std::string FormatN1(double v)
 {
     if (std::isnan(v))
@@ -19,14 +52,27 @@ std::string FormatN1(double v)
     if (std::isinf(v))
         return v > 0 ? "Infinity" : "-Infinity";
     bool negative = std::signbit(v);
-    // The exact decimal expansion: every double from 1 up has at most 52 fractional binary digits.
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.60f", std::fabs(v));
-    std::string digits(buf);
-    size_t dot = digits.find('.');
-    std::string whole = digits.substr(0, dot);
-    int tenth = digits[dot + 1] - '0';
-    bool roundUp = digits[dot + 2] >= '5';
+    std::string whole;
+    int tenth = 0;
+    bool roundUp = false;
+    uint64_t wholeValue = 0;
+    int hundredth = 0;
+    if (ExactHundredths(std::fabs(v), wholeValue, tenth, hundredth))
+    {
+        whole = std::to_string(wholeValue);
+        roundUp = hundredth >= 5;
+    }
+    else
+    {
+        // The exact decimal expansion: a double this large has no fractional binary digits.
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.60f", std::fabs(v));
+        std::string digits(buf);
+        size_t dot = digits.find('.');
+        whole = digits.substr(0, dot);
+        tenth = digits[dot + 1] - '0';
+        roundUp = digits[dot + 2] >= '5';
+    }
     if (roundUp && ++tenth == 10)
     {
         tenth = 0;

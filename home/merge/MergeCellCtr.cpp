@@ -25,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Collider2D.h"
 #include "engine/ui/UITweens.h"
@@ -442,6 +443,21 @@ void MergeCellCtr::OnTimerCompleted(int64_t periods)
     ShowCoinTip(amount);
 }
 
+float MergeCellCtr::BoardCanvasScale()
+{
+    // The tip is laid out in the cells' container, so it is drawn at the scale of the container's
+    // root canvas; that canvas is found once, not by a walk up from the tip on every payment.
+    if (!_rootCanvas)
+        for (Transform* t = transform()->parent(); t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<Canvas>())
+            {
+                _rootCanvas = Ref<Canvas>(c->rootCanvas());
+                break;
+            }
+    const Canvas* root = _rootCanvas.get();
+    return root ? root->scaleFactor() : 1.0f;
+}
+
 void MergeCellCtr::ShowCoinTip(int64_t amount)
 {
     MergeViewCtr* board = Board();
@@ -464,9 +480,24 @@ void MergeCellCtr::ShowCoinTip(int64_t amount)
     float shift = 0;
     if (text)
     {
-        text->SetText("+" + GameUtil::ToShort(amount));
+        // A tank pays the same amount period after period, and every tip is a copy of one template:
+        // the text is made once per amount and measured again only when it or the text's look changed.
+        if (_tipText.empty() || amount != _tipAmount)
+        {
+            _tipAmount = amount;
+            _tipText = "+" + GameUtil::ToShort(amount);
+            _tipMeasured = TipLook{};
+        }
+        text->SetText(_tipText);
+        const TipLook look{text->ActiveFont().get(), text->fontSize(), text->fontStyle(), text->supportRichText(),
+                           BoardCanvasScale()};
+        if (!_tipMeasured.font || !(look == _tipMeasured))
+        {
+            _tipWidth = text->preferredWidth();
+            _tipMeasured = look;
+        }
         auto* rt = static_cast<RectTransform*>(text->transform());
-        shift = (text->preferredWidth() + rt->rect().width - 45) * 0.5f;
+        shift = (_tipWidth + rt->rect().width - 45) * 0.5f;
     }
     Vector3 at = transform()->localPosition() - Vector3(shift, 0, 0);
     tip->SetLocalPosition(at);

@@ -26,6 +26,7 @@
 
 namespace engine
 {
+class Canvas;
 class Collider2D;
 class Material;
 class Sprite;
@@ -128,6 +129,7 @@ private:
     void RemoveClick();
     void ResetPartnerBgs();
     void ShowCoinTip(int64_t amount);
+    float BoardCanvasScale();
     // A merge partner's background during a drag, and back.
     void HighlightBg();
     void RestoreBg();
@@ -142,6 +144,21 @@ private:
     int64_t _time = 0;
     engine::Color _bgColor = engine::Color::white();
     bool _isMergeTip = false;
+    // The coin tip's text for the last amount paid, and its width as measured with that look.
+    struct TipLook
+    {
+        const engine::Font* font = nullptr;
+        int size = 0;
+        engine::FontStyle style{};
+        bool richText = false;
+        float scale = 0;
+        bool operator==(const TipLook&) const = default;
+    };
+    int64_t _tipAmount = 0;
+    std::string _tipText;
+    TipLook _tipMeasured;
+    engine::Ref<engine::Canvas> _rootCanvas;
+    float _tipWidth = 0;
     // Keeps the red box's rewards alive while the box popup shows them.
     std::shared_ptr<MapBoxVO> _redBox;
     std::vector<MapRewardVO> _redBoxRewards;

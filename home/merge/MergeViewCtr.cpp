@@ -447,13 +447,25 @@ void MergeViewCtr::UpdateBuyButton()
         }
     }
     const int64_t price = MergeModel::RealCoin(*rec);
+    // The texts are written again only when the price or the level changed: most balance changes
+    // keep the same row at the same price.
+    if (price != _btnBuyPrice || _btnBuyPriceText.empty())
+    {
+        _btnBuyPrice = price;
+        _btnBuyPriceText = GameUtil::ToShort(price);
+    }
+    if (rec->level != _btnBuyLevel || _btnBuyLevelText.empty())
+    {
+        _btnBuyLevel = rec->level;
+        _btnBuyLevelText = "Lv" + std::to_string(rec->level);
+    }
     if (Text* coin = _btnBuyCoin.get())
     {
-        coin->SetText(GameUtil::ToShort(price));
+        coin->SetText(_btnBuyPriceText);
         coin->SetColor(GameData::Coin() < price ? kPriceShort : Color::white());
     }
     if (Text* lv = _btnBuyLv.get())
-        lv->SetText("Lv" + std::to_string(rec->level));
+        lv->SetText(_btnBuyLevelText);
 }
 
 void MergeViewCtr::OnClickBuy()

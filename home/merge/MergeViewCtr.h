@@ -205,6 +205,10 @@ private:
     MergeVO* _reconmmendMerge = nullptr;
     int _btnBuyShownTank = -1; // the row the buy button's icon shows
     int _btnBuyShownLevel = -1;
+    int64_t _btnBuyPrice = 0; // the price and level the texts below were made from
+    std::string _btnBuyPriceText;
+    int _btnBuyLevel = 0;
+    std::string _btnBuyLevelText;
     std::vector<engine::Ref<MergeCellCtr>> _allCellItems;
     float _time = 0;
     engine::Ref<engine::Text> _txtAutoMerge;

@@ -191,47 +191,43 @@ int64_t MergeModel::RecycleCoin(const MergeVO& vo) { return vo.coin < 20 ? 2 : v
 MergeVO* MergeModel::RecommendMergeVO()
 {
     // Asked on every change of the balance: each tank's best level and whether it may be bought
-    // are worked out once here, not once per row (a saved flag read per row).
-    struct TankFacts
-    {
-        int maxLv;
-        bool buyable;
-    };
-    std::unordered_map<int, TankFacts> facts;
+    // are worked out once here, not once per row (a saved flag read per row), and the rows on offer
+    // are sorted again only when they or their prices changed since the last call.
+    _tankFacts.clear();
     for (const TankBasicVO& tank : TankModel::GetInstance().AllTanks)
-        if (!facts.count(tank.id))
-            facts.emplace(tank.id, TankFacts{GetMergeMaxLv(tank.id), tank.unlocktype == DroneUnlockType::FREE ||
-                                                                        GameData::IsTankUnlocked(tank.id)});
+        if (std::none_of(_tankFacts.begin(), _tankFacts.end(), [&tank](const TankFacts& f) { return f.id == tank.id; }))
+            _tankFacts.push_back(TankFacts{tank.id, GetMergeMaxLv(tank.id),
+                                           tank.unlocktype == DroneUnlockType::FREE || GameData::IsTankUnlocked(tank.id)});
     int64_t coins = GameData::Coin();
 
-    struct Candidate
-    {
-        MergeVO* vo;
-        float ratio;
-    };
-    std::vector<Candidate> candidates;
+    _offers.clear();
     for (MergeVO& vo : AllMerges)
     {
         // A row of a type the tank table lacks still has its best level on the board.
-        auto it = facts.find(vo.tank_id);
-        const bool canBuy = it != facts.end()
-                                ? it->second.buyable && (vo.level <= 1 || vo.level <= it->second.maxLv - 2)
-                                : CheckMergeCanBuy(vo, GetMergeMaxLv(vo.tank_id));
+        auto it = std::find_if(_tankFacts.begin(), _tankFacts.end(),
+                               [&vo](const TankFacts& f) { return f.id == vo.tank_id; });
+        const bool canBuy = it != _tankFacts.end() ? it->buyable && (vo.level <= 1 || vo.level <= it->maxLv - 2)
+                                                   : CheckMergeCanBuy(vo, GetMergeMaxLv(vo.tank_id));
         if (canBuy)
-            candidates.push_back({&vo, RatePerCoin(vo, RealCoin(vo))});
+            _offers.push_back(Offer{&vo, RatePerCoin(vo, RealCoin(vo)), vo.level});
     }
-    // Stable: rows equal in ratio and level keep table order.
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.ratio != b.ratio)
-            return a.ratio > b.ratio;
-        return a.vo->level > b.vo->level;
-    });
+    if (_offers != _offersSortedFrom)
+    {
+        _offersSortedFrom = _offers;
+        _offersSorted = _offers;
+        // Stable: rows equal in ratio and level keep table order.
+        std::stable_sort(_offersSorted.begin(), _offersSorted.end(), [](const Offer& a, const Offer& b) {
+            if (a.ratio != b.ratio)
+                return a.ratio > b.ratio;
+            return a.level > b.level;
+        });
+    }
 
     int prev = GetPrevBuyTank();
-    for (const Candidate& c : candidates)
+    for (const Offer& c : _offersSorted)
         if (RealCoin(*c.vo) <= coins && (prev < 1 || c.vo->tank_id == prev))
             return c.vo;
-    return candidates.empty() ? nullptr : candidates.front().vo;
+    return _offersSorted.empty() ? nullptr : _offersSorted.front().vo;
 }
 
 int MergeModel::GetMergeMaxLv(int tankId) const

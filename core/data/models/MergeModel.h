@@ -118,4 +118,24 @@ private:
     std::string CellProblem(const std::vector<MergeCellVO>& cells) const;
     bool HasCell(MergeCellType type) const;
     int64_t RateOf(const MergeCellVO& cell);
+
+    // RecommendMergeVO's working lists, kept between calls: the facts of each tank type, the rows
+    // on offer with their rate per price, and the last sorted offer with the list it came from.
+    struct TankFacts
+    {
+        int id;
+        int maxLv;
+        bool buyable;
+    };
+    struct Offer
+    {
+        MergeVO* vo;
+        float ratio;
+        int level;
+        bool operator==(const Offer&) const = default;
+    };
+    std::vector<TankFacts> _tankFacts;
+    std::vector<Offer> _offers;
+    std::vector<Offer> _offersSortedFrom;
+    std::vector<Offer> _offersSorted;
 };

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/services/GameUtil.h"
@@ -60,6 +62,68 @@ TEST(GameUtilTest, ToShortOfSixtyFourBitCoins)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameUtil::ToShort(c.value), c.text) << c.value;
+}
+
+// The rounding works on the exact binary value of value / 1000 (and the other steps): a tie in the
+// decimal text rounds up only when the double is not just below it. The printed expansion is the
+// reference: for a spread of values, ToShort must agree with it.
+std::string ShortByPrintedExpansion(int64_t value)
+{
+    struct Step
+    {
+        int64_t above;
+        double div;
+        const char* suffix;
+    };
+    const Step steps[] = {{999999999999LL, 1e12, "T"}, {999999999, 1e9, "G"}, {999999, 1e6, "M"}, {999, 1e3, "K"}};
+    for (const Step& s : steps)
+        if (value > s.above)
+        {
+            char buf[512];
+            std::snprintf(buf, sizeof buf, "%.60f", static_cast<double>(value) / s.div);
+            std::string digits(buf);
+            const size_t dot = digits.find('.');
+            // One decimal, rounded half up on the digits, then thousands grouped.
+            long long tenths = std::stoll(digits.substr(0, dot)) * 10 + (digits[dot + 1] - '0');
+            if (digits[dot + 2] >= '5')
+                ++tenths;
+            std::string whole = std::to_string(tenths / 10);
+            std::string grouped;
+            for (size_t i = 0; i < whole.size(); ++i)
+            {
+                if (i > 0 && (whole.size() - i) % 3 == 0)
+                    grouped += ',';
+                grouped += whole[i];
+            }
+            return grouped + "." + std::to_string(tenths % 10) + s.suffix;
+        }
+    return std::to_string(value);
+}
+
+TEST(GameUtilTest, ToShortRoundsTheExactValueAsItsPrintedExpansionDoes)
+{
+    std::vector<int64_t> values = {1000,   1050,   1150,   1250,      1350,      1949,      1950,         9950,
+                                   99950,  999950, 999999, 1000000,   1050000,   999950000, 1234567890123LL,
+                                   INT64_MAX, 1000000000050LL};
+    uint64_t x = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 3000; ++i)
+    {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        // Every magnitude from thousands up, with the last digits often on a tie.
+        const int digits = 4 + i % 15;
+        int64_t v = static_cast<int64_t>(x % 9000000000000000000ULL);
+        int64_t limit = 1;
+        for (int d = 0; d < digits; ++d)
+            limit *= 10;
+        v = v % limit + limit / 10;
+        if (i % 3 == 0)
+            v = v / 100 * 100 + 50;
+        values.push_back(v);
+    }
+    for (int64_t v : values)
+        EXPECT_EQ(GameUtil::ToShort(v), ShortByPrintedExpansion(v)) << v;
 }
 
 TEST(GameUtilTest, ToShortOfFloats)

@@ -229,6 +229,45 @@ TEST_F(MergeWorld, ATankPaysItsRateForEveryTenSecondsWithAFloatingTip)
     EXPECT_EQ(GameData::Coin(), 3 * kRateLv4);
 }
 
+// A cell keeps its tip's text and width between payments: a new amount must still show its own
+// text, set off by its own width, and the old amount again its old one.
+TEST_F(MergeWorld, EachPaymentsTipShowsItsAmountSetOffByItsOwnWidth)
+{
+    SaveBoard({{7, Tank(1, 4)}});
+    LoadBoard();
+    MergeCellCtr* cell = CellAt(7);
+    RectTransform* container = MergeViewCtr::Instance()->cellContainer.get();
+    auto tipShowing = [container](const std::string& text) -> Text* {
+        for (int i = 0; i < container->childCount(); ++i)
+        {
+            GameObject* go = container->GetChild(i)->gameObject();
+            Text* txt = go->GetComponentInChildren<Text>();
+            if (go->name == "CoinTip" && go->activeSelf() && txt && txt->text() == text)
+                return txt;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        int seconds;
+        int periods;
+    } payments[] = {{10, 1}, {20, 2}, {100, 10}, {10, 1}};
+    for (const auto& p : payments)
+    {
+        Frames(70); // the last tip has ended and gone back to the pool
+        Clock::Advance(p.seconds);
+        Frames(3);
+        const std::string text = "+" + std::to_string(p.periods * kRateLv4);
+        Text* txt = tipShowing(text);
+        ASSERT_NE(txt, nullptr) << text;
+        const float width = txt->preferredWidth() + static_cast<RectTransform*>(txt->transform())->rect().width;
+        // The tip has started rising, not moving sideways.
+        EXPECT_NEAR(txt->transform()->parent()->localPosition().x, cell->transform()->localPosition().x - (width - 45) * 0.5f,
+                    0.01f)
+            << text;
+    }
+}
+
 TEST_F(MergeWorld, AllTanksPayingInOneStepPayTheirSum)
 {
     SaveBoard(FullBoard(false));

@@ -238,6 +238,34 @@ INSTANTIATE_TEST_SUITE_P(
         RecommendCase{"poor_and_nothing_bought_gives_the_best_ratio", 0, 3, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The model keeps its sorted offer between calls (the button asks on every change of the balance):
+// each input changed between two calls on the same model must still move the recommendation.
+TEST_F(MergeModelTest, RecommendationFollowsTheBoardPricesUnlocksLastPurchaseAndCoinsBetweenCalls)
+{
+    PutTank(6, 1, 5);
+    GameData::SetCoin(100000);
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 2);
+
+    PutTank(6, 1, 4); // level 3 of tank 1 is no longer on offer
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 1);
+
+    MergeVO& row1 = model().AllMerges[1];
+    while (MergeModel::RealCoin(row1) <= 300) // its rate per price falls below row 0's
+        MergeModel::AddBoughtMergeCount(row1);
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 0);
+
+    GameData::SaveTankUnlock(3);
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 0) << "still the type bought last";
+    MergeModel::SaveBoughtTankCount(3, 1, 0);
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 4);
+
+    MergeModel::SaveBoughtTankCount(1, 1, 0);
+    GameData::SetCoin(50); // nothing of tank 1 affordable: the best ratio anyway
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 4);
+    GameData::SetCoin(150);
+    EXPECT_EQ(RowOf(model().RecommendMergeVO()), 0);
+}
+
 TEST_F(MergeModelTest, EqualRatiosPreferTheHigherLevelThenTableOrder)
 {
     Write("merge", R"([
