@@ -124,6 +124,7 @@ void ParticleSystem::OnDisable()
     Renderer::OnDisable();
     RenderWorld::Get().particleSystems.Remove(this);
     // Disabling clears the system, so what waits has nothing left to change.
+    ++waitEpoch_;
     waiting_.clear();
     waitingSteps_ = 0;
     waitingStopped_ = false;
@@ -187,7 +188,12 @@ void ParticleSystem::RunWaiting()
     ops.swap(waiting_);
     waitingSteps_ = 0;
     waitingStopped_ = false;
+    const uint32_t epoch = waitEpoch_;
     for (const Waiting& w : ops)
+    {
+        // A finish that disabled the system cleared it: the rest has nothing left to change.
+        if (waitEpoch_ != epoch)
+            break;
         switch (w.kind)
         {
         case Waiting::Kind::Steps:
@@ -203,6 +209,7 @@ void ParticleSystem::RunWaiting()
             PlayOne(w.seed);
             break;
         }
+    }
     ops.clear();
     if (waiting_.empty())
         waiting_.swap(ops); // keeps its room for the next wait
@@ -307,6 +314,8 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
                 ps->CatchUp();
             continue;
         }
+        // What waits runs first, so the stop lands after the frames before it.
+        ps->CatchUp();
         ps->StopOne(behavior);
     }
     // The stop action runs once the last particle is gone (at once when cleared).

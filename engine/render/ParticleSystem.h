@@ -5,8 +5,9 @@
 // LateUpdate on scaled time, from a generator of their own: with useAutoRandomSeed off, randomSeed
 // makes every run the same. Without a GPU nothing is drawn, so a system whose end does nothing
 // (stopAction None) keeps its frames' steps, its stops and its restarts after a stop waiting, and
-// runs them, in order and exactly as they would have run, when it is read, played otherwise,
-// drawn, or ten seconds of steps have waited; a pooled effect put away before that never runs.
+// runs them, in order, when it is read, played otherwise, drawn, or ten seconds of steps have
+// waited (with the emitter's pose and settings of that moment); a pooled effect put away before
+// that never runs.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -359,6 +360,7 @@ private:
     uint32_t runSeed_ = 0;
     ParticleRange runDelay_;
     std::vector<Waiting> waiting_;
+    uint32_t waitEpoch_ = 0; // bumped by a disable, which ends a catch-up under way
     int waitingSteps_ = 0;
     bool waitingStopped_ = false; // a stop waits, so a play restarts
     std::mt19937 rng_;

@@ -321,6 +321,14 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
              ps->Emit(5);
              app.StepFrames(10, kDt);
          }},
+        {"its end set to disable the object, then stopped", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(20, kDt);
+             ps->main.stopAction = ParticleSystemStopAction::Disable;
+             ps->Stop();
+             app.StepFrames(20, kDt);
+         }},
         {"longer than the longest wait", true, [](ParticleSystem*, App& app) { app.StepFrames(700, kDt); }},
         {"put away and taken out again", true,
          [](ParticleSystem* ps, App& app)
@@ -336,7 +344,7 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
     {
         std::vector<Vector3> positions;
         std::vector<float> ages;
-        bool playing = false, emitting = false, stopped = false, paused = false;
+        bool playing = false, emitting = false, stopped = false, paused = false, active = false;
         float time = 0;
         float nextShared = 0;
     };
@@ -368,6 +376,7 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
         seen.emitting = ps->isEmitting();
         seen.stopped = ps->isStopped();
         seen.paused = ps->isPaused();
+        seen.active = ps->gameObject()->activeSelf();
         seen.time = ps->time();
         return seen;
     };
@@ -381,6 +390,7 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
         EXPECT_EQ(waited.emitting, now.emitting) << c.what;
         EXPECT_EQ(waited.stopped, now.stopped) << c.what;
         EXPECT_EQ(waited.paused, now.paused) << c.what;
+        EXPECT_EQ(waited.active, now.active) << c.what;
         EXPECT_EQ(waited.time, now.time) << c.what;
         EXPECT_EQ(waited.nextShared, now.nextShared) << c.what;
     }
