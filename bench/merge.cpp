@@ -63,6 +63,18 @@ void TearDown()
     Prefs::Close();
 }
 
+// The board, or the run skipped with its reason.
+MergeViewCtr* OpenBoard(benchmark::State& state, App& app)
+{
+    MergeViewCtr* view = BuildBoard(app);
+    if (!view)
+    {
+        state.SkipWithError("no board of 20 tanks");
+        TearDown();
+    }
+    return view;
+}
+
 enum class Due
 {
     All,
@@ -73,13 +85,9 @@ enum class Due
 void RunBoard(benchmark::State& state, Due due)
 {
     App app;
-    MergeViewCtr* view = BuildBoard(app);
+    MergeViewCtr* view = OpenBoard(state, app);
     if (!view)
-    {
-        state.SkipWithError("no board of 20 tanks");
-        TearDown();
         return;
-    }
     const int64_t start = GameData::Coin();
     int next = 0;
     for (auto _ : state)
@@ -114,13 +122,9 @@ void RunBoard(benchmark::State& state, Due due)
 void BM_BoardStepInPlay(benchmark::State& state)
 {
     App app;
-    MergeViewCtr* view = BuildBoard(app);
+    MergeViewCtr* view = OpenBoard(state, app);
     if (!view)
-    {
-        state.SkipWithError("no board of 20 tanks");
-        TearDown();
         return;
-    }
     constexpr int kFramesPerSecond = 60;
     const int64_t now = Clock::NowSeconds();
     for (int i = 0; i < MergeModel::kCellCount; ++i)

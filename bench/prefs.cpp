@@ -70,9 +70,9 @@ void BM_PrefsSetSaveTwentyKeys(benchmark::State& state)
 }
 BENCHMARK(BM_PrefsSetSaveTwentyKeys)->Unit(benchmark::kMicrosecond);
 
-// The longest single set+Save over a long session: the stall a player would feel in one frame.
-// Reported time is that maximum (manual time), so the goal is read straight off the table.
-void BM_PrefsLongestSaveOf20000(benchmark::State& state)
+// The longest single set+Save of `count` saves, `pauseUs` apart: the stall a player would feel in one
+// frame. Reported time is that maximum (manual time), so the goal is read straight off the table.
+void LongestSave(benchmark::State& state, int count, useconds_t pauseUs)
 {
     StoreFolder folder;
     int value = 0;
@@ -80,7 +80,7 @@ void BM_PrefsLongestSaveOf20000(benchmark::State& state)
     for (auto _ : state)
     {
         double longest = 0;
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < count; ++i)
         {
             auto start = std::chrono::steady_clock::now();
             engine::Prefs::SetInt("Diamond", ++value);
@@ -88,37 +88,21 @@ void BM_PrefsLongestSaveOf20000(benchmark::State& state)
             double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             longest = std::max(longest, took);
             overOneMs += took > 0.001 ? 1 : 0;
+            if (pauseUs > 0)
+                usleep(pauseUs);
         }
         state.SetIterationTime(longest);
     }
     state.counters["saves_over_1ms"] = benchmark::Counter(static_cast<double>(overOneMs), benchmark::Counter::kAvgIterations);
 }
+
+// A long session of saves back to back.
+void BM_PrefsLongestSaveOf20000(benchmark::State& state) { LongestSave(state, 20000, 0); }
 BENCHMARK(BM_PrefsLongestSaveOf20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The same with a game's pace: a pause after each save lets the checkpoint thread catch up, so the log
 // starts over every few hundred saves (the save that started it over used to sync it to disk).
-void BM_PrefsLongestPacedSaveOf2000(benchmark::State& state)
-{
-    StoreFolder folder;
-    int value = 0;
-    int64_t overOneMs = 0;
-    for (auto _ : state)
-    {
-        double longest = 0;
-        for (int i = 0; i < 2000; ++i)
-        {
-            auto start = std::chrono::steady_clock::now();
-            engine::Prefs::SetInt("Diamond", ++value);
-            benchmark::DoNotOptimize(engine::Prefs::Save());
-            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            longest = std::max(longest, took);
-            overOneMs += took > 0.001 ? 1 : 0;
-            usleep(1000);
-        }
-        state.SetIterationTime(longest);
-    }
-    state.counters["saves_over_1ms"] = benchmark::Counter(static_cast<double>(overOneMs), benchmark::Counter::kAvgIterations);
-}
+void BM_PrefsLongestPacedSaveOf2000(benchmark::State& state) { LongestSave(state, 2000, 1000); }
 BENCHMARK(BM_PrefsLongestPacedSaveOf2000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_PrefsGetInt(benchmark::State& state)
