@@ -104,11 +104,40 @@ public:
         }
         rb->MovePosition(p + dir * (15.0f * Time::fixedDeltaTime()));
     }
-    void OnTriggerEnter(Collider&) override { ++hits; }
+    void OnTriggerEnter(Collider&) override
+    {
+        ++hits;
+        // A pooled shot goes back to its pool on its first hit (switched off while still touching);
+        // the Launcher sends it out again.
+        if (pooled)
+            gameObject()->SetActive(false);
+    }
+    bool pooled = false;
+};
+
+// Sends the pooled shots that went back out again the next step, from somewhere else in the field.
+class Launcher : public Behaviour
+{
+public:
+    std::vector<GameObject*> shots;
+    uint32_t seed = 5;
+    void FixedUpdate() override
+    {
+        for (GameObject* go : shots)
+            if (!go->activeSelf())
+            {
+                seed = seed * 1664525u + 1013904223u;
+                go->transform()->SetPosition({static_cast<float>(seed % 76) - 38, 0.5f,
+                                              static_cast<float>((seed >> 8) % 76) - 38});
+                go->SetActive(true);
+                ++sends;
+            }
+    }
+    long sends = 0;
 };
 
 // Walls stand in cells of a 4-unit grid (as a level layout would place them); units start in free cells.
-void Build(int units, int shots, int walls, bool steer = false)
+void Build(int units, int shots, int walls, bool steer = false, bool pooled = false)
 {
     LayerMask::ResetToDefaults();
     LayerMask::SetLayerName(kObs, "Obs");
@@ -148,6 +177,7 @@ void Build(int units, int shots, int walls, bool steer = false)
         w->steer = steer;
         w->goal = go->transform()->position();
     }
+    std::vector<GameObject*> sent;
     for (int i = 0; i < shots; ++i)
     {
         GameObject* go = GameObject::Create("Shot");
@@ -158,8 +188,39 @@ void Build(int units, int shots, int walls, bool steer = false)
         s->SetRadius(0.15f);
         s->SetIsTrigger(true);
         float a = field(rng);
-        go->AddComponent<Shot>()->dir = Vector3(std::cos(a), 0, std::sin(a));
+        auto* shot = go->AddComponent<Shot>();
+        shot->dir = Vector3(std::cos(a), 0, std::sin(a));
+        shot->pooled = pooled;
+        sent.push_back(go);
     }
+    if (pooled)
+        GameObject::Create("Launcher")->AddComponent<Launcher>()->shots = sent;
+}
+
+Launcher* FindLauncher()
+{
+    GameObject* go = GameObject::Find("Launcher");
+    return go ? go->GetComponent<Launcher>() : nullptr;
+}
+
+// As BM_BattleStep with steered units, every shot going back to its pool on its first hit and sent
+// out again the next step: the cost of shots leaving and joining the world among live pairs.
+void BM_PooledShotStep(benchmark::State& state)
+{
+    btAlignedAllocSetCustom(&CountedAlloc, &CountedFree);
+    App app;
+    Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), true,
+          true);
+    for (int i = 0; i < 10; ++i)
+        app.Step(0.02f);
+    Launcher* launcher = FindLauncher();
+    const long before = launcher ? launcher->sends : 0;
+    for (auto _ : state)
+        app.Step(0.02f);
+    // Shots sent out again a step (each left the world once before).
+    state.counters["returns"] = benchmark::Counter(
+        static_cast<double>((launcher ? launcher->sends : 0) - before), benchmark::Counter::kAvgIterations);
+    LayerMask::ResetToDefaults();
 }
 
 // One frame of 0.02 s is one fixed step: FixedUpdate of the movers, the physics step, the calls.
@@ -209,4 +270,5 @@ BENCHMARK(BM_BattleStep)
     ->Args({60, 0, 300, 0})
     ->Args({60, 300, 300, 1})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PooledShotStep)->Args({60, 300, 300})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridScan)->Unit(benchmark::kMicrosecond);

@@ -305,3 +305,114 @@ bool Touches(const Leaf& a, const Leaf& b)
     return false;
 }
 } // namespace engine::detail
+
+namespace engine::detail
+{
+std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(btBroadphaseProxy* p)
+{
+    auto* tag = const_cast<ObjectTag*>(TagOf(p));
+    return tag ? &tag->partners : nullptr;
+}
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b)
+{
+    const int before = getOverlappingPairArray().size();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+    if (pair && getOverlappingPairArray().size() != before)
+    {
+        auto* pa = PartnersOf(a);
+        auto* pb = PartnersOf(b);
+        if (pa && pb)
+        {
+            pa->push_back(b);
+            pb->push_back(a);
+        }
+        else
+            exact_ = false;
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher)
+{
+    const int before = getOverlappingPairArray().size();
+    void* data = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+    if (getOverlappingPairArray().size() != before)
+    {
+        auto drop = [](std::vector<btBroadphaseProxy*>* list, btBroadphaseProxy* other)
+        {
+            if (!list)
+                return;
+            auto it = std::find(list->begin(), list->end(), other);
+            if (it != list->end())
+            {
+                *it = list->back();
+                list->pop_back();
+            }
+        };
+        drop(PartnersOf(a), b);
+        drop(PartnersOf(b), a);
+    }
+    return data;
+}
+
+bool PairCache::Positions(btBroadphaseProxy* proxy)
+{
+    positions_.clear();
+    if (!exact_)
+        return false;
+    auto* partners = PartnersOf(proxy);
+    if (!partners)
+        return true; // untagged proxies never got a pair while the lists are exact
+    const btBroadphasePair* first = getOverlappingPairArrayPtr();
+    for (btBroadphaseProxy* other : *partners)
+    {
+        const btBroadphasePair* pair = findPair(proxy, other);
+        if (!pair)
+            return false;
+        positions_.push_back(static_cast<int>(pair - first));
+    }
+    std::sort(positions_.begin(), positions_.end());
+    return true;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    if (!Positions(proxy))
+    {
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        return;
+    }
+    // The scan frees them from the first place up (freeing moves no pair).
+    btBroadphasePair* pairs = getOverlappingPairArrayPtr();
+    for (int at : positions_)
+        cleanOverlappingPair(pairs[at], dispatcher);
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    if (!Positions(proxy))
+    {
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        return;
+    }
+    // The scan goes up from the first place; a removal moves the last pair into the freed place,
+    // which the scan looks at again: when that pair is one of the proxy's too, it goes next.
+    size_t lo = 0, hi = positions_.size();
+    while (lo < hi)
+    {
+        btBroadphasePair& pair = getOverlappingPairArray()[positions_[lo]];
+        if (pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy)
+            break; // not where the scan would be: let it finish the job
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        const int movedFrom = getOverlappingPairArray().size();
+        if (hi - 1 > lo && positions_[hi - 1] == movedFrom)
+            --hi;
+        else
+            ++lo;
+    }
+    auto* partners = PartnersOf(proxy);
+    if (partners && !partners->empty())
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+}
+} // namespace engine::detail

@@ -43,6 +43,30 @@ inline const ObjectTag* TagOf(const btBroadphaseProxy* p)
     return p ? TagOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
 }
 
+// Bullet's hashed pair cache, which also lists each proxy's partners in the proxy's ObjectTag.
+// Bullet's own cache finds the pairs of a proxy that leaves the broadphase (a pooled shot switched
+// off, a filter refreshed) by scanning every pair of the world, twice: once to free their
+// algorithms and once to remove them. This one visits only the proxy's own pairs, in the order the
+// scan would meet them, and removes them as the scan would: the pair array ends in the same order,
+// and with it the order of the pair passes, the contacts and the solver. Should a proxy without a
+// tag ever get a pair, it falls back to the scans for good.
+class PairCache : public btHashedOverlappingPairCache
+{
+public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    static std::vector<btBroadphaseProxy*>* PartnersOf(btBroadphaseProxy* p);
+    // The array positions of the proxy's pairs, ascending; false when they are not all known.
+    bool Positions(btBroadphaseProxy* proxy);
+
+    bool exact_ = true;
+    std::vector<int> positions_; // reused
+};
+
 // Bit-exact comparisons: any move by game code counts.
 bool Same(const Vector3& a, const Vector3& b);
 bool Same(const Quaternion& a, const Quaternion& b);

@@ -13,6 +13,8 @@ namespace engine::detail
 namespace
 {
 PhysicsWorld* gWorld = nullptr;
+// Room for the pairs an object usually has, taken when it joins rather than inside a step.
+constexpr size_t kPartnersReserved = 8;
 } // namespace
 
 struct PhysicsWorld::OverlapFilter : public btOverlapFilterCallback
@@ -79,7 +81,8 @@ PhysicsWorld::PhysicsWorld()
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairCache_ = std::make_unique<PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -238,7 +241,9 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     }
     obj->setFriction(ci->friction);
     obj->setRestitution(ci->bounciness);
-    ci->tag = {body, ci};
+    ci->tag.body = body;
+    ci->tag.collider = ci;
+    ci->tag.partners.reserve(kPartnersReserved);
     obj->setUserPointer(&ci->tag);
     int group, mask;
     FilterOf(ci, group, mask);
@@ -303,7 +308,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb)
     bi->body->setInterpolationWorldTransform(pose);
     bi->body->setLinearVelocity(ToBt(rb->velocity_));
     bi->body->setAngularVelocity(ToBt(rb->angularVelocity_));
-    bi->tag = {bi, nullptr};
+    bi->tag.body = bi;
+    bi->tag.collider = nullptr;
+    bi->tag.partners.reserve(kPartnersReserved);
     bi->body->setUserPointer(&bi->tag);
     bi->kinematic = rb->isKinematic_;
     MarkDirty(bi);

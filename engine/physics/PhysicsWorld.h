@@ -36,7 +36,10 @@ struct ObjectTag
 {
     BodyImpl* body = nullptr;         // what the object moves with; null for a static collider
     ColliderImpl* collider = nullptr; // null for a body's compound: its children resolve by index
+    // The other proxies of its broadphase pairs (kept by PairCache; see PhysicsInternal.h).
+    std::vector<btBroadphaseProxy*> partners;
 };
+class PairCache;
 
 struct ColliderImpl
 {
@@ -271,6 +274,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairCache> pairCache_; // outlives the broadphase, which does not own it
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

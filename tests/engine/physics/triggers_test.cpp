@@ -547,3 +547,80 @@ TEST_F(TriggerTest, GrowingTriggerKeepsItsPair)
 }
 } // namespace
 } // namespace phystest
+
+namespace phystest
+{
+namespace
+{
+// How a shot that touches several things leaves the broadphase for a while, and the exits that
+// brings (a collider switched off raises none; a layer pair ruled out by the matrix raises one).
+struct LeaveCase
+{
+    const char* name;
+    int exits;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeaveTest : public PhysicsTest, public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+// The leaving shot's pairs go (and come back as new enters); the other shot's pairs with the same
+// crates stay untouched: no exit, no enter again, a stay every step.
+TEST_P(LeaveTest, ShotLeavingTheBroadphaseDropsOnlyItsOwnPairs)
+{
+    const std::string how = GetParam().name;
+    std::vector<Recorder*> crates;
+    for (int i = 0; i < 4; ++i)
+        crates.push_back(Box("Crate" + std::to_string(i), {0.6f * static_cast<float>(i % 2), 0,
+                                                            0.6f * static_cast<float>(i / 2)},
+                             {0.5f, 0.5f, 0.5f}, kObs)
+                             ->AddComponent<Recorder>());
+    GameObject* leaver = Projectile("Leaver", {0.3f, 0, 0.3f}, 0.45f);
+    auto* leaverLog = leaver->AddComponent<Recorder>();
+    GameObject* keeper = Projectile("Keeper", {0.3f, 0.2f, 0.3f}, 0.45f, kUnit);
+    auto* keeperLog = keeper->AddComponent<Recorder>();
+    Steps(2);
+    ASSERT_EQ(leaverLog->Count("Enter:Crate"), 4);
+    ASSERT_EQ(keeperLog->Count("Enter:Crate"), 4);
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        if (how == "DeactivateObject")
+            leaver->SetActive(false);
+        else if (how == "DisableCollider")
+            leaver->GetComponent<SphereCollider>()->SetEnabled(false);
+        else
+            LayerMask::SetCollision(kBullet, kObs, false);
+        Steps(2);
+        if (how == "DeactivateObject")
+            leaver->SetActive(true);
+        else if (how == "DisableCollider")
+            leaver->GetComponent<SphereCollider>()->SetEnabled(true);
+        else
+            LayerMask::SetCollision(kBullet, kObs, true);
+        Steps(2);
+        EXPECT_EQ(leaverLog->Count("Enter:Crate"), 4 * (round + 1));
+        EXPECT_EQ(leaverLog->Count("Exit:Crate"), GetParam().exits * round);
+        for (Recorder* crate : crates)
+        {
+            EXPECT_EQ(crate->Count("Enter:Leaver"), round + 1);
+            EXPECT_EQ(crate->Count("Enter:Keeper"), 1);
+        }
+    }
+    EXPECT_EQ(keeperLog->Count("Enter:Crate"), 4);
+    EXPECT_EQ(keeperLog->Count("Exit:Crate"), 0);
+    EXPECT_EQ(keeperLog->Count("Stay:Crate"), 4 * 13); // every step after the first
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, LeaveTest,
+                         ::testing::Values(LeaveCase{"DeactivateObject", 0}, LeaveCase{"DisableCollider", 0},
+                                           LeaveCase{"MatrixRulesOut", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
+} // namespace phystest
