@@ -377,9 +377,17 @@ void PhysicsWorld::ApplyForces(float dt)
         {
             bi->force = bi->accel = bi->impulse = bi->deltaV = btVector3(0, 0, 0);
             bi->torque = bi->angAccel = bi->angImpulse = bi->angDeltaV = btVector3(0, 0, 0);
-            // Out of Bullet, so nothing else derives its velocity from its moves.
+            // Out of Bullet, so nothing else derives its velocity from its moves. Bullet's derivation
+            // (a turn taken apart into axis and angle) is put off until the velocity is read: most
+            // such bodies are shots, whose velocity nothing reads. The pose it starts from moves on now.
             if (!bi->inWorld)
-                body->saveKinematicState(dt);
+            {
+                bi->velocityFrom = body->getInterpolationWorldTransform();
+                bi->velocityTo = body->getWorldTransform();
+                bi->velocityStep = dt;
+                bi->velocityPending = true;
+                body->setInterpolationWorldTransform(bi->velocityTo);
+            }
             continue;
         }
         float invMass = body->getInvMass();
@@ -411,7 +419,8 @@ void PhysicsWorld::WriteBack()
     for (auto& owned : bodies_)
     {
         BodyImpl* bi = owned.get();
-        if (bi->kinematic)
+        // (One outside Bullet has triggers only, whose calls carry no velocity: left to its read.)
+        if (bi->kinematic && !bi->velocityPending)
             bi->stepVelocity = bi->body->getLinearVelocity();
         if (!(bi->kinematic ? bi->moved : bi->inWorld))
             continue;
@@ -698,8 +707,9 @@ void PhysicsWorld::Diff()
                 p.sessionB,
                 bodyOf(p.bodyA),
                 bodyOf(p.bodyB),
-                velocityOf(p.bodyA),
-                velocityOf(p.bodyB),
+                // Only a collision tells its velocities.
+                p.trigger ? Vector3::zero() : velocityOf(p.bodyA),
+                p.trigger ? Vector3::zero() : velocityOf(p.bodyB),
                 eventContacts_.size(),
                 0};
         if (!p.trigger)

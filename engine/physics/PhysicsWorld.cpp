@@ -94,6 +94,24 @@ PhysicsWorld::PhysicsWorld()
     filter_ = std::make_unique<OverlapFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     placeholder_ = std::make_unique<btSphereShape>(0.1f);
+    btRigidBody::btRigidBodyConstructionInfo probe(0, nullptr, placeholder_.get(), btVector3(0, 0, 0));
+    velocityProbe_ = std::make_unique<btRigidBody>(probe);
+}
+
+void PhysicsWorld::ResolveVelocity(BodyImpl* bi)
+{
+    if (!bi || !bi->velocityPending)
+        return;
+    bi->velocityPending = false;
+    // Bullet's own derivation, on a body that is nowhere else, so the figures are Bullet's to the bit.
+    velocityProbe_->setInterpolationWorldTransform(bi->velocityFrom);
+    velocityProbe_->setWorldTransform(bi->velocityTo);
+    velocityProbe_->saveKinematicState(bi->velocityStep);
+    btRigidBody* body = bi->body.get();
+    body->setLinearVelocity(velocityProbe_->getLinearVelocity());
+    body->setAngularVelocity(velocityProbe_->getAngularVelocity());
+    body->setInterpolationLinearVelocity(velocityProbe_->getInterpolationLinearVelocity());
+    body->setInterpolationAngularVelocity(velocityProbe_->getInterpolationAngularVelocity());
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -461,6 +479,8 @@ void PhysicsWorld::Rebuild(BodyImpl* bi)
     old.reset();
     oldShapes.clear();
 
+    // Bullet derives an added kinematic body's velocity itself from now on.
+    ResolveVelocity(bi);
     bi->kinematic = rb->isKinematic_;
     bi->detect = rb->detectCollisions_;
     int flags = body->getCollisionFlags() &

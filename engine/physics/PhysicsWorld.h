@@ -115,6 +115,12 @@ struct BodyImpl
     btVector3 torque{0, 0, 0}, angAccel{0, 0, 0}, angImpulse{0, 0, 0}, angDeltaV{0, 0, 0};
     btVector3 stepVelocity{0, 0, 0}; // velocity going into the last step (relativeVelocity)
     btVector3 stepFrom{0, 0, 0};     // where a dynamic body started the step (push-out cap)
+
+    // A kinematic body outside Bullet (a shot): the velocity its last step's move implies is worked
+    // out from these when it is read (PhysicsWorld::ResolveVelocity), as most are never read.
+    bool velocityPending = false;
+    float velocityStep = 0;
+    btTransform velocityFrom, velocityTo;
 };
 
 class PhysicsWorld
@@ -147,6 +153,8 @@ public:
     void BodyChanged(Rigidbody* rb);
     // Rigidbody::SetPosition/SetRotation: the transform moved; push it now.
     void TeleportBody(BodyImpl* bi);
+    // Gives a kinematic body outside Bullet the velocity of its last step's move, if not yet done.
+    void ResolveVelocity(BodyImpl* bi);
 
     // The fixed step: sync, simulate, write back, find touching pairs, buffer their calls.
     void Step();
@@ -280,6 +288,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<OverlapFilter> filter_;
     std::unique_ptr<btSphereShape> placeholder_;
+    std::unique_ptr<btRigidBody> velocityProbe_; // works out the velocities ResolveVelocity gives
 
     std::vector<std::unique_ptr<ColliderImpl>> colliders_;
     std::vector<std::unique_ptr<BodyImpl>> bodies_;

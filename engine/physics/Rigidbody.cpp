@@ -47,7 +47,11 @@ void Rigidbody::Changed()
 
 Vector3 Rigidbody::velocity() const
 {
-    return impl_ ? Of(impl_->body->getLinearVelocity()) : velocity_;
+    if (!impl_)
+        return velocity_;
+    if (impl_->velocityPending)
+        detail::PhysicsWorld::Get().ResolveVelocity(impl_);
+    return Of(impl_->body->getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(const Vector3& v)
@@ -63,7 +67,11 @@ void Rigidbody::SetVelocity(const Vector3& v)
 
 Vector3 Rigidbody::angularVelocity() const
 {
-    return impl_ ? Of(impl_->body->getAngularVelocity()) : angularVelocity_;
+    if (!impl_)
+        return angularVelocity_;
+    if (impl_->velocityPending)
+        detail::PhysicsWorld::Get().ResolveVelocity(impl_);
+    return Of(impl_->body->getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w)
@@ -108,6 +116,7 @@ void Rigidbody::SetIsKinematic(bool value)
     // A body let go starts from rest (what its moves implied is not a velocity of its own).
     if (impl_ && !value)
     {
+        impl_->velocityPending = false;
         impl_->body->setLinearVelocity(btVector3(0, 0, 0));
         impl_->body->setAngularVelocity(btVector3(0, 0, 0));
     }

@@ -152,6 +152,49 @@ TEST_F(BodyTest, KinematicMovesPushDynamicAndReportNoSolidContactWithStatic)
     EXPECT_EQ(pusherLog->Count("Hit:Wall"), 0);
 }
 
+// A kinematic body with triggers only (a shot) stays out of Bullet; its velocity is still the one
+// its last step's move implies, whenever it is read and wherever game code has put it since.
+TEST_F(BodyTest, ShotVelocityIsItsLastStepsMove)
+{
+    GameObject* shot = Projectile("Shot", {0, 0, 0});
+    Rigidbody* rb = shot->GetComponent<Rigidbody>();
+    auto move = [&](Vector3 by, float yawDegrees)
+    {
+        rb->MovePosition(rb->position() + by);
+        rb->MoveRotation(rb->rotation() * Quaternion::Euler(0, yawDegrees, 0));
+        Steps(1);
+    };
+    constexpr float kRad = 3.14159265f / 180;
+    move({0, 0, 0.1f}, 0);
+    EXPECT_NEAR(rb->velocity().z, 5.0f, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 0, 1e-4f);
+    // Unread for a few steps: only the last move counts; read twice, the same.
+    move({0.1f, 0, 0}, 0);
+    move({0, 0, -0.04f}, 0);
+    move({0, 0.02f, 0}, 1);
+    const Vector3 v = rb->velocity();
+    EXPECT_NEAR(v.x, 0, 1e-4f);
+    EXPECT_NEAR(v.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(v.z, 0, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().y, 1 * kRad / kStep, 1e-3f);
+    EXPECT_EQ(rb->velocity(), v);
+    // Placed elsewhere by its transform after the step: still the step's move, and the next step
+    // (no move) finds it at rest there.
+    move({0, 0, 0.2f}, 0);
+    shot->transform()->SetPosition({9, 0, 9});
+    Physics::SyncTransforms();
+    EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().magnitude(), 0, 1e-4f);
+    // Let go after an unread move: it starts from rest, whatever that move was.
+    move({0, 0, 0.3f}, 0);
+    rb->SetIsKinematic(false);
+    rb->SetUseGravity(false);
+    EXPECT_EQ(rb->velocity(), Vector3::zero());
+    Steps(1);
+    EXPECT_EQ(rb->velocity(), Vector3::zero());
+}
+
 TEST_F(BodyTest, KinematicSwitchAndDetectCollisions)
 {
     GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
