@@ -891,12 +891,22 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
         Vector3 rel = sideA ? e.velB - e.velA : e.velA - e.velB;
         collision = Collision(otherRef.get(), (sideA ? e.bodyB : e.bodyA).get(), points_, rel);
     }
+    // A side's life ends only through a collider leaving the world (destroyed, disabled or
+    // deactivated): while none has, the call is still live, and its sides are where they were.
+    uint64_t checked = membership_;
+    Collider* other = otherRef.get();
     for (auto& r : receivers)
     {
         Behaviour* b = r.get();
-        if (!b || !Live(e))
+        if (!b)
             continue;
-        Collider* other = otherRef.get();
+        if (membership_ != checked)
+        {
+            if (!Live(e))
+                return; // a life that ended does not come back (a new one has a new session)
+            checked = membership_;
+            other = otherRef.get();
+        }
         switch (e.kind)
         {
         case EventKind::TriggerEnter:

@@ -186,6 +186,7 @@ void PhysicsWorld::AddCollider(Collider* c)
 {
     if (c->impl_)
         return;
+    ++membership_;
     auto owned = std::make_unique<ColliderImpl>();
     ColliderImpl* ci = owned.get();
     ci->owner = c;
@@ -202,6 +203,7 @@ void PhysicsWorld::RemoveCollider(Collider* c)
     ColliderImpl* ci = c->impl_;
     if (!ci)
         return;
+    ++membership_;
     Detach(ci);
     orphans_.erase(std::remove(orphans_.begin(), orphans_.end(), ci), orphans_.end());
     c->impl_ = nullptr;

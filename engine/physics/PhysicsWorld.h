@@ -296,6 +296,7 @@ private:
     uint32_t matrix_[32] = {}; // the collision matrix the filters were last checked against
     std::vector<ColliderImpl*> orphans_;
     uint32_t nextSession_ = 1;
+    uint64_t membership_ = 0; // counts colliders joining and leaving (DeliverSide)
 
     std::vector<RawContact> raw_;
     std::vector<ContactData> contacts_;
