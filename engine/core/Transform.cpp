@@ -23,13 +23,19 @@ uint64_t Transform::NextTreeRevision()
 
 void Transform::MarkTreeChanged()
 {
+    Transform* r = root();
+    r->treeRevision_ = r->structureRevision_ = NextTreeRevision();
+}
+
+void Transform::MarkTreeLooksChanged()
+{
     root()->treeRevision_ = NextTreeRevision();
 }
 
 void Transform::MarkChanged()
 {
     hasChanged = true;
-    MarkTreeChanged();
+    MarkTreeLooksChanged();
     OnTransformChanged();
 }
 
@@ -238,6 +244,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         oldParent->OnChildrenChanged(nullptr);
     if (parent_)
         parent_->OnChildrenChanged(this);
+    MarkTreeChanged(); // the tree it joins
     MarkChanged();
     World::RefreshActivation(go);
 }
@@ -308,6 +315,7 @@ void Transform::SetSiblingIndex(int index)
     list.insert(list.begin() + to, std::move(hold));
     if (parent_)
         parent_->OnChildrenChanged(this);
+    MarkTreeChanged(); // the order its tree draws in
     MarkChanged();
 }
 

@@ -95,8 +95,16 @@ public:
     // never shows an old number. The UI skips refilling a canvas layer whose number is the one it
     // last filled it with.
     uint64_t treeRevision() const { return root()->treeRevision_; }
-    // Reports a change in this transform's tree (see treeRevision).
+    // Reports a change in this transform's tree (see treeRevision and treeStructureRevision).
     void MarkTreeChanged();
+    // Like treeRevision, but it stays while the tree only moves or redraws: a transform's own
+    // local values, and what a component reports through MarkTreeLooksChanged (a mesh, a
+    // rectangle, an alpha). It changes with the hierarchy (a child added, removed, reparented or
+    // moved in the sibling order), an active state and a component added, removed, enabled or
+    // disabled. The UI without a GPU orders its graphics again only when it changes.
+    uint64_t treeStructureRevision() const { return root()->structureRevision_; }
+    // Reports a change in how this transform's tree looks, not in what it holds.
+    void MarkTreeLooksChanged();
 
     // Copies local values (and a derived transform's own data) from another transform.
     virtual void CopyStateFrom(const Transform& other);
@@ -127,6 +135,7 @@ private:
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_{1, 1, 1};
     uint64_t treeRevision_ = NextTreeRevision();
+    uint64_t structureRevision_ = treeRevision_;
 
     static uint64_t NextTreeRevision();
 };

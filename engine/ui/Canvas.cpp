@@ -49,7 +49,7 @@ void Canvas::SetRenderMode(RenderMode m)
 void Canvas::SetPlaneDistance(float d)
 {
     planeDistance_ = d;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void Canvas::SetOverrideSorting(bool v)
@@ -67,7 +67,7 @@ float Canvas::scaleFactor() const
 void Canvas::SetScaleFactor(float s)
 {
     scaleFactor_ = s > 0 ? s : 1;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 float Canvas::referencePixelsPerUnit() const

@@ -8,24 +8,24 @@ namespace engine
 void CanvasGroup::SetAlpha(float a)
 {
     alpha_ = Mathf::Clamp01(a);
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void CanvasGroup::SetInteractable(bool v)
 {
     interactable_ = v;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool v)
 {
     blocksRaycasts_ = v;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool v)
 {
     ignoreParentGroups_ = v;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 } // namespace engine

@@ -37,13 +37,13 @@ void CanvasRendererState::SetCull(bool v)
 void Graphic::SetVerticesDirty()
 {
     dirty_ = true;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void MaskableGraphic::SetMaskable(bool v)
 {
     maskable_ = v;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void Graphic::SetColor(const Color& c)
@@ -147,6 +147,7 @@ bool Graphic::NeedsRebuildFor(float) const
 
 const VertexHelper& Graphic::GetMesh(float pixelScale)
 {
+    deferredScale_ = 0;
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect();
     if (dirty_ || r != builtRect_ || NeedsRebuildFor(pixelScale))
@@ -154,8 +155,15 @@ const VertexHelper& Graphic::GetMesh(float pixelScale)
     return mesh_;
 }
 
+void Graphic::BuildDeferred() const
+{
+    if (deferredScale_ > 0)
+        const_cast<Graphic*>(this)->GetMesh(deferredScale_);
+}
+
 void Graphic::Rebuild(float pixelScale)
 {
+    deferredScale_ = 0;
     RectTransform* rt = rectTransform();
     builtRect_ = rt ? rt->rect() : Rect();
     builtScale_ = pixelScale > 0 ? pixelScale : 1;

@@ -92,6 +92,9 @@ public:
     // Engine-internal: the fade step and the draw order bookkeeping.
     bool StepFade(float scaledDt, float unscaledDt);
     void SetDepth(int d) { depth_ = d; }
+    // Engine-internal: a frame without a GPU left this graphic's build, at that pixel scale, to
+    // whoever reads what a build lays out first (BuildDeferred); any build clears it.
+    void DeferMesh(float pixelScale) { deferredScale_ = pixelScale; }
 
 protected:
     void OnEnable() override;
@@ -103,6 +106,8 @@ protected:
     // The rectangle the mesh was last built for.
     Rect builtRect() const { return builtRect_; }
     virtual bool NeedsRebuildFor(float pixelScale) const;
+    // Runs the build a frame left waiting (DeferMesh), so what it lays out reads as the frame built it.
+    void BuildDeferred() const;
 
     template <class A> void GraphicFields(A& a)
     {
@@ -121,6 +126,7 @@ private:
     bool dirty_ = true;
     Rect builtRect_{0, 0, -1, -1};
     float builtScale_ = 1;
+    float deferredScale_ = 0; // 0: no build waits
     int depth_ = -1;
     // Colour fade
     bool fading_ = false;

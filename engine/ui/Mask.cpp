@@ -12,7 +12,7 @@ namespace engine
 void Mask::SetShowMaskGraphic(bool v)
 {
     showMaskGraphic_ = v;
-    ui_detail::MarkTreeChanged(*this);
+    ui_detail::MarkTreeLooksChanged(*this);
 }
 
 Graphic* Mask::graphic() const

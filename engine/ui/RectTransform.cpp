@@ -67,7 +67,7 @@ Rect RectTransform::rect() const
 void RectTransform::Apply()
 {
     // The rectangle may have changed without the position: its graphics' meshes follow it.
-    MarkTreeChanged();
+    MarkTreeLooksChanged();
     Rect pr = parentRect();
     Vector2 ref =
         pr.min() + Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));

@@ -84,6 +84,12 @@ void MarkTreeChanged(const Component& c)
         c.transform()->MarkTreeChanged();
 }
 
+void MarkTreeLooksChanged(const Component& c)
+{
+    if (c.gameObject() && c.transform())
+        c.transform()->MarkTreeLooksChanged();
+}
+
 void MarkAllLayersChanged()
 {
     ++AllLayersRevision();
@@ -269,6 +275,7 @@ void ReadInputs(Canvas& c, Canvas& root, Camera* cam, LayerInputs& in)
 {
     in.root = c.transform()->root();
     in.treeRevision = in.root->treeRevision();
+    in.structureRevision = in.root->treeStructureRevision();
     in.allLayersRevision = AllLayersRevision();
     in.camera = cam;
     if (cam)
@@ -301,7 +308,39 @@ bool SameInputs(const LayerInputs& was, const LayerInputs& now)
     return true;
 }
 
-// geometry false: everything but the vertices (the layer waits for a reader to fill them).
+// The engine's images build nothing but their mesh; mesh effects change the mesh alone. A text
+// also lays out the lines, characters and best-fit size its readers take after a frame (its
+// accessors run a build a frame left waiting), and any other class may set what others read while
+// it builds (a text placing its pictures).
+bool OnlyDrawsItsMesh(const Graphic& g)
+{
+    const std::type_info& type = typeid(g);
+    return type == typeid(Image) || type == typeid(RawImage);
+}
+bool LaysOutForReaders(const Graphic& g)
+{
+    return typeid(g) == typeid(Text);
+}
+
+// Numbers the graphics of c's layer in draw order (what scripts read of a fill) and lists those
+// whose mesh build others read.
+void OrderLayer(Canvas& c, std::vector<Ref<Graphic>>& eager)
+{
+    eager.clear();
+    int depth = 0;
+    WalkLayer(c,
+              [&](Graphic& g, const DrawState&, Canvas&)
+              {
+                  if (!g.isActiveAndEnabled())
+                      return;
+                  g.SetDepth(depth++);
+                  if (!OnlyDrawsItsMesh(g))
+                      eager.emplace_back(&g);
+              });
+}
+
+// geometry false: the graphics' depths alone; the meshes, tints, materials and vertices wait for a
+// reader (Canvas::drawLayer) or a GPU to fill the layer, as nothing else reads them.
 void BuildLayer(Canvas& c, bool force, bool geometry)
 {
     DrawLayer2D* layer = c.EnsureLayer();
@@ -327,15 +366,42 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
             return;
         }
     }
+    if (!geometry)
+    {
+        // What only moved or redraws (a life bar following its unit, its label) keeps every
+        // graphic's depth: the layer's graphics are walked again only when its tree's structure
+        // changed.
+        const bool ordered = inputs && inputs->root == c.transform()->root() &&
+                             inputs->structureRevision == inputs->root->treeStructureRevision();
+        if (!inputs)
+            inputs = std::make_unique<LayerInputs>();
+        ReadInputs(c, *root, cam, *inputs);
+        inputs->materials.clear();
+        layer->batch.Clear();
+        c.SetGeometryPending(true);
+        if (!ordered)
+            OrderLayer(c, inputs->eagerMeshes);
+        for (const Ref<Graphic>& g : inputs->eagerMeshes)
+            if (g && g->isActiveAndEnabled())
+            {
+                if (LaysOutForReaders(*g))
+                    g->DeferMesh(root->scaleFactor());
+                else
+                    g->GetMesh(root->scaleFactor());
+            }
+        c.SetFilledFrom(std::move(inputs));
+        return;
+    }
     if (!inputs)
         inputs = std::make_unique<LayerInputs>();
     // Read before filling: a change made while filling (a mesh built late) fills it again next frame.
     LayerInputs& filled = *inputs;
     ReadInputs(c, *root, cam, filled);
     filled.materials.clear();
+    filled.eagerMeshes.clear();
     Batch2D& batch = layer->batch;
     batch.Clear();
-    c.SetGeometryPending(!geometry);
+    c.SetGeometryPending(false);
     const float pixelScale = root->scaleFactor();
     // The camera's pose is the same for every vertex of the fill: its matrices are read once.
     Camera* screenCam = root->eventCamera();
@@ -350,6 +416,8 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
+                  if (!OnlyDrawsItsMesh(g))
+                      filled.eagerMeshes.emplace_back(&g);
                   const Color rc = g.canvasRenderer().GetColor();
                   const float alpha = st.alpha * rc.a;
                   if (!st.drawGraphic || alpha <= 0 || g.canvasRenderer().cull())
@@ -367,8 +435,6 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
                       if (seen == filled.materials.end())
                           filled.materials.emplace_back(m, m->revision());
                   }
-                  if (!geometry)
-                      return;
                   const Matrix4x4 toWorld = g.transform()->localToWorldMatrix();
                   verts.resize(mesh.vertices().size());
                   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;

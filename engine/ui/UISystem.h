@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 
@@ -66,6 +67,9 @@ void EnsureInstalled();
 
 // A change to what a component draws: its tree's layers are refilled (Transform::MarkTreeChanged).
 void MarkTreeChanged(const Component& c);
+// A change to how a component draws that leaves which graphics its tree draws, and in what order,
+// as they were (a mesh, a rectangle, an alpha): Transform::MarkTreeLooksChanged.
+void MarkTreeLooksChanged(const Component& c);
 // A change no tree is known for (a canvas renderer's colour): every layer is refilled.
 void MarkAllLayersChanged();
 
@@ -76,6 +80,7 @@ struct LayerInputs
 {
     const Transform* root = nullptr;
     uint64_t treeRevision = 0;
+    uint64_t structureRevision = 0; // the graphics' depths follow it alone
     uint64_t allLayersRevision = 0;
     const Camera* camera = nullptr;
     Matrix4x4 worldToCamera;
@@ -85,6 +90,10 @@ struct LayerInputs
     int screenHeight = 0;
     float scaleFactor = 0;
     std::vector<std::pair<std::weak_ptr<Material>, uint64_t>> materials;
+    // Without a GPU: the layer's graphics whose mesh build sets what others read (a text's lines,
+    // left to its readers; a class of the game's that places pictures or link boxes, built at each
+    // refill as with a GPU). Kept while the structure revision holds.
+    std::vector<Ref<Graphic>> eagerMeshes;
 };
 
 // What holds for a graphic where it sits in the tree.
@@ -155,9 +164,9 @@ DrawState StateAbove(const Transform* t, const Canvas& layerCanvas);
 void RunLayout();
 // Sizes every enabled root canvas to its screen or viewport.
 void PlaceRoots();
-// Rebuilds every canvas layer's batch. Without a GPU a layer is built but for its vertices (the
-// graphics' meshes, their draw order and depths, what it was built from), which wait for
-// FillPendingLayer: nothing is drawn, and the vertices were most of a battle frame's UI work.
+// Rebuilds every canvas layer's batch. Without a GPU a layer keeps its graphics' depths (walked
+// again only when its tree's structure changed) and what it was built from; the meshes and vertices
+// wait for FillPendingLayer: nothing is drawn, and they were most of a battle frame's UI work.
 void RebuildLayers();
 // Fills the vertices of a layer built without them (Canvas::drawLayer calls it).
 void FillPendingLayer(Canvas& c);

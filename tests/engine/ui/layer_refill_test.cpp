@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -101,6 +102,41 @@ public:
     }
     std::vector<Drawn> Now() const { return {Drawn::Of(home), Drawn::Of(top)}; }
 
+    // Every active graphic of both trees by path, with its depth in its layer.
+    std::vector<std::pair<std::string, int>> Depths() const
+    {
+        std::vector<std::pair<std::string, int>> out;
+        std::function<void(const Transform*)> walk = [&](const Transform* t)
+        {
+            if (!t->gameObject()->activeInHierarchy())
+                return;
+            if (auto* g = t->gameObject()->GetComponent<Graphic>(); g && g->isActiveAndEnabled())
+                out.emplace_back(t->GetPath(), g->depth());
+            for (const auto& child : t->childObjects())
+                walk(child->transform());
+        };
+        walk(home->transform());
+        walk(top->transform());
+        return out;
+    }
+
+    // The topmost object a touch meets at the card's, the badge's and the bar's first places and
+    // where the moves in the cases take them.
+    std::vector<std::string> Hits() const
+    {
+        std::vector<std::string> out;
+        for (const Vector2& at : {Vector2(150, 300), Vector2(250, 300), Vector2(200, 550), Vector2(140, 310),
+                                  Vector2(200, 200), Vector2(200, 340)})
+        {
+            PointerEventData data;
+            data.position = at;
+            std::vector<RaycastResult> found;
+            events->RaycastAll(data, found);
+            out.push_back(found.empty() ? "" : found.front().gameObject->name);
+        }
+        return out;
+    }
+
     Canvas* home = nullptr;
     Canvas* top = nullptr;
     RectTransform* panel = nullptr;
@@ -128,6 +164,28 @@ TEST_P(LayerRefillCase, TheFrameAfterTheChangeDrawsWhatAFreshFillDraws)
     const std::vector<Drawn> drawn = Now();
     EXPECT_FALSE(drawn == before) << "the case changes nothing on screen";
     EXPECT_TRUE(drawn == Afresh()) << "stale layer after: " << GetParam().what;
+}
+
+// Without a GPU a layer whose tree only moved or redrew keeps its graphics' depths without a walk,
+// and its vertices wait for a reader. After each change, read as a frame without a GPU left it: the
+// depths (the draw order scripts check a click against), what a touch hits and the frame a reader
+// then draws are all what a fill with a GPU gives.
+TEST_P(LayerRefillCase, WithoutAGpuTheFrameAfterTheChangeOrdersHitsAndDrawsAsAFreshFill)
+{
+    const bool drawing = RenderWorld::Get().drawing;
+    RenderWorld::Get().drawing = false;
+    Frame();
+    GetParam().make(*this, card, badge, panel);
+    Frame();
+    const std::vector<std::pair<std::string, int>> depths = Depths();
+    const std::vector<std::string> hits = Hits();
+    const std::vector<Drawn> drawn = Now();
+    RenderWorld::Get().drawing = true;
+    const std::vector<Drawn> fresh = Afresh();
+    EXPECT_EQ(depths, Depths()) << "stale draw order after: " << GetParam().what;
+    EXPECT_EQ(hits, Hits()) << "stale touches after: " << GetParam().what;
+    EXPECT_TRUE(drawn == fresh) << "stale layer after: " << GetParam().what;
+    RenderWorld::Get().drawing = drawing;
 }
 
 const Change kChanges[] = {
@@ -309,5 +367,82 @@ TEST_F(LayerRefill, TextsInAnUnchangedLayerTakeTheUvsOfAFontAtlasThatGrew)
         "的一是不了人我在有他这为之大来以个中上们到说国和地也子时道出而要于就下得可你年生自会那后能对着事其");
     Frame();
     EXPECT_TRUE(Now() == Afresh());
+}
+// The battle's life bars without a GPU: a bar with its fill and label follows its unit every
+// frame, the fill shrinks and the label shows new digits (new glyphs grow the font atlas only when
+// the layer or the label's layout is read). Frames of moves only keep the depths; a bar added among them
+// orders the layer again. Touches follow the bar at once, and the frame a reader draws is a fresh fill's.
+TEST_F(LayerRefill, WithoutAGpuABarFollowingItsUnitEveryFrameIsCurrentWhenRead)
+{
+    if (!Font::Default())
+        GTEST_SKIP() << "the game's font is not installed";
+    const bool drawing = RenderWorld::Get().drawing;
+    RenderWorld::Get().drawing = false;
+    RectTransform* node = Rect("Node", top->transform(), Vector2(0, -200), Vector2(0, 0));
+    Image* back = ImageAt("Back", node, Vector2::zero(), Vector2(100, 20));
+    Image* fill = ImageAt("Fill", back->transform(), Vector2::zero(), Vector2(100, 20));
+    fill->SetColor(Color(1, 0, 0, 1));
+    auto* label = Rect("Label", node, Vector2(0, 20), Vector2(100, 30))->gameObject()->AddComponent<Text>();
+    label->SetFontSize(20);
+    label->SetText("100");
+    Frame();
+    const std::string digits = "0123456789";
+    for (int i = 1; i <= 6; ++i)
+    {
+        node->SetAnchoredPosition(Vector2(-120.0f + 40.0f * i, -200.0f + 15.0f * i));
+        fill->rectTransform()->SetSizeDelta(Vector2(100.0f - 12.0f * i, 20));
+        label->SetText(std::to_string(100 - 7 * i) + digits.substr(0, i));
+        if (i == 4)
+            ImageAt("Later", node, Vector2(0, -20), Vector2(60, 10));
+        Frame();
+    }
+    // The node ends at (120, -110) from the centre: screen (320, 190).
+    PointerEventData data;
+    data.position = Vector2(320, 190);
+    std::vector<RaycastResult> found;
+    events->RaycastAll(data, found);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().gameObject->name, "Fill") << "a touch met the bar where it was";
+    EXPECT_EQ(label->characters().size(), std::string("58012345").size())
+        << "the label's layout is an old frame's";
+    const std::vector<std::pair<std::string, int>> depths = Depths();
+    const std::vector<Drawn> drawn = Now();
+    RenderWorld::Get().drawing = true;
+    const std::vector<Drawn> fresh = Afresh();
+    EXPECT_EQ(depths, Depths());
+    EXPECT_TRUE(drawn == fresh);
+    RenderWorld::Get().drawing = drawing;
+}
+// A graphic of the game's own may set, while it builds its mesh, what touches read (a text with
+// links places its pictures and link boxes): without a GPU it still builds at the frame's refill,
+// in a layer that only moved as in one that changed.
+class BuildCounter : public Image
+{
+public:
+    int builds = 0;
+
+protected:
+    void OnPopulateMesh(VertexHelper& vh) override
+    {
+        ++builds;
+        Image::OnPopulateMesh(vh);
+    }
+};
+
+TEST_F(LayerRefill, WithoutAGpuAGraphicOfTheGamesOwnBuildsAtTheFrame)
+{
+    const bool drawing = RenderWorld::Get().drawing;
+    RenderWorld::Get().drawing = false;
+    auto* own =
+        Rect("Own", panel, Vector2(0, -100), Vector2(40, 40))->gameObject()->AddComponent<BuildCounter>();
+    Frame();
+    EXPECT_EQ(own->builds, 1) << "not built in the frame it was added";
+    own->rectTransform()->SetSizeDelta(Vector2(60, 40));
+    Frame();
+    EXPECT_EQ(own->builds, 2) << "not built in a frame its layer only redrew";
+    panel->SetAnchoredPosition(Vector2(0, 30));
+    Frame();
+    EXPECT_EQ(own->builds, 2) << "built again with nothing of its mesh changed";
+    RenderWorld::Get().drawing = drawing;
 }
 } // namespace
