@@ -122,6 +122,16 @@ public:
         return true;
     }
 
+    // At the process's exit: silent, and left open. Closing waits for SDL's audio thread to finish
+    // its sleep between buffers (about 60 ms with the dummy driver), and the exit ends that thread
+    // anyway. With every channel halted the mixer's callback reads none of our clips, which the
+    // exit may free.
+    void SilenceForExit()
+    {
+        if (open_)
+            Mix_HaltChannel(-1);
+    }
+
     AudioBackend kind() const override { return AudioBackend::Mixer; }
     int ChannelCount() const override { return count_; }
     void Allocate(int count) override { count_ = Mix_AllocateChannels(count); }
@@ -237,6 +247,15 @@ State& S()
     return *s;
 }
 
+// The device stays open to the end (MixerBackend::SilenceForExit); the backend stays reachable from
+// the state, so nothing is leaked.
+void SilenceAtExit()
+{
+    State& s = S();
+    if (s.backend && s.backend->kind() == AudioBackend::Mixer)
+        static_cast<MixerBackend*>(s.backend.get())->SilenceForExit();
+}
+
 void Open()
 {
     State& s = S();
@@ -247,8 +266,8 @@ void Open()
         if (mixer->Open(error))
         {
             s.backend = std::move(mixer);
-            static const bool closeAtExit = [] { return std::atexit([] { Audio::Shutdown(); }) == 0; }();
-            (void)closeAtExit;
+            static const bool silenceAtExit = [] { return std::atexit(SilenceAtExit) == 0; }();
+            (void)silenceAtExit;
         }
         else
             Debug::LogWarning("Audio: no sound device (" + error + "); running silently");
@@ -457,7 +476,7 @@ void Audio::Init()
     RegisterComponentType<AudioSource>();
     RegisterComponentType<AudioListener>();
     // The device opens at the first sound, not here: a start that plays nothing (the first frames,
-    // a headless run) does not wait for it, and closing SDL's dummy device at exit took about 55 ms.
+    // a headless run) does not wait for it.
 }
 
 void Audio::SetBackend(AudioBackend backend)

@@ -194,7 +194,7 @@ void SpriteAtlas::PrefetchXml(const std::filesystem::path& xmlPath)
     std::string error;
     // Every page on a thread of its own: the pages decode side by side.
     for (const auto& image : AtlasImages(doc, result, xmlPath, error))
-        Texture2D::Prefetch(image);
+        Texture2D::Prefetch(image, TextureSize::PowerOfTwo);
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& xmlPath)
@@ -213,9 +213,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& x
     atlas->name = xmlPath.stem().string();
     for (const auto& image : images)
     {
-        auto tex = Texture2D::LoadFromFile(image);
+        // Padded and clamped: the font atlas's kind of texture, so the 2D pass samples pages and
+        // text with one shader (a sprite at a page's edge no longer reads the opposite edge).
+        auto tex = Texture2D::LoadFromFile(image, TextureSize::PowerOfTwo);
         if (!tex)
             return nullptr;
+        tex->wrapMode = TextureWrapMode::Clamp;
         atlas->pages_.push_back(std::move(tex));
     }
     atlas->texture_ = atlas->pages_.front();
@@ -227,9 +230,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadXml(const std::filesystem::path& x
         const int page = st.attribute("page").as_int(0);
         if (n.empty() || w <= 0 || hh <= 0)
             continue;
-        // y is from the top of the sprite's page; ours run from the bottom.
+        // y is from the top of the sprite's page; ours run from the bottom of its image.
         const float h = page >= 0 && page < static_cast<int>(atlas->pages_.size())
-                            ? static_cast<float>(atlas->pages_[static_cast<size_t>(page)]->height())
+                            ? static_cast<float>(atlas->pages_[static_cast<size_t>(page)]->imageHeight())
                             : 0.0f;
         atlas->AddSprite(n, Rect(x, h - y - hh, w, hh), {0.5f, 0.5f}, 100,
                          ParseSpriteBorder(st.attribute("border").as_string(), w, hh), page);

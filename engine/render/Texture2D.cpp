@@ -26,7 +26,7 @@ uint64_t NextTextureUid()
     return ++next;
 }
 
-// stb gives top row first; we keep bottom row first.
+// Turns rows bottom first into top first, or back.
 void FlipRows(std::vector<Color32>& pixels, int width, int height)
 {
     for (int y = 0; y < height / 2; ++y)
@@ -35,16 +35,41 @@ void FlipRows(std::vector<Color32>& pixels, int width, int height)
                          pixels.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
 }
 
-bool Decode(const uint8_t* bytes, size_t size, int& w, int& h, std::vector<Color32>& out)
+int PowerOfTwoAtLeast(int n)
+{
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+// stb gives top row first; we keep bottom row first. out is width x height (w x h, or padded to
+// powers of two as TextureSize::PowerOfTwo describes).
+bool Decode(const uint8_t* bytes, size_t size, TextureSize sizing, int& w, int& h, int& width, int& height,
+            std::vector<Color32>& out)
 {
     int channels = 0;
     unsigned char* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!data)
         return false;
-    out.resize(static_cast<size_t>(w) * h);
-    std::memcpy(out.data(), data, out.size() * 4);
+    const bool pad = sizing == TextureSize::PowerOfTwo;
+    width = pad ? PowerOfTwoAtLeast(w) : w;
+    height = pad ? PowerOfTwoAtLeast(h) : h;
+    if (pad)
+        out.assign(static_cast<size_t>(width) * height, Color32(0, 0, 0, 0));
+    else
+        out.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < h; ++y)
+    {
+        Color32* row = out.data() + static_cast<size_t>(y) * width;
+        std::memcpy(row, data + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
+        if (width > w)
+            row[w] = row[w - 1];
+    }
+    if (height > h)
+        std::memcpy(out.data() + static_cast<size_t>(h) * width, out.data() + static_cast<size_t>(h - 1) * width,
+                    static_cast<size_t>(std::min(width, w + 1)) * 4);
     stbi_image_free(data);
-    FlipRows(out, w, h);
     return true;
 }
 
@@ -55,7 +80,7 @@ struct Prefetched
     std::condition_variable done;
     bool finished = false;
     bool ok = false;
-    int width = 0, height = 0;
+    int width = 0, height = 0, imageWidth = 0, imageHeight = 0;
     std::vector<Color32> pixels;
 };
 
@@ -66,7 +91,10 @@ std::map<std::string, std::shared_ptr<Prefetched>>& PrefetchTable()
     return *table;
 }
 
-std::string PrefetchKey(const std::filesystem::path& path) { return path.lexically_normal().string(); }
+std::string PrefetchKey(const std::filesystem::path& path, TextureSize size)
+{
+    return path.lexically_normal().string() + (size == TextureSize::PowerOfTwo ? "|pow2" : "");
+}
 
 void WriteToVector(void* context, void* data, int size)
 {
@@ -90,28 +118,33 @@ void Texture2D::Reinitialize(int width, int height, Color32 fill)
 {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    imageWidth_ = width_;
+    imageHeight_ = height_;
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
     MarkDirty(0, height_);
     Apply();
 }
 
-void Texture2D::Prefetch(const std::filesystem::path& path)
+void Texture2D::Prefetch(const std::filesystem::path& path, TextureSize size)
 {
     auto job = std::make_shared<Prefetched>();
     {
         std::lock_guard lock(gPrefetchMutex);
-        if (!PrefetchTable().emplace(PrefetchKey(path), job).second)
+        if (!PrefetchTable().emplace(PrefetchKey(path, size), job).second)
             return;
     }
-    std::thread([job, path] {
+    std::thread([job, path, size] {
         std::vector<uint8_t> bytes;
-        int w = 0, h = 0;
+        int w = 0, h = 0, width = 0, height = 0;
         std::vector<Color32> pixels;
-        const bool ok = ReadFileBytes(path, bytes) && !bytes.empty() && Decode(bytes.data(), bytes.size(), w, h, pixels);
+        const bool ok = ReadFileBytes(path, bytes) && !bytes.empty() &&
+                        Decode(bytes.data(), bytes.size(), size, w, h, width, height, pixels);
         std::lock_guard lock(job->mutex);
         job->ok = ok;
-        job->width = w;
-        job->height = h;
+        job->width = width;
+        job->height = height;
+        job->imageWidth = w;
+        job->imageHeight = h;
         job->pixels = std::move(pixels);
         job->finished = true;
         job->done.notify_all();
@@ -124,13 +157,13 @@ void Texture2D::DropPrefetched()
     PrefetchTable().clear();
 }
 
-std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path)
+std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& path, TextureSize size)
 {
     std::shared_ptr<Prefetched> job;
     {
         std::lock_guard lock(gPrefetchMutex);
         auto& table = PrefetchTable();
-        if (auto it = table.find(PrefetchKey(path)); it != table.end())
+        if (auto it = table.find(PrefetchKey(path, size)); it != table.end())
         {
             job = std::move(it->second);
             table.erase(it);
@@ -145,6 +178,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& 
             auto tex = std::make_shared<Texture2D>(1, 1);
             tex->width_ = job->width;
             tex->height_ = job->height;
+            tex->imageWidth_ = job->imageWidth;
+            tex->imageHeight_ = job->imageHeight;
             tex->pixels_ = std::move(job->pixels);
             tex->MarkDirty(0, tex->height_);
             tex->Apply();
@@ -161,7 +196,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& 
         return nullptr;
     }
     auto tex = std::make_shared<Texture2D>(1, 1);
-    if (!tex->LoadImage(bytes.data(), bytes.size()))
+    if (!tex->LoadImage(bytes.data(), bytes.size(), size))
     {
         Debug::LogError("Texture2D: cannot decode " + path.string() + ": " + stbi_failure_reason());
         return nullptr;
@@ -170,14 +205,16 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& 
     return tex;
 }
 
-bool Texture2D::LoadImage(const uint8_t* bytes, size_t size)
+bool Texture2D::LoadImage(const uint8_t* bytes, size_t size, TextureSize sizing)
 {
-    int w = 0, h = 0;
+    int w = 0, h = 0, width = 0, height = 0;
     std::vector<Color32> px;
-    if (!bytes || size == 0 || !Decode(bytes, size, w, h, px))
+    if (!bytes || size == 0 || !Decode(bytes, size, sizing, w, h, width, height, px))
         return false;
-    width_ = w;
-    height_ = h;
+    width_ = width;
+    height_ = height;
+    imageWidth_ = w;
+    imageHeight_ = h;
     pixels_ = std::move(px);
     MarkDirty(0, height_);
     Apply();
@@ -361,6 +398,7 @@ bool ReadImageFile(const std::filesystem::path& path, int& width, int& height, s
 {
     std::vector<uint8_t> bytes;
     ReadFileBytes(path, bytes);
-    return !bytes.empty() && Decode(bytes.data(), bytes.size(), width, height, bottomUp);
+    int w = 0, h = 0;
+    return !bytes.empty() && Decode(bytes.data(), bytes.size(), TextureSize::AsImage, w, h, width, height, bottomUp);
 }
 } // namespace engine

@@ -23,6 +23,18 @@ enum class TextureWrapMode
     Clamp,
 };
 
+// How a loaded image sizes its texture. PowerOfTwo pads each side up to a power of two, the image
+// at the bottom-left (its pixels keep their coordinates), the padding transparent but for one copy
+// of the image's right column and top row, so a clamped bilinear read at the image's edge is what
+// it was unpadded. Atlas pages load so:
+// the software renderer compiles a shader again for each kind of texture it samples, and padded
+// clamped pages are the font atlas's kind.
+enum class TextureSize
+{
+    AsImage,
+    PowerOfTwo,
+};
+
 class Texture2D
 {
 public:
@@ -32,14 +44,15 @@ public:
     Texture2D& operator=(const Texture2D&) = delete;
 
     // PNG or JPEG through stb_image. Null (and an error logged) when the file cannot be read.
-    static std::shared_ptr<Texture2D> LoadFromFile(const std::filesystem::path& path);
+    static std::shared_ptr<Texture2D> LoadFromFile(const std::filesystem::path& path,
+                                                   TextureSize size = TextureSize::AsImage);
     // Starts reading and decoding an image file on a thread of its own; the next LoadFromFile of
-    // the same path takes the pixels (and loads as usual when the decode failed). DropPrefetched
-    // forgets decodes no load took (their threads finish alone).
-    static void Prefetch(const std::filesystem::path& path);
+    // the same path and size takes the pixels (and loads as usual when the decode failed).
+    // DropPrefetched forgets decodes no load took (their threads finish alone).
+    static void Prefetch(const std::filesystem::path& path, TextureSize size = TextureSize::AsImage);
     static void DropPrefetched();
     // Replaces size and pixels with the decoded image; false (texture unchanged) on failure.
-    bool LoadImage(const uint8_t* bytes, size_t size);
+    bool LoadImage(const uint8_t* bytes, size_t size, TextureSize sizing = TextureSize::AsImage);
 
     // Shared 4x4 textures.
     static const std::shared_ptr<Texture2D>& whiteTexture();
@@ -52,6 +65,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The loaded image's own size: the texture's, or less where TextureSize::PowerOfTwo padded it.
+    int imageWidth() const { return imageWidth_; }
+    int imageHeight() const { return imageHeight_; }
     // Discards the pixels; the new image is filled with fill.
     void Reinitialize(int width, int height, Color32 fill = Color32(0, 0, 0, 0));
 
@@ -83,6 +99,8 @@ private:
     void MarkDirty(int rowBegin, int rowEnd);
     int width_ = 0;
     int height_ = 0;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
     std::vector<Color32> pixels_;
     uint64_t uid_ = 0;
     uint64_t revision_ = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <cmath>
 #include <cstdint>
@@ -281,6 +282,29 @@ TEST(AudioDevice, InitLeavesTheDeviceClosedUntilTheFirstSound)
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(Audio::backend(), AudioBackend::Mixer);
     EXPECT_TRUE(Audio::IsChannelPlaying(0));
+}
+
+// The process's exit leaves the device open (closing waits out SDL's audio thread) but silent: a
+// handler registered before the device opened runs after the audio's own, and finds every channel
+// halted and the device still up; the exit itself ends cleanly with a looping sound playing.
+TEST(AudioDeviceDeathTest, TheExitHaltsEverySoundAndLeavesTheDeviceOpen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    EXPECT_EXIT(
+        {
+            App app;
+            std::atexit([] { std::_Exit(Mix_Playing(-1) == 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0 ? 0 : 3); });
+            auto* s = GameObject::Create("s")->AddComponent<AudioSource>();
+            s->SetLoop(true);
+            s->SetClip(Tone(1));
+            s->Play();
+            s->PlayOneShot(Tone(0.5f));
+            if (Audio::backend() != AudioBackend::Mixer || Mix_Playing(-1) != 2)
+                std::_Exit(4);
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- clips ----

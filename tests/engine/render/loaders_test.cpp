@@ -154,6 +154,71 @@ TEST(RenderLoaders, APrefetchedImageLoadsAsTheFileDoes)
     EXPECT_EQ(coin->width(), 4);
 }
 
+// A power-of-two load pads to the right and above: the image's pixels keep their coordinates, the
+// first padding column and row repeat its edge (a clamped bilinear read there is unchanged) and the
+// rest is transparent. A prefetch of the other size is not taken.
+TEST(RenderLoaders, APowerOfTwoLoadPadsAboveAndRightAndRepeatsTheEdgeOnce)
+{
+    const auto dir = testsupport::MakeTempDir("pow2");
+    auto colour = [](int x, int y) { return Color32(static_cast<uint8_t>(40 * x + 1), static_cast<uint8_t>(40 * y + 1), 7, 255); };
+    struct Case
+    {
+        int w, h, paddedW, paddedH;
+        bool prefetchPow2, prefetchPlain;
+    };
+    const Case cases[] = {
+        {5, 3, 8, 4, false, false}, {5, 3, 8, 4, true, false}, {5, 3, 8, 4, false, true},
+        {4, 2, 4, 2, true, false},  {1, 5, 1, 8, false, false}, {6, 1, 8, 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " prefetch pow2 " << c.prefetchPow2 << " plain "
+                                        << c.prefetchPlain);
+        Texture2D image(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                image.SetPixel(x, y, colour(x, y));
+        const auto file = dir / (std::to_string(c.w) + "x" + std::to_string(c.h) + ".png");
+        ASSERT_TRUE(image.SaveToPNG(file));
+        if (c.prefetchPow2)
+            Texture2D::Prefetch(file, TextureSize::PowerOfTwo);
+        if (c.prefetchPlain)
+            Texture2D::Prefetch(file);
+        auto tex = Texture2D::LoadFromFile(file, TextureSize::PowerOfTwo);
+        ASSERT_TRUE(tex);
+        ASSERT_EQ(tex->width(), c.paddedW);
+        ASSERT_EQ(tex->height(), c.paddedH);
+        EXPECT_EQ(tex->imageWidth(), c.w);
+        EXPECT_EQ(tex->imageHeight(), c.h);
+        for (int y = 0; y < c.paddedH; ++y)
+            for (int x = 0; x < c.paddedW; ++x)
+            {
+                const bool inside = x <= c.w && y <= c.h && !(x == c.w && c.w == c.paddedW) &&
+                                    !(y == c.h && c.h == c.paddedH);
+                const Color32 want = inside ? colour(std::min(x, c.w - 1), std::min(y, c.h - 1)) : Color32(0, 0, 0, 0);
+                ASSERT_EQ(tex->GetPixel(x, y), want) << "at " << x << "," << y;
+            }
+        auto plain = Texture2D::LoadFromFile(file);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->width(), c.w) << "a plain load (after a plain prefetch or none) is the image's size";
+        EXPECT_EQ(plain->height(), c.h);
+        Texture2D::DropPrefetched();
+    }
+
+    // An atlas page loads so, clamped; its sprites keep their rects, their uvs within the image.
+    std::ofstream(dir / "a.xml") << "<TextureAtlas imagePath=\"5x3.png\">"
+                                    "<SubTexture name=\"top\" x=\"1\" y=\"0\" width=\"4\" height=\"1\"/></TextureAtlas>";
+    auto atlas = SpriteAtlas::LoadXml(dir / "a.xml");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->texture()->width(), 8);
+    EXPECT_EQ(atlas->texture()->height(), 4);
+    EXPECT_EQ(atlas->texture()->wrapMode, TextureWrapMode::Clamp);
+    auto top = atlas->GetSprite("top");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->rect(), Rect(1, 2, 4, 1)) << "the image's top row";
+    EXPECT_EQ(top->uvRect(), Rect(1.0f / 8, 2.0f / 4, 4.0f / 8, 1.0f / 4));
+}
+
 TEST(RenderLoaders, APrefetchThatFailsIsReportedByTheLoadAsBefore)
 {
     auto dir = testsupport::MakeTempDir("prefetch");
