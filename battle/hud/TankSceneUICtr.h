@@ -65,7 +65,9 @@ public:
     // Experience bar, level text and run counters, counting up over 0.6 s with tween.
     void UpdateExpBar(bool tween);
     // A world point's place in a UI rectangle, as the battle camera sees it; (0, 0) when either
-    // camera is missing or the point cannot be placed.
+    // camera is missing or the point cannot be placed. Every unit places its bar through this twice
+    // a frame, so the two cameras' matrices and the rectangle's plane are read once per pose of the
+    // cameras, the rectangle and the screen (kept while nothing they depend on changes).
     engine::Vector2 WorldPosToUIPos(engine::RectTransform* parent, const engine::Vector3& worldPos) const;
     // The pause popup, only while the battle plays.
     void OnClickPause();
@@ -131,4 +133,38 @@ private:
     engine::Ref<engine::Text> _diamondText;
     engine::Ref<engine::Text> _coinText;
     int _prevCoin = 0;
+
+    // WorldPosToUIPos's mapping and what it was read from: each transform from the two cameras
+    // and the rectangle up to their roots with its local values, the lenses and the screen. The
+    // same inputs, bit for bit, give the same mapping.
+    struct UIPosMapping
+    {
+        engine::Camera::ScreenMapping toScreen;
+        engine::Camera::ScreenRayMapping toRay;
+        bool hasUICamera = false;
+        engine::Vector3 normal, origin; // the rectangle's plane
+    };
+    struct PoseLink
+    {
+        const engine::Transform* t = nullptr; // null ends a chain
+        engine::Vector3 position, scale;
+        engine::Quaternion rotation;
+    };
+    struct Lens
+    {
+        const engine::Camera* camera = nullptr;
+        bool orthographic = false;
+        float values[9] = {};
+    };
+    struct UIPosKey
+    {
+        int screenWidth = 0, screenHeight = 0;
+        Lens world, ui;
+        std::vector<PoseLink> links;
+    };
+    const UIPosMapping& MappingFor(const engine::Camera* world, const engine::Camera* ui,
+                                   const engine::RectTransform* parent) const;
+    mutable UIPosMapping _uiPos;
+    mutable UIPosKey _uiPosKey;
+    mutable bool _uiPosRead = false;
 };
