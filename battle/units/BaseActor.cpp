@@ -305,10 +305,11 @@ void BaseActor::UpdateGuns()
         if (!fireOnPointByTime && canMove && !decided && target && !target->IsDead)
         {
             // Chase: out of range or out of sight asks for a path every searchRoadRate seconds.
+            // Out of range needs no sight ray: the ray is the dearer test, so it runs only in range.
             float d = Vector3::Distance(CenterPosition(), target->CenterPosition());
             TankGameManager* m = TankGameManager::Instance();
-            bool blocked = gun->SearchBlock() && m && m->CheckBlock(CenterPosition(), target->CenterPosition());
-            if (blocked || d > gun->RealAttackFar())
+            if (d > gun->RealAttackFar() ||
+                (gun->SearchBlock() && m && m->CheckBlock(CenterPosition(), target->CenterPosition())))
             {
                 if (!pathCollect || IsStopped)
                     _searchRoadTick += Time::deltaTime();
