@@ -305,11 +305,14 @@ void BaseActor::UpdateGuns()
         if (!fireOnPointByTime && canMove && !decided && target && !target->IsDead)
         {
             // Chase: out of range or out of sight asks for a path every searchRoadRate seconds.
-            // Out of range needs no sight ray: the ray is the dearer test, so it runs only in range.
+            // The sight ray is the dearest test, so it runs only where its answer counts: in range,
+            // and when a blocked view would count the wait or ask for the path now (a unit driving
+            // its patrol path does neither).
             float d = Vector3::Distance(CenterPosition(), target->CenterPosition());
             TankGameManager* m = TankGameManager::Instance();
-            if (d > gun->RealAttackFar() ||
-                (gun->SearchBlock() && m && m->CheckBlock(CenterPosition(), target->CenterPosition())))
+            bool sightCounts = !pathCollect || IsStopped || _searchRoadTick > searchRoadRate;
+            if (d > gun->RealAttackFar() || (sightCounts && gun->SearchBlock() && m &&
+                                             m->CheckBlock(CenterPosition(), target->CenterPosition())))
             {
                 if (!pathCollect || IsStopped)
                     _searchRoadTick += Time::deltaTime();
