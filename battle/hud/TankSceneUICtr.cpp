@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,7 +32,6 @@
 #include "engine/core/RegisterComponent.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenValue.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -161,78 +159,12 @@ void TankSceneUICtr::UpdateExpBar(bool tween)
     }
 }
 
-namespace
-{
-bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
-
-template <class Lens> void ReadLens(Lens& lens, const Camera* c)
-{
-    lens.camera = c;
-    if (!c)
-        return;
-    lens.orthographic = c->orthographic();
-    const Rect& r = c->rect();
-    const float v[] = {c->orthographicSize(), c->fieldOfView(), c->nearClipPlane(), c->farClipPlane(), c->aspect(),
-                       r.x, r.y, r.width, r.height};
-    static_assert(sizeof(v) == sizeof(lens.values));
-    std::memcpy(lens.values, v, sizeof(v));
-}
-
-template <class Lens> bool SameLens(const Lens& lens, const Camera* c)
-{
-    Lens now;
-    ReadLens(now, c);
-    return now.camera == lens.camera && now.orthographic == lens.orthographic &&
-           SameBits(now.values, lens.values, sizeof(lens.values));
-}
-
-template <class Link> void ReadChain(std::vector<Link>& links, const Transform* t)
-{
-    for (; t; t = t->parent())
-        links.push_back({t, t->localPosition(), t->localScale(), t->localRotation()});
-    links.push_back({});
-}
-
-// Whether the chain from t up to its root is the one stored from links[i] on; i moves past it.
-template <class Link> bool SameChain(const std::vector<Link>& links, size_t& i, const Transform* t)
-{
-    for (; t; t = t->parent(), ++i)
-    {
-        if (i >= links.size())
-            return false;
-        const Link& l = links[i];
-        if (l.t != t || !SameBits(&l.position, &t->localPosition(), sizeof(Vector3)) ||
-            !SameBits(&l.scale, &t->localScale(), sizeof(Vector3)) ||
-            !SameBits(&l.rotation, &t->localRotation(), sizeof(Quaternion)))
-            return false;
-    }
-    return i < links.size() && !links[i++].t;
-}
-} // namespace
-
 const TankSceneUICtr::UIPosMapping& TankSceneUICtr::MappingFor(const Camera* world, const Camera* ui,
                                                                const RectTransform* parent) const
 {
-    UIPosKey& key = _uiPosKey;
-    if (_uiPosRead && key.screenWidth == Screen::width() && key.screenHeight == Screen::height() &&
-        SameLens(key.world, world) && SameLens(key.ui, ui))
-    {
-        size_t i = 0;
-        if (SameChain(key.links, i, world->transform()) && (!ui || SameChain(key.links, i, ui->transform())) &&
-            SameChain(key.links, i, parent) && i == key.links.size())
-            return _uiPos;
-    }
-    key.screenWidth = Screen::width();
-    key.screenHeight = Screen::height();
-    ReadLens(key.world, world);
-    ReadLens(key.ui, ui);
-    key.links.clear();
-    ReadChain(key.links, world->transform());
-    if (ui)
-        ReadChain(key.links, ui->transform());
-    ReadChain(key.links, parent);
-    _uiPosRead = true;
-
+    if (_uiPosPose.Same({world, ui}, {parent}))
+        return _uiPos;
+    _uiPosPose.Read({world, ui}, {parent});
     _uiPos.toScreen = world->WorldToScreenMapping();
     _uiPos.hasUICamera = ui != nullptr;
     if (ui)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/camera/CameraPose.h"
 #include "core/services/MonoSingleton.h"
 #include "core/widgets/common/MyProgressBar.h"
 #include "engine/math/Vector2.h"
@@ -134,9 +135,7 @@ private:
     engine::Ref<engine::Text> _coinText;
     int _prevCoin = 0;
 
-    // WorldPosToUIPos's mapping and what it was read from: each transform from the two cameras
-    // and the rectangle up to their roots with its local values, the lenses and the screen. The
-    // same inputs, bit for bit, give the same mapping.
+    // WorldPosToUIPos's mapping, kept while the cameras, the rectangle and the screen stand still.
     struct UIPosMapping
     {
         engine::Camera::ScreenMapping toScreen;
@@ -144,27 +143,8 @@ private:
         bool hasUICamera = false;
         engine::Vector3 normal, origin; // the rectangle's plane
     };
-    struct PoseLink
-    {
-        const engine::Transform* t = nullptr; // null ends a chain
-        engine::Vector3 position, scale;
-        engine::Quaternion rotation;
-    };
-    struct Lens
-    {
-        const engine::Camera* camera = nullptr;
-        bool orthographic = false;
-        float values[9] = {};
-    };
-    struct UIPosKey
-    {
-        int screenWidth = 0, screenHeight = 0;
-        Lens world, ui;
-        std::vector<PoseLink> links;
-    };
     const UIPosMapping& MappingFor(const engine::Camera* world, const engine::Camera* ui,
                                    const engine::RectTransform* parent) const;
     mutable UIPosMapping _uiPos;
-    mutable UIPosKey _uiPosKey;
-    mutable bool _uiPosRead = false;
+    mutable CameraPose _uiPosPose;
 };

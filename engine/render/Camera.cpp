@@ -118,6 +118,11 @@ Camera::ScreenMapping Camera::WorldToScreenMapping() const
     return m;
 }
 
+Vector3 Camera::ScreenMapping::Viewport(const Vector3& world) const
+{
+    return ViewToViewport(view, projection, world);
+}
+
 Vector3 Camera::ScreenMapping::operator()(const Vector3& world) const
 {
     const Vector3 p = ViewToViewport(view, projection, world);

@@ -79,6 +79,8 @@ public:
         Matrix4x4 projection;
         float x = 0, y = 0, width = 0, height = 0;
         Vector3 operator()(const Vector3& world) const;
+        // The point as WorldToViewportPoint gives it.
+        Vector3 Viewport(const Vector3& world) const;
     };
     ScreenMapping WorldToScreenMapping() const;
     Vector3 ScreenToWorldPoint(const Vector3& position) const;
