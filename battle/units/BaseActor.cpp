@@ -237,10 +237,20 @@ LifeProgressBar* BaseActor::LifeBar() const
 
 void BaseActor::SetBar(float ratio, float value)
 {
-    // None is made without the HUD's bar layer.
-    if (GameObject* bar = _lifeBar.get())
-        if (auto* progress = bar->GetComponent<LifeProgressBar>())
-            progress->InitProgress(ratio, value);
+    // None is made without the HUD's bar layer. Written every frame: the bar's component is looked
+    // up again only when the bar object is another one or the component found last is gone.
+    GameObject* bar = _lifeBar.get();
+    if (!bar)
+        return;
+    LifeProgressBar* progress = _lifeProgress.get();
+    if (!progress || _lifeProgressOf != bar)
+    {
+        progress = bar->GetComponent<LifeProgressBar>();
+        _lifeProgress = Ref<LifeProgressBar>(progress);
+        _lifeProgressOf = bar;
+    }
+    if (progress)
+        progress->InitProgress(ratio, value);
 }
 
 // ---------------------------------------------------------------------------------------------
