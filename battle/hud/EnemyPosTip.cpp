@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/camera/CameraPose.h"
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
 #include "core/services/utils/PathCollect.h"
@@ -21,6 +22,20 @@ namespace
 constexpr float kMargin = 15;
 constexpr float kJumpDistance = 250;
 constexpr float kSideX = 80;
+
+// Every arrow maps its enemy and the hero through the battle camera each frame, so the camera's
+// matrices are read once per pose instead of twice per arrow.
+const Camera::ScreenMapping& ViewportMapping(const Camera* cam)
+{
+    static CameraPose pose;
+    static Camera::ScreenMapping mapping;
+    if (!pose.Same({cam}, {}))
+    {
+        pose.Read({cam}, {});
+        mapping = cam->WorldToScreenMapping();
+    }
+    return mapping;
+}
 } // namespace
 
 bool EnemyPosTip::GetIntersection(const Vector3& lineAStart, const Vector3& lineAEnd, const Vector3& lineBStart,
@@ -99,7 +114,8 @@ void EnemyPosTip::_Update()
     Camera* cam = m ? m->mainCamera.get() : nullptr;
     if (!cam)
         return;
-    Vector3 v = cam->WorldToViewportPoint(enemy->transform()->position());
+    const Camera::ScreenMapping& view = ViewportMapping(cam);
+    Vector3 v = view.Viewport(enemy->transform()->position());
     bool shown = false;
     for (int side = 0; side < 4 && !shown; ++side)
         shown = CheckEdge(v, _edges[2 * side], _edges[2 * side + 1]);
@@ -108,7 +124,7 @@ void EnemyPosTip::_Update()
         return;
     if (Tank* hero = m->leader.get())
     {
-        Vector3 h = cam->WorldToViewportPoint(hero->transform()->position());
+        Vector3 h = view.Viewport(hero->transform()->position());
         Vector3 toEnemy(v.x - h.x, v.y - h.y, 0);
         if (toEnemy.sqrMagnitude() > 0)
             transform()->SetLocalRotation(Quaternion::FromToRotation(Vector3(-1, 0, 0), Vector3(h.x - v.x, h.y - v.y, 0)));

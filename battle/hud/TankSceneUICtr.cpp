@@ -1,6 +1,7 @@
 #include "battle/hud/TankSceneUICtr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -158,17 +159,38 @@ void TankSceneUICtr::UpdateExpBar(bool tween)
     }
 }
 
+const TankSceneUICtr::UIPosMapping& TankSceneUICtr::MappingFor(const Camera* world, const Camera* ui,
+                                                               const RectTransform* parent) const
+{
+    if (_uiPosPose.Same({world, ui}, {parent}))
+        return _uiPos;
+    _uiPosPose.Read({world, ui}, {parent});
+    _uiPos.toScreen = world->WorldToScreenMapping();
+    _uiPos.hasUICamera = ui != nullptr;
+    if (ui)
+        _uiPos.toRay = ui->ScreenPointToRayMapping();
+    _uiPos.normal = parent->rotation() * Vector3::back();
+    _uiPos.origin = parent->position();
+    return _uiPos;
+}
+
 Vector2 TankSceneUICtr::WorldPosToUIPos(RectTransform* parent, const Vector3& worldPos) const
 {
     CameraFollower* rig = CameraFollower::Instance();
     Camera* world = rig ? rig->WorldCamera() : nullptr;
     if (!parent || !world)
         return Vector2::zero();
-    Vector3 s = world->WorldToScreenPoint(worldPos);
-    Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, Vector2(s.x, s.y), UICamera.get(), local))
+    const UIPosMapping& map = MappingFor(world, UICamera.get(), parent);
+    // As WorldToScreenPoint, then RectTransformUtility::ScreenPointToLocalPointInRectangle.
+    Vector3 s = map.toScreen(worldPos);
+    Ray ray = map.hasUICamera ? map.toRay(Vector3(s.x, s.y, 0)) : Ray(Vector3(s.x, s.y, -100), Vector3::forward());
+    float denom = Vector3::Dot(ray.direction, map.normal);
+    if (std::fabs(denom) < 1e-6f)
         return Vector2::zero();
-    return local;
+    float enter = Vector3::Dot(map.origin - ray.origin, map.normal) / denom;
+    if (enter <= 0)
+        return Vector2::zero();
+    return Vector2(parent->InverseTransformPoint(ray.GetPoint(enter)));
 }
 
 void TankSceneUICtr::OnClickPause()

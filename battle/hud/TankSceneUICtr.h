@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/camera/CameraPose.h"
 #include "core/services/MonoSingleton.h"
 #include "core/widgets/common/MyProgressBar.h"
 #include "engine/math/Vector2.h"
@@ -65,7 +66,9 @@ public:
     // Experience bar, level text and run counters, counting up over 0.6 s with tween.
     void UpdateExpBar(bool tween);
     // A world point's place in a UI rectangle, as the battle camera sees it; (0, 0) when either
-    // camera is missing or the point cannot be placed.
+    // camera is missing or the point cannot be placed. Every unit places its bar through this twice
+    // a frame, so the two cameras' matrices and the rectangle's plane are read once per pose of the
+    // cameras, the rectangle and the screen (kept while nothing they depend on changes).
     engine::Vector2 WorldPosToUIPos(engine::RectTransform* parent, const engine::Vector3& worldPos) const;
     // The pause popup, only while the battle plays.
     void OnClickPause();
@@ -131,4 +134,17 @@ private:
     engine::Ref<engine::Text> _diamondText;
     engine::Ref<engine::Text> _coinText;
     int _prevCoin = 0;
+
+    // WorldPosToUIPos's mapping, kept while the cameras, the rectangle and the screen stand still.
+    struct UIPosMapping
+    {
+        engine::Camera::ScreenMapping toScreen;
+        engine::Camera::ScreenRayMapping toRay;
+        bool hasUICamera = false;
+        engine::Vector3 normal, origin; // the rectangle's plane
+    };
+    const UIPosMapping& MappingFor(const engine::Camera* world, const engine::Camera* ui,
+                                   const engine::RectTransform* parent) const;
+    mutable UIPosMapping _uiPos;
+    mutable CameraPose _uiPosPose;
 };

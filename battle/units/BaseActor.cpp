@@ -237,10 +237,20 @@ LifeProgressBar* BaseActor::LifeBar() const
 
 void BaseActor::SetBar(float ratio, float value)
 {
-    // None is made without the HUD's bar layer.
-    if (GameObject* bar = _lifeBar.get())
-        if (auto* progress = bar->GetComponent<LifeProgressBar>())
-            progress->InitProgress(ratio, value);
+    // None is made without the HUD's bar layer. Written every frame: the bar's component is looked
+    // up again only when the bar object is another one or the component found last is gone.
+    GameObject* bar = _lifeBar.get();
+    if (!bar)
+        return;
+    LifeProgressBar* progress = _lifeProgress.get();
+    if (!progress || _lifeProgressOf != bar)
+    {
+        progress = bar->GetComponent<LifeProgressBar>();
+        _lifeProgress = Ref<LifeProgressBar>(progress);
+        _lifeProgressOf = bar;
+    }
+    if (progress)
+        progress->InitProgress(ratio, value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,10 +315,14 @@ void BaseActor::UpdateGuns()
         if (!fireOnPointByTime && canMove && !decided && target && !target->IsDead)
         {
             // Chase: out of range or out of sight asks for a path every searchRoadRate seconds.
+            // The sight ray is the dearest test, so it runs only where its answer counts: in range,
+            // and when a blocked view would count the wait or ask for the path now (a unit driving
+            // its patrol path does neither).
             float d = Vector3::Distance(CenterPosition(), target->CenterPosition());
             TankGameManager* m = TankGameManager::Instance();
-            bool blocked = gun->SearchBlock() && m && m->CheckBlock(CenterPosition(), target->CenterPosition());
-            if (blocked || d > gun->RealAttackFar())
+            bool sightCounts = !pathCollect || IsStopped || _searchRoadTick > searchRoadRate;
+            if (d > gun->RealAttackFar() || (sightCounts && gun->SearchBlock() && m &&
+                                             m->CheckBlock(CenterPosition(), target->CenterPosition())))
             {
                 if (!pathCollect || IsStopped)
                     _searchRoadTick += Time::deltaTime();

@@ -235,6 +235,9 @@ protected:
     float _seizeTime = 0;
     float _searchRoadTick = 0;
     engine::Ref<engine::GameObject> _lifeBar;
+    // SetBar's component of _lifeBar, and the bar object it was found on.
+    engine::Ref<LifeProgressBar> _lifeProgress;
+    const engine::GameObject* _lifeProgressOf = nullptr;
     engine::Ref<engine::RectTransform> _uiNode;
     engine::Ref<EnemyPosTip> _posTip;
     float _slowSpeedDamp = 1;

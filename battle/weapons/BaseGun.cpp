@@ -622,7 +622,7 @@ void BaseGun::SizeZone(MeshRenderer* w, BaseActor* owner)
     t->SetLocalScale(s);
     _warningScale = s;
     if (m)
-        m->SetFloat("_RadiusIn", std::max(0.03f, (attackNear + 0.01f) / t->localScale().x));
+        m->SetFloat(ShaderProps::RadiusIn(), std::max(0.03f, (attackNear + 0.01f) / t->localScale().x));
 }
 
 void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw)

@@ -118,6 +118,11 @@ Camera::ScreenMapping Camera::WorldToScreenMapping() const
     return m;
 }
 
+Vector3 Camera::ScreenMapping::Viewport(const Vector3& world) const
+{
+    return ViewToViewport(view, projection, world);
+}
+
 Vector3 Camera::ScreenMapping::operator()(const Vector3& world) const
 {
     const Vector3 p = ViewToViewport(view, projection, world);
@@ -138,14 +143,21 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& p) const
     return {w > 0 ? (p.x - x) / w : 0, h > 0 ? (p.y - y) / h : 0, p.z};
 }
 
-Vector3 Camera::ViewportToView(const Vector3& vp) const
+namespace
+{
+Vector3 LensToView(bool orthographic, float size, float a, float t, const Vector3& vp)
 {
     const float nx = vp.x * 2 - 1, ny = vp.y * 2 - 1, d = vp.z;
-    const float a = aspect();
-    if (orthographic_)
-        return {nx * orthographicSize_ * a, ny * orthographicSize_, -d};
-    const float t = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    if (orthographic)
+        return {nx * size * a, ny * size, -d};
     return {nx * t * a * d, ny * t * d, -d};
+}
+} // namespace
+
+Vector3 Camera::ViewportToView(const Vector3& vp) const
+{
+    return LensToView(orthographic_, orthographicSize_, aspect(),
+                      orthographic_ ? 0.0f : std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad), vp);
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& position) const
@@ -167,9 +179,36 @@ Ray Camera::ViewportPointToRay(const Vector3& position) const
     return Ray(onNear, dir.sqrMagnitude() > 0 ? dir : transform()->forward());
 }
 
+Camera::ScreenRayMapping Camera::ScreenPointToRayMapping() const
+{
+    ScreenRayMapping m;
+    m.toWorld = cameraToWorldMatrix();
+    const Transform* t = transform();
+    m.position = t->position();
+    m.forward = t->forward();
+    ViewportPixels(m.x, m.y, m.width, m.height);
+    m.orthographic = orthographic_;
+    m.orthographicSize = orthographicSize_;
+    m.aspect = aspect();
+    m.tanHalfFov = orthographic_ ? 0.0f : std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    m.nearClip = near_;
+    return m;
+}
+
+Ray Camera::ScreenRayMapping::operator()(const Vector3& p) const
+{
+    // As ScreenToViewportPoint, then ViewportPointToRay.
+    const Vector3 vp(width > 0 ? (p.x - x) / width : 0, height > 0 ? (p.y - y) / height : 0, nearClip);
+    Vector3 onNear = toWorld.MultiplyPoint3x4(LensToView(orthographic, orthographicSize, aspect, tanHalfFov, vp));
+    if (orthographic)
+        return Ray(onNear, forward);
+    Vector3 dir = onNear - position;
+    return Ray(onNear, dir.sqrMagnitude() > 0 ? dir : forward);
+}
+
 Ray Camera::ScreenPointToRay(const Vector3& position) const
 {
-    return ViewportPointToRay(ScreenToViewportPoint(position));
+    return ScreenPointToRayMapping()(position);
 }
 
 Camera* Camera::main()

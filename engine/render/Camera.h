@@ -79,6 +79,8 @@ public:
         Matrix4x4 projection;
         float x = 0, y = 0, width = 0, height = 0;
         Vector3 operator()(const Vector3& world) const;
+        // The point as WorldToViewportPoint gives it.
+        Vector3 Viewport(const Vector3& world) const;
     };
     ScreenMapping WorldToScreenMapping() const;
     Vector3 ScreenToWorldPoint(const Vector3& position) const;
@@ -87,6 +89,19 @@ public:
     Vector3 ViewportToScreenPoint(const Vector3& position) const;
     // From the near plane through the screen point.
     Ray ScreenPointToRay(const Vector3& position) const;
+    // ScreenPointToRay with the viewport, the camera-to-world matrix (an inverse) and the lens read
+    // once, for casting many screen points at one camera pose (life bars mapped onto a HUD layer):
+    // each ray comes out exactly as ScreenPointToRay gives it, which computes it this way.
+    struct ScreenRayMapping
+    {
+        Matrix4x4 toWorld;
+        Vector3 position, forward;
+        float x = 0, y = 0, width = 0, height = 0;
+        bool orthographic = false;
+        float orthographicSize = 0, aspect = 1, tanHalfFov = 0, nearClip = 0;
+        Ray operator()(const Vector3& screen) const;
+    };
+    ScreenRayMapping ScreenPointToRayMapping() const;
     Ray ViewportPointToRay(const Vector3& position) const;
 
     // The first enabled camera tagged "MainCamera"; null when none.

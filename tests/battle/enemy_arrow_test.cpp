@@ -2,6 +2,9 @@
 // the screen, the arrow's place and turn there, and no arrow for an enemy on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "battle/hud/EnemyPosTip.h"
 #include "battle_fixture.h"
 #include "engine/ui/RectTransform.h"
@@ -78,6 +81,54 @@ TEST_F(ArrowWorld, AnEnemyOnScreenOrWithinTheMarginHasNoArrow)
         Frame();
         tip->_Update();
         EXPECT_FALSE(tip->gameObject()->activeSelf());
+        unit->Hide();
+    }
+}
+
+// The arrows read the camera once per pose: whatever changes what the camera sees shows at the
+// next update, with no frame between.
+TEST_F(ArrowWorld, AnArrowFollowsTheCameraAtOnceWhenItMovesOrZooms)
+{
+    LoadBattle();
+    Camera* cam = TankGameManager::Instance()->mainCamera.get();
+    ASSERT_NE(cam, nullptr);
+    struct Change
+    {
+        const char* what;
+        std::function<void(BaseActor*)> bringOnScreen;
+    };
+    const Change changes[] = {
+        {"the camera moves over the enemy",
+         [cam](BaseActor* unit)
+         {
+             Transform* t = cam->transform();
+             t->SetPosition(t->position() + unit->transform()->position() - GroundAt(cam, {0.5f, 0.5f}));
+         }},
+        {"the camera zooms out",
+         [cam](BaseActor*)
+         {
+             cam->SetOrthographicSize(cam->orthographicSize() * 4);
+             cam->SetFieldOfView(std::min(170.0f, cam->fieldOfView() * 3));
+         }},
+    };
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        Transform* t = cam->transform();
+        const Vector3 at = t->localPosition();
+        const float size = cam->orthographicSize(), fov = cam->fieldOfView();
+        BaseActor* unit = nullptr;
+        EnemyPosTip* tip = MakeArrow({0.5f, 1.5f}, &unit);
+        tip->_Update();
+        ASSERT_TRUE(tip->gameObject()->activeSelf());
+        c.bringOnScreen(unit);
+        tip->_Update();
+        EXPECT_FALSE(tip->gameObject()->activeSelf()) << "the enemy is on screen now";
+        t->SetLocalPosition(at);
+        cam->SetOrthographicSize(size);
+        cam->SetFieldOfView(fov);
+        tip->_Update();
+        EXPECT_TRUE(tip->gameObject()->activeSelf()) << "and off it again";
         unit->Hide();
     }
 }

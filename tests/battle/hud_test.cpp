@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "battle/camera/CameraFollower.h"
@@ -111,6 +112,69 @@ TEST_F(HudWorld, AWorldPointLandsWhereTheBattleCameraSeesItOrAtZero)
     Destroy(CameraFollower::Instance()->gameObject());
     Frame();
     EXPECT_EQ(hud->WorldPosToUIPos(parent, p), Vector2::zero()) << "no battle camera";
+}
+
+// The bars' mapping is read once per pose: after any change to what it is read from, a point
+// must land exactly where the cameras and the rectangle put it now, not where they did before.
+TEST_F(HudWorld, AWorldPointFollowsEveryChangeOfTheCamerasTheLayerAndTheScreen)
+{
+    TankSceneUICtr* hud = LoadHud();
+    RectTransform* layer = hud->lifeBarCanvas.get();
+    ASSERT_NE(layer, nullptr);
+    Camera* world = CameraFollower::Instance()->WorldCamera();
+    Camera* ui = hud->UICamera.get();
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(ui, nullptr);
+    auto fresh = [&](const Vector3& p)
+    {
+        Vector3 s = world->WorldToScreenPoint(p);
+        Vector2 local;
+        if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(layer, Vector2(s.x, s.y), ui, local))
+            return Vector2::zero();
+        return local;
+    };
+    auto move = [](Transform* t, const Vector3& by) { t->SetLocalPosition(t->localPosition() + by); };
+    auto turn = [](Transform* t, float degrees)
+    { t->SetLocalRotation(t->localRotation() * Quaternion::Euler(0, 0, degrees)); };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the battle camera moves", [&] { move(world->transform(), Vector3(0.7f, 0, 0.4f)); }},
+        {"the battle camera turns", [&] { turn(world->transform(), 4); }},
+        {"what carries the battle camera moves",
+         [&] { move(world->transform()->root(), Vector3(-0.5f, 0.2f, 0)); }},
+        {"the battle camera zooms",
+         [&]
+         {
+             world->SetOrthographicSize(world->orthographicSize() * 1.1f);
+             world->SetFieldOfView(world->fieldOfView() + 5);
+         }},
+        {"the battle camera's viewport shrinks", [&] { world->SetRect(Rect(0.1f, 0, 0.8f, 1)); }},
+        {"the HUD camera moves", [&] { move(ui->transform(), Vector3(0.3f, -0.2f, 0)); }},
+        {"the HUD camera zooms", [&] { ui->SetOrthographicSize(ui->orthographicSize() * 0.9f); }},
+        {"the layer moves", [&] { layer->SetAnchoredPosition(layer->anchoredPosition() + Vector2(12, -7)); }},
+        {"the layer grows", [&] { layer->SetLocalScale(layer->localScale() * 1.25f); }},
+        {"what holds the layer moves", [&] { move(layer->parent(), Vector3(5, 3, 0)); }},
+        {"the screen changes size", [&] { Screen::SetCurrentSize(500, 800, false); }},
+    };
+    const Vector3 points[] = {{1.5f, 0.5f, 2}, {-2, 0.5f, -1}};
+    for (const Change& c : changes)
+    {
+        Vector2 before = hud->WorldPosToUIPos(layer, points[0]);
+        c.apply();
+        bool moved = false;
+        for (const Vector3& p : points)
+        {
+            Vector2 got = hud->WorldPosToUIPos(layer, p), want = fresh(p);
+            EXPECT_EQ(got.x, want.x) << c.what;
+            EXPECT_EQ(got.y, want.y) << c.what;
+            moved = moved || got.x != before.x || got.y != before.y;
+        }
+        EXPECT_TRUE(moved) << c.what << ": the change must show, or the case proves nothing";
+    }
 }
 
 TEST_F(HudWorld, TheOpenDoorShowsTheBobbingArrowAndALossADeathTip)

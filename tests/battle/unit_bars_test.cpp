@@ -172,5 +172,10 @@ TEST_F(UnitBarsWorld, ACaptureSwapsTheTipBarForItsProgressAndThenALifeBar)
     LifeProgressBar* life = neutral->LifeBar();
     ASSERT_NE(life, nullptr);
     EXPECT_EQ(life->gameObject()->name.rfind("LifeBarHero", 0), 0u) << "a captured unit wears its own life bar";
+    // Each frame writes the life into the bar worn now, not into one it wore before.
+    neutral->ReduceLife(nullptr, neutral->InitLife() / 2 + neutral->DefendVal, false);
+    Frames(30);
+    EXPECT_LT(neutral->LifeVal, neutral->InitLife());
+    EXPECT_NEAR(Width(life), life->CalWidthByPro(neutral->LifeVal / neutral->InitLife()), 1.0f);
 }
 } // namespace

@@ -97,7 +97,15 @@ TEST_F(CameraMath, ScreenPointToRayPassesThroughThePointSeenThere)
             if (cam->WorldToViewportPoint(p).z <= cam->nearClipPlane())
                 continue; // behind the camera: no ray reaches it
             ++seen;
-            Ray ray = cam->ScreenPointToRay(cam->WorldToScreenPoint(p));
+            Vector3 screen = cam->WorldToScreenPoint(p);
+            Ray ray = cam->ScreenPointToRay(screen);
+            // Read once for many points, the ray is the one the viewport point gives, bit for bit.
+            Ray viaViewport = cam->ViewportPointToRay(cam->ScreenToViewportPoint(screen));
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(ray.origin[i], viaViewport.origin[i]);
+                EXPECT_EQ(ray.direction[i], viaViewport.direction[i]);
+            }
             Vector3 toP = p - ray.origin;
             float along = Vector3::Dot(toP, ray.direction);
             EXPECT_GT(along, 0) << "the point lies ahead of the ray";
