@@ -28,18 +28,68 @@ namespace
 // Passes of a looping clip whose events one advance may fire (a tiny clip in a long frame).
 constexpr int kMaxEventPasses = 64;
 
-std::vector<Animator*>& Enabled()
+// The enabled animators in the order they were enabled, which is the order the frame pass runs
+// them. Each knows its slot, so enabling and disabling (a pooled shot, every use) cost no search;
+// a disabled one leaves a hole, closed before the next pass (or once holes are half the list), so
+// the others keep their order.
+struct EnabledList
 {
-    static auto* v = new std::vector<Animator*>();
+    std::vector<Animator*> items;
+    size_t holes = 0;
+};
+
+EnabledList& Enabled()
+{
+    static auto* v = new EnabledList();
     return *v;
 }
+} // namespace
 
-void Unlist(Animator* a)
+bool Animator::IsListed() const
 {
-    auto& v = Enabled();
-    v.erase(std::remove(v.begin(), v.end(), a), v.end());
+    const auto& items = Enabled().items;
+    return enabledSlot_ >= 0 && static_cast<size_t>(enabledSlot_) < items.size() &&
+           items[static_cast<size_t>(enabledSlot_)] == this;
 }
 
+void Animator::List()
+{
+    if (IsListed())
+        return;
+    auto& items = Enabled().items;
+    enabledSlot_ = static_cast<int32_t>(items.size());
+    items.push_back(this);
+}
+
+void Animator::Unlist()
+{
+    if (!IsListed())
+        return;
+    auto& list = Enabled();
+    list.items[static_cast<size_t>(enabledSlot_)] = nullptr;
+    enabledSlot_ = -1;
+    if (++list.holes * 2 > list.items.size())
+        CompactList();
+}
+
+void Animator::CompactList()
+{
+    auto& list = Enabled();
+    if (list.holes == 0)
+        return;
+    size_t out = 0;
+    for (Animator* a : list.items)
+        if (a)
+        {
+            a->enabledSlot_ = static_cast<int32_t>(out);
+            list.items[out++] = a;
+        }
+    list.items.resize(out);
+    list.holes = 0;
+}
+
+namespace
+{
 void EnsureFrameHook()
 {
     static bool added = false;
@@ -48,7 +98,10 @@ void EnsureFrameHook()
     added = true;
     // After routines, invokes and tweens (order 0) of step 4.
     FrameHooks::Add(FramePhase::AfterRoutines, &Animator::UpdateAll, 50);
-    FrameHooks::AddReset([] { Enabled().clear(); });
+    FrameHooks::AddReset([] {
+        Enabled().items.clear();
+        Enabled().holes = 0;
+    });
 }
 
 std::string Who(const Animator& a)
@@ -128,14 +181,13 @@ bool AnimatorStateInfo::IsName(const std::string& stateName) const
 
 Animator::~Animator()
 {
-    Unlist(this);
+    Unlist();
 }
 
 void Animator::OnEnable()
 {
     EnsureFrameHook();
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    List();
     if (restartOnEnable_ || current_.state < 0 || current_.state >= static_cast<int>(states.size()))
         StartDefaultState();
     restartOnEnable_ = false;
@@ -143,7 +195,7 @@ void Animator::OnEnable()
 
 void Animator::OnDisable()
 {
-    Unlist(this);
+    Unlist();
     // Still enabled here: the object was switched off (or is going), not the component.
     restartOnEnable_ = enabled();
 }
@@ -154,7 +206,8 @@ void Animator::UpdateAll()
     // from inside this one finds it taken and makes its own).
     static std::vector<Ref<Animator>> spare;
     std::vector<Ref<Animator>> list = std::move(spare);
-    list.assign(Enabled().begin(), Enabled().end());
+    CompactList();
+    list.assign(Enabled().items.begin(), Enabled().items.end());
     for (auto& ref : list)
         if (Animator* a = ref.get(); a && a->isActiveAndEnabled())
             a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()

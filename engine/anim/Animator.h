@@ -184,6 +184,12 @@ private:
         ColorTarget color; // "color" and "alpha": what holds the object's colour
     };
 
+    // Membership of the frame pass's list (Animator.cpp).
+    bool IsListed() const;
+    void List();
+    void Unlist();
+    static void CompactList();
+
     int FindState(const std::string& stateName) const;
     bool CheckLayer(int layer, const char* call) const;
     void Bind();
@@ -203,6 +209,7 @@ private:
     void WriteValue(Binding& b, const Vector4& v);
 
     float speed_ = 1;
+    int32_t enabledSlot_ = -1; // in the frame pass's list, -1 when not in it
     Playback current_;
     Playback next_;
     bool fading_ = false;

@@ -75,6 +75,10 @@ public:
     // Called on the copy after its fields were copied from the source (Instantiate).
     virtual void OnCloned(const Component& /*source*/) {}
 
+    // A Behaviour: set by its constructor, so the activation walk and destroys sort an object's
+    // components without a cast each.
+    bool isBehaviour() const { return isBehaviour_; }
+
 protected:
     Component() = default;
 
@@ -87,11 +91,16 @@ private:
 
 protected:
     bool destroying_ = false;
+
+private:
+    friend class Behaviour;
+    bool isBehaviour_ = false;
 };
 
 class Behaviour : public Component
 {
 public:
+    Behaviour() { isBehaviour_ = true; }
     ~Behaviour() override;
 
     bool enabled() const { return enabled_; }

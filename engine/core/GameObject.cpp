@@ -110,8 +110,33 @@ template <class F> void Walk(int which, F&& f)
 void CollectBehaviours(GameObject* go, std::vector<Behaviour*>& out)
 {
     for (auto& c : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            out.push_back(b);
+        if (c->isBehaviour())
+            out.push_back(static_cast<Behaviour*>(c.get()));
+}
+
+// Handles held by activation walks. A walk's steps may start other walks (a behaviour switching
+// another object): each walk appends its own run, reads it by index (the storage may move) and cuts
+// the list back to where it began, so walks reuse one buffer instead of allocating their lists.
+template <class T> struct ScratchRun
+{
+    std::vector<Ref<T>>& items;
+    const size_t begin;
+    explicit ScratchRun(std::vector<Ref<T>>& list) : items(list), begin(list.size()) {}
+    ~ScratchRun() { items.resize(begin); }
+    ScratchRun(const ScratchRun&) = delete;
+    ScratchRun& operator=(const ScratchRun&) = delete;
+};
+
+std::vector<Ref<Behaviour>>& ActivationBehaviours()
+{
+    static auto* v = new std::vector<Ref<Behaviour>>();
+    return *v;
+}
+
+std::vector<Ref<GameObject>>& ActivationChildren()
+{
+    static auto* v = new std::vector<Ref<GameObject>>();
+    return *v;
 }
 } // namespace
 
@@ -290,43 +315,50 @@ void World::RefreshActivation(GameObject* go)
 
     // Steps may destroy this object (even immediately): re-check it after every call.
     Ref<GameObject> self(go);
-    std::vector<Behaviour*> behaviours;
-    CollectBehaviours(go, behaviours);
-    std::vector<Ref<Behaviour>> refs(behaviours.begin(), behaviours.end());
-    if (now)
     {
-        for (auto& r : refs)
+        ScratchRun<Behaviour> run(ActivationBehaviours());
+        auto& refs = run.items;
+        for (auto& c : go->components())
+            if (c->isBehaviour())
+                refs.emplace_back(static_cast<Behaviour*>(c.get()));
+        const size_t end = refs.size();
+        if (now)
         {
-            Behaviour* b = r.get();
-            if (!self || !b || b->destroying_ || !go->activeInHierarchy_)
-                continue;
-            if (!b->awoken_)
+            for (size_t i = run.begin; i < end; ++i)
             {
-                b->awoken_ = true;
-                b->Awake();
+                Behaviour* b = refs[i].get();
+                if (!self || !b || b->destroying_ || !go->activeInHierarchy_)
+                    continue;
+                if (!b->awoken_)
+                {
+                    b->awoken_ = true;
+                    b->Awake();
+                }
+                if (self && (b = refs[i].get()) && go->activeInHierarchy_ && !b->destroying_)
+                    EnableBehaviour(b);
             }
-            if (self && (b = r.get()) && go->activeInHierarchy_ && !b->destroying_)
-                EnableBehaviour(b);
         }
-    }
-    else
-    {
-        for (auto& r : refs)
-            if (Behaviour* b = r.get())
-            {
-                DisableBehaviour(b);
-                if ((b = r.get()))
-                    Routines::StopAll(b);
-            }
+        else
+        {
+            for (size_t i = run.begin; i < end; ++i)
+                if (Behaviour* b = refs[i].get())
+                {
+                    DisableBehaviour(b);
+                    if ((b = refs[i].get()))
+                        Routines::StopAll(b);
+                }
+        }
     }
     if (!self)
         return;
     // Children in sibling order; the list may change under us, so walk by handle.
-    std::vector<Ref<GameObject>> children;
+    ScratchRun<GameObject> run(ActivationChildren());
+    auto& children = run.items;
     for (auto& c : go->transform()->childObjects())
-        children.push_back(c.get());
-    for (auto& c : children)
-        if (GameObject* child = c.get())
+        children.emplace_back(c.get());
+    const size_t end = children.size();
+    for (size_t i = run.begin; i < end; ++i)
+        if (GameObject* child = children[i].get())
             if (child->transform()->parent() == go->transform())
                 RefreshActivation(child);
 }
@@ -501,8 +533,9 @@ void World::DestroyNow(Object* obj)
             return;
         }
         Ref<Component> rc(c);
-        if (auto* b = dynamic_cast<Behaviour*>(c))
+        if (c->isBehaviour())
         {
+            auto* b = static_cast<Behaviour*>(c);
             DisableBehaviour(b);
             if (!rc)
                 return;
@@ -659,8 +692,9 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
         transform_->MarkTreeChanged();
     if (!runLifecycle || !activeInHierarchy_)
         return c;
-    if (auto* b = dynamic_cast<Behaviour*>(c))
+    if (c->isBehaviour())
     {
+        auto* b = static_cast<Behaviour*>(c);
         Ref<Behaviour> r(b);
         Ref<GameObject> self(this);
         b->awoken_ = true;

@@ -4,13 +4,16 @@
 
 namespace engine
 {
+namespace detail
+{
+// Zero until the table exists: constant-initialized, so valid before any static constructor runs.
+const ObjectSlot* gObjectSlots = nullptr;
+uint32_t gObjectSlotCount = 0;
+} // namespace detail
+
 namespace
 {
-struct Slot
-{
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct SlotTable
 {
@@ -38,6 +41,8 @@ Object::Object()
     {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        detail::gObjectSlots = t.slots.data();
+        detail::gObjectSlotCount = static_cast<uint32_t>(t.slots.size());
     }
     t.slots[slot_].object = this;
     generation_ = t.slots[slot_].generation;
@@ -58,14 +63,5 @@ size_t Object::LiveCount()
 {
     const auto& t = Table();
     return t.slots.size() - 1 - t.free.size();
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation)
-{
-    auto& t = Table();
-    if (slot >= t.slots.size())
-        return nullptr;
-    const auto& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
 }
 } // namespace engine

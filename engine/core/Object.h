@@ -8,6 +8,22 @@
 
 namespace engine
 {
+class Object;
+
+namespace detail
+{
+// The handle table's slots, read inline by every Ref: a handle is looked up many thousand times a
+// frame, so the look-up is two loads and a compare rather than a call. Owned by Object.cpp, which
+// sets these whenever the table grows.
+struct ObjectSlot
+{
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+extern const ObjectSlot* gObjectSlots;
+extern uint32_t gObjectSlotCount;
+} // namespace detail
+
 class Object
 {
 public:
@@ -23,7 +39,13 @@ public:
     uint32_t SlotGeneration() const { return generation_; }
 
     // Looks up a live object by handle; null once it was destroyed.
-    static Object* Resolve(uint32_t slot, uint32_t generation);
+    static Object* Resolve(uint32_t slot, uint32_t generation)
+    {
+        if (slot >= detail::gObjectSlotCount)
+            return nullptr;
+        const detail::ObjectSlot& s = detail::gObjectSlots[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
     // Objects alive in the process (scene objects, components, assets): a long run's leak check.
     static size_t LiveCount();
 

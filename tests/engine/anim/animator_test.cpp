@@ -574,3 +574,52 @@ TEST(AnimationClipTest, PrepareReportsCurvesItCannotPlay)
         EXPECT_EQ(clip.curves[0].kind != AnimatedProperty::None, c.kept);
     }
 }
+
+// The frame pass runs the enabled animators in the order they were enabled: one switched off (the
+// component or its object) and on again goes last, a destroyed one drops out, and however the list
+// was reshuffled every enabled animator advances exactly once a frame.
+TEST_F(AnimatorTest, TheFramePassRunsEachEnabledAnimatorOnceInTheOrderTheyWereEnabled)
+{
+    std::vector<std::string> order;
+    AnimationEvents::Register("Mark", [&order](Animator& a, const AnimationEvent&)
+                              { order.push_back(a.gameObject()->name); });
+    // One pass a frame, its event half-way: exactly one mark per advance of kDt.
+    AnimatorState s = State("Idle", true, {Curve("", "localScale", {{0, {1, 1, 1}}})}, kDt);
+    s.motion.events = {Event(kDt / 2, "Mark")};
+    std::map<std::string, Animator*> by;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        by[name] = Make({s}, {}, GameObject::Create(name));
+    auto frame = [&] {
+        order.clear();
+        Frames(1);
+        return order;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Names{"a", "b", "c", "d", "e", "f"}));
+
+    by["b"]->SetEnabled(false);
+    by["d"]->gameObject()->SetActive(false); // back into a pool
+    EXPECT_EQ(frame(), (Names{"a", "c", "e", "f"}));
+    by["d"]->gameObject()->SetActive(true);
+    by["b"]->SetEnabled(true);
+    EXPECT_EQ(frame(), (Names{"a", "c", "e", "f", "d", "b"}));
+
+    // Most of the list off at once, then back in another order.
+    for (const char* name : {"a", "c", "e", "f"})
+        by[name]->SetEnabled(false);
+    EXPECT_EQ(frame(), (Names{"d", "b"}));
+    for (const char* name : {"f", "a"})
+        by[name]->SetEnabled(true);
+    by["d"]->SetEnabled(false);
+    by["d"]->SetEnabled(true);
+    EXPECT_EQ(frame(), (Names{"b", "f", "a", "d"}));
+
+    DestroyImmediate(by["f"]);
+    by["c"]->gameObject()->SetActive(false);
+    by["c"]->SetEnabled(true); // enabled on an inactive object: not in the pass
+    EXPECT_EQ(frame(), (Names{"b", "a", "d"}));
+    by["c"]->gameObject()->SetActive(true);
+    by["e"]->SetEnabled(true);
+    EXPECT_EQ(frame(), (Names{"b", "a", "d", "c", "e"}));
+    AnimationEvents::Unregister("Mark");
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,82 @@ public:
 class Idle : public Behaviour
 {
 };
+
+// Logs its switching and runs, from there, what a case asks of it.
+class Hooked : public Behaviour
+{
+public:
+    std::string tag;
+    std::function<void()> onEnable, onDisable;
+    void Awake() override { gLog.push_back(tag + ".Awake"); }
+    void OnEnable() override
+    {
+        gLog.push_back(tag + ".OnEnable");
+        if (onEnable)
+            onEnable();
+    }
+    void OnDisable() override
+    {
+        gLog.push_back(tag + ".OnDisable");
+        if (onDisable)
+            onDisable();
+    }
+    void OnDestroy() override { gLog.push_back(tag + ".OnDestroy"); }
+};
+
+// A component that is not a behaviour: the walks pass over it.
+class Plain : public Component
+{
+};
+
+Hooked* Hook(GameObject* go, const std::string& tag)
+{
+    auto* h = go->AddComponent<Hooked>();
+    h->tag = tag;
+    return h;
+}
+
+// root [A, plain, B] with children c1 [C] (its child g [G]) and c2 [D, E]; built switched off.
+struct Tree
+{
+    GameObject* root = nullptr;
+    std::map<std::string, GameObject*> objects;
+    std::map<std::string, Hooked*> hooks;
+
+    Tree()
+    {
+        root = GameObject::Create("root");
+        root->SetActive(false);
+        GameObject* c1 = GameObject::Create("c1", root->transform());
+        GameObject* g = GameObject::Create("g", c1->transform());
+        GameObject* c2 = GameObject::Create("c2", root->transform());
+        objects = {{"root", root}, {"c1", c1}, {"g", g}, {"c2", c2}};
+        hooks["A"] = Hook(root, "A");
+        root->AddComponent<Plain>();
+        hooks["B"] = Hook(root, "B");
+        hooks["C"] = Hook(c1, "C");
+        hooks["G"] = Hook(g, "G");
+        hooks["D"] = Hook(c2, "D");
+        hooks["E"] = Hook(c2, "E");
+    }
+};
+
+std::vector<std::string> Steps(const std::vector<std::string>& tags, const std::vector<std::string>& steps)
+{
+    std::vector<std::string> out;
+    for (auto& t : tags)
+        for (auto& s : steps)
+            out.push_back(t + "." + s);
+    return out;
+}
+
+std::vector<std::string> Join(std::vector<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 class LifecycleTest : public ::testing::Test
 {
@@ -207,4 +285,103 @@ TEST_F(LifecycleTest, TimeScaleZeroStopsFixedStepsAndCapsAtEightPerFrame)
     EXPECT_EQ(Filter("r.Update").size(), 1u);
     EXPECT_EQ(Time::deltaTime(), 0.0f);
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+}
+
+TEST_F(LifecycleTest, SwitchingATreeVisitsEachObjectsBehavioursInOrderThenItsChildrenDepthFirst)
+{
+    Tree t;
+    const std::vector<std::string> all = {"A", "B", "C", "G", "D", "E"};
+    t.root->SetActive(true);
+    EXPECT_EQ(gLog, Steps(all, {"Awake", "OnEnable"}));
+    for (auto& [name, go] : t.objects)
+        EXPECT_TRUE(go->activeInHierarchy()) << name;
+
+    gLog.clear();
+    t.root->SetActive(false);
+    EXPECT_EQ(gLog, Steps(all, {"OnDisable"}));
+    for (auto& [name, go] : t.objects)
+        EXPECT_FALSE(go->activeInHierarchy()) << name;
+
+    // Woken once; a child switched off by itself stays out, with what is below it.
+    gLog.clear();
+    t.objects["c1"]->SetActive(false);
+    t.root->SetActive(true);
+    EXPECT_EQ(gLog, Steps({"A", "B", "D", "E"}, {"OnEnable"}));
+    EXPECT_FALSE(t.objects["g"]->activeInHierarchy());
+    gLog.clear();
+    t.root->SetActive(false);
+    EXPECT_EQ(gLog, Steps({"A", "B", "D", "E"}, {"OnDisable"}));
+}
+
+// Steps run by a walk change the world under it: switch other trees (a walk inside the walk),
+// switch or destroy what the walk has not reached yet, or destroy the object being walked.
+TEST_F(LifecycleTest, AWalkGoesOnCorrectlyWhenItsStepsChangeTheTree)
+{
+    // Far more behaviours than a walk has seen so far, so the inner walk outgrows what the outer
+    // one was using.
+    constexpr int kMany = 64;
+    std::vector<std::string> many;
+    for (int i = 0; i < kMany; ++i)
+        many.push_back("x" + std::to_string(i));
+    const std::vector<std::string> all = {"A", "B", "C", "G", "D", "E"};
+
+    const struct
+    {
+        const char* name;
+        bool switchOn;
+        std::function<void(Tree&)> arrange;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"an enable switches another tree on", true,
+         [&](Tree& t) {
+             GameObject* other = GameObject::Create("other");
+             other->SetActive(false);
+             GameObject* x = GameObject::Create("x", other->transform());
+             for (auto& tag : many)
+                 Hook(x, tag);
+             t.hooks["A"]->onEnable = [other] { other->SetActive(true); };
+         },
+         Join({Steps({"A"}, {"Awake", "OnEnable"}), Steps(many, {"Awake", "OnEnable"}),
+               Steps({"B", "C", "G", "D", "E"}, {"Awake", "OnEnable"})})},
+        {"an enable switches a child off before the walk reaches it", true,
+         [](Tree& t) {
+             GameObject* c1 = t.objects["c1"];
+             t.hooks["A"]->onEnable = [c1] { c1->SetActive(false); };
+         },
+         Steps({"A", "B", "D", "E"}, {"Awake", "OnEnable"})},
+        {"a disable destroys a later behaviour and a child", false,
+         [](Tree& t) {
+             Hooked* b = t.hooks["B"];
+             GameObject* c2 = t.objects["c2"];
+             t.hooks["A"]->onDisable = [b, c2] {
+                 DestroyImmediate(b);
+                 DestroyImmediate(c2);
+             };
+         },
+         Join({Steps({"A"}, {"OnDisable"}), Steps({"B"}, {"OnDisable", "OnDestroy"}),
+               Steps({"D", "E"}, {"OnDisable"}), Steps({"D", "E"}, {"OnDestroy"}),
+               Steps({"C", "G"}, {"OnDisable"})})},
+        {"an enable destroys the object being walked", true,
+         [](Tree& t) {
+             GameObject* root = t.root;
+             t.hooks["A"]->onEnable = [root] { DestroyImmediate(root); };
+         },
+         Steps({"A"}, {"Awake", "OnEnable", "OnDisable", "OnDestroy"})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        if (!c.switchOn)
+        {
+            t.root->SetActive(true);
+            ASSERT_EQ(gLog, Steps(all, {"Awake", "OnEnable"}));
+        }
+        c.arrange(t);
+        gLog.clear();
+        t.root->SetActive(c.switchOn);
+        EXPECT_EQ(gLog, c.expected);
+        World::DestroyAll(false);
+        gLog.clear();
+    }
 }
