@@ -10,6 +10,7 @@
 #include "core/data/GameData.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/models/DailyRewardsModel.h"
+#include "core/data/models/FragmentModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/host/HostActivity.h"
@@ -301,6 +302,40 @@ TEST_F(DailyPopWorld, EveryPictureLiesInsideItsCard)
         pop->OnClickClose();
         Run(1.0f);
     }
+}
+
+// A card's day, count and grade each fit on one line of their card in both languages, today's
+// taken or not: an English "Claimed today" wrapped onto the count below and out of the card.
+TEST_F(DailyPopWorld, CardTextsFitOnOneLineInBothLanguages)
+{
+    for (SystemLanguage language : {SystemLanguage::Chinese, SystemLanguage::English})
+        for (bool taken : {false, true})
+        {
+            Application::SetSystemLanguage(language);
+            LocalizationModel::ResetInstance();
+            FragmentModel::ResetInstance();
+            SaveProgress(1, 3);
+            if (taken)
+                DailyRewardsModel::GetInstance().Collect(*DailyRewardsModel::GetInstance().GetRewards(), 1);
+            Ref<DailyRewardsPopCtr> pop = OpenAndWait();
+            ASSERT_TRUE(pop);
+            Transform* items = pop->itemsContainer.get();
+            ASSERT_EQ(items->childCount(), 7);
+            for (int i = 0; i < 6; ++i)
+                for (const char* name : {"TextName", "TextCount", "TextLevel"})
+                {
+                    Transform* t = items->GetChild(i)->Find(name);
+                    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+                    if (!text || !t->gameObject()->activeInHierarchy())
+                        continue;
+                    const float room = dynamic_cast<RectTransform*>(t)->rect().width;
+                    EXPECT_LE(text->preferredWidth(), room)
+                        << (language == SystemLanguage::English ? "en" : "zh") << (taken ? ", taken" : "") << ": card "
+                        << i + 1 << " " << name << " reads \"" << text->text() << "\"";
+                }
+            DestroyImmediate(pop->gameObject());
+            Frames(1);
+        }
 }
 
 TEST_F(DailyPopWorld, ButtonsComeInLateAfterTheMaskAndTheTitleSettles)
