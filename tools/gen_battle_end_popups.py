@@ -98,7 +98,8 @@ def revive_pop():
         yes.children[0].rect["anchoredPosition"] = [30, 0]
         yes.children[0].rect["sizeDelta"] = [260, 80]
         yes.add(skin(Node("Video", (-130, 0), (64, 54)), "video", WHITE, sliced=False))
-    no = effect(skin(Node("BtnNo", (0, -282), (240, 88)), "btn_gray", GRAY, True))
+    # Between the video button and the panel's lower edge, clear of both.
+    no = effect(skin(Node("BtnNo", (0, -266), (240, 76)), "btn_gray", GRAY, True))
     no.add(label("Label", (0, 0), (210, 56), "revivepop_no", 26))
     container.add(title, ring, count, inner, info, des, yes, no)
     root.add(mask, container, block)

@@ -125,7 +125,8 @@ def offer_cell(oid, pos, size):
     cell = Node("Item%d" % oid, pos, size)
     art(image(cell, WHITE, False), "panel_light", True)
     name = label("TxtName", (0, h / 2 - 42), (w - 24, 48), 30 if big else 26, color=GOLD)
-    des = label("TxtDes", (0, -h / 2 + 172), (w - 28, 60), 20 if big else 18)
+    # The cell is a light panel: its small print is ink without an outline, which would blur it.
+    des = text("TxtDes", (0, -h / 2 + 172), (w - 28, 60), 20 if big else 18, color=INK)
     # The icon (128 x 128 at its native size) sits in the middle of the room between the name and
     # the description, so it never covers either in a short cell; the glow may spill, it is soft.
     top = h / 2 - 42 - 48 / 2
@@ -137,7 +138,7 @@ def offer_cell(oid, pos, size):
     light.components[0]["color"] = [1, 0.92, 0.55, 0.9]
     icon = image(Node("Icon", (0, icon_y), (ICON, ICON)), WHITE)
     des.components[0]["horizontalOverflow"] = 0
-    times = label("TxtTimes", (0, -h / 2 + 122), (w - 24, 34), 22 if big else 19, content="")
+    times = text("TxtTimes", (0, -h / 2 + 122), (w - 24, 34), 22 if big else 19, content="", color=INK)
     times.components[0]["richText"] = True
     bw = 240 if big else 196
     btn = art(effect(image(Node("Button", (0, -h / 2 + 58), (bw, 90)), WHITE, True)), "btn_green", True)

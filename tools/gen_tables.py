@@ -538,7 +538,7 @@ L = [
     ("comm_ygmai", "已购买", "Bought"),
     ("dailypop_day", "第{0}天", "Day {0}"),
     ("dailypop_today", "今天", "Today"),
-    ("dailypop_today_received", "今日已领", "Claimed today"),
+    ("dailypop_today_received", "今日已领", "Claimed"),
     ("droneview_buy_drone_success", "成功解锁无人机：{0}", "Drone unlocked: {0}"),
     ("droneview_cancel_drone", "无人机已撤回", "Drone recalled"),
     ("droneview_cancel_use", "撤回", "Recall"),

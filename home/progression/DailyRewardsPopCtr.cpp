@@ -1,5 +1,6 @@
 #include "home/progression/DailyRewardsPopCtr.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/popups/UnlockNewTankPopCtr.h"
@@ -57,6 +58,23 @@ Text* TextOf(Transform* t)
 Image* ImageOf(Transform* t)
 {
     return t ? t->gameObject()->GetComponent<Image>() : nullptr;
+}
+
+// A tank's or drone's picture is 220 x 180 with its level cues in the corners, wider than a card:
+// at its native size it would hang over the card's edges. It is shrunk (never grown) to fit its
+// light's glow, or the card without one.
+void FitIcon(Transform* icon, RectTransform* card, Transform* light)
+{
+    auto* rt = dynamic_cast<RectTransform*>(icon);
+    auto* glow = dynamic_cast<RectTransform*>(light);
+    if (!rt || !card)
+        return;
+    const Vector2 size = rt->sizeDelta();
+    const Vector2 room = glow ? glow->sizeDelta() : card->sizeDelta() * 0.9f;
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const float scale = std::min({icon->localScale().x, room.x / size.x, room.y / size.y});
+    icon->SetLocalScale({scale, scale, scale});
 }
 
 void SetActive(Transform* t, bool on)
@@ -410,6 +428,8 @@ void DailyRewardsPopCtr::InitList()
         {
             img->SetSprite(sprite);
             img->SetNativeSize();
+            if (tankOrDrone)
+                FitIcon(icon, card, light);
         }
         ++k;
     }

@@ -64,6 +64,18 @@ void SetSprite(Image* image, const std::shared_ptr<SpriteAtlas>& atlas, const st
     }
 }
 
+// A tank's picture (220 x 180, its level badge and chevrons in the corners) is shrunk to the box's
+// 80 x 80 picture room; at its native size the badge and chevrons hung out of the box.
+constexpr float kTankRoom = 80;
+void FitTank(Transform* picture)
+{
+    auto* rt = dynamic_cast<RectTransform*>(picture);
+    if (!rt || rt->sizeDelta().x <= 0 || rt->sizeDelta().y <= 0)
+        return;
+    const Vector2 size = rt->sizeDelta();
+    rt->SetSizeDelta(size * std::min({1.0f, kTankRoom / size.x, kTankRoom / size.y}));
+}
+
 void MoveAnchored(RectTransform* t, const Vector2& delta)
 {
     if (t)
@@ -608,12 +620,13 @@ bool MapSelectPopCtr::AddBoxListener(MapVO* mapVO, MapBoxVO* boxVO, RectTransfor
         if (frame)
             frame->SetColor(Color::clear());
         SetSprite(picture, merges, tankSprite);
-        if (picture && pictureT)
-            if (auto* rt = dynamic_cast<RectTransform*>(pictureT); rt && rt->sizeDelta().x > 200)
-                rt->SetSizeDelta(rt->sizeDelta() * 0.5f);
+        if (picture)
+            FitTank(pictureT);
         return true;
     case BoxState::TankAhead:
         SetSprite(picture, merges, tankSprite);
+        if (picture)
+            FitTank(pictureT);
         if (picture)
             picture->SetColor(kHalf);
         showTop("lock");

@@ -47,6 +47,11 @@ std::string TaskItemCtr::TitleOf(const TaskVO& row)
 {
     const std::string count = std::to_string(row.count);
     std::string title = row.info;
+    // The tables hold the count for every target; English says a single time "once", not "1 times".
+    static const std::string kTimes = "%d times";
+    if (row.count == 1)
+        for (size_t at = title.find(kTimes); at != std::string::npos; at = title.find(kTimes, at))
+            title.replace(at, kTimes.size(), "once");
     for (size_t at = title.find("%d"); at != std::string::npos; at = title.find("%d", at + count.size()))
         title.replace(at, 2, count);
     return title;

@@ -2,6 +2,7 @@
 // its place), no video ready, and the manager's first death opening it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,31 @@ protected:
     float answeredAt = 0;
     float openedAt = 0;
 };
+
+// Both buttons lie inside the panel, clear of its rounded edge and of each other: the decline
+// button once hung over the panel's lower edge.
+TEST_F(RevivePopWorld, BothButtonsLieInsideThePanelApartFromEachOther)
+{
+    Ref<TankRevivePopCtr> pop(Open());
+    ASSERT_TRUE(pop);
+    WaitShown(pop.get());
+    const Vector2 panel = pop->container->sizeDelta() / 2;
+    constexpr float kEdge = 8; // the panel's frame
+    struct Box
+    {
+        float top, bottom;
+    };
+    auto box = [&](Image* button)
+    {
+        auto* rt = dynamic_cast<RectTransform*>(button->transform());
+        const Vector2 at = rt->anchoredPosition(), half = rt->sizeDelta() / 2;
+        EXPECT_LE(std::abs(at.x) + half.x, panel.x - kEdge) << button->gameObject()->name;
+        EXPECT_LE(std::abs(at.y) + half.y, panel.y - kEdge) << button->gameObject()->name;
+        return Box{at.y + half.y, at.y - half.y};
+    };
+    const Box yes = box(pop->btnYes.get()), no = box(pop->btnNo.get());
+    EXPECT_GT(yes.bottom, no.top) << "the decline button sits below the video button, apart";
+}
 
 TEST_F(RevivePopWorld, DoingNothingCountsDownOnTheGameClockAndCallsBackFalse)
 {

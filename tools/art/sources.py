@@ -688,9 +688,11 @@ def resized(text, w, h):
 
 
 def tank_tab(tid):
-    """The tank store's tab icon: the tank's first level, small and without its level badge."""
+    """The tank store's tab icon: the tank's first level, small and without its level cues (a tab
+    names a tank, not a level; the chevron at the top edge stood out of the tab)."""
     full = tank(tid, 1)
     full = full.replace(badge(22, 22, 19, TIER_COLOURS[0], TIER_DARK[0], "1", 22), "")
+    full = full.replace(chevrons(TANK_W - 22, 30, 1, TIER_COLOURS[0]), "")
     return resized(full, 88, 72)
 
 

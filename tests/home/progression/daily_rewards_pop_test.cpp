@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "core/data/GameData.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/models/DailyRewardsModel.h"
+#include "core/data/models/FragmentModel.h"
 #include "core/services/MyGameTimer.h"
 #include "core/widgets/common/GameTipCtr.h"
 #include "engine/host/HostActivity.h"
 #include "engine/host/Network.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/progression/DailyRewardsPopCtr.h"
 #include "home/shell/HomeTopBarCtr.h"
@@ -270,6 +273,69 @@ TEST_F(DailyPopWorld, GroupOneDayThreeMarksPastDaysAndPulsesToday)
     EXPECT_EQ(pop->btnVideo->transform()->localScale().x > 0.9f, true);
     EXPECT_TRUE(pop->btnCollect->Interactive());
     EXPECT_EQ(Count(EventNames(), "view_showpop_dailyrewards"), 1);
+}
+
+// A tank's or drone's picture is wider than its card: drawn at its native size its level badge and
+// chevrons hung over the card's edges (the day-2 tank, the day-7 drone). Taken or today, every
+// picture lies inside its card.
+TEST_F(DailyPopWorld, EveryPictureLiesInsideItsCard)
+{
+    for (int day : {0, 1, 6})
+    {
+        SaveProgress(1, day);
+        Ref<DailyRewardsPopCtr> pop = OpenAndWait();
+        ASSERT_TRUE(pop);
+        Transform* items = pop->itemsContainer.get();
+        ASSERT_EQ(items->childCount(), 7);
+        for (int i = 0; i < 7; ++i)
+        {
+            auto* card = dynamic_cast<RectTransform*>(items->GetChild(i));
+            auto* icon = dynamic_cast<RectTransform*>(card->Find("Icon"));
+            ASSERT_NE(icon, nullptr) << i;
+            ASSERT_NE(icon->gameObject()->GetComponent<Image>()->sprite(), nullptr) << i;
+            const Vector2 half = icon->sizeDelta() * (icon->localScale().x / 2);
+            const Vector2 at = icon->anchoredPosition();
+            const Vector2 room = card->sizeDelta() / 2;
+            EXPECT_LE(std::abs(at.x) + half.x, room.x) << "day " << day + 1 << ", card " << i + 1;
+            EXPECT_LE(std::abs(at.y) + half.y, room.y) << "day " << day + 1 << ", card " << i + 1;
+        }
+        pop->OnClickClose();
+        Run(1.0f);
+    }
+}
+
+// A card's day, count and grade each fit on one line of their card in both languages, today's
+// taken or not: an English "Claimed today" wrapped onto the count below and out of the card.
+TEST_F(DailyPopWorld, CardTextsFitOnOneLineInBothLanguages)
+{
+    for (SystemLanguage language : {SystemLanguage::Chinese, SystemLanguage::English})
+        for (bool taken : {false, true})
+        {
+            Application::SetSystemLanguage(language);
+            LocalizationModel::ResetInstance();
+            FragmentModel::ResetInstance();
+            SaveProgress(1, 3);
+            if (taken)
+                DailyRewardsModel::GetInstance().Collect(*DailyRewardsModel::GetInstance().GetRewards(), 1);
+            Ref<DailyRewardsPopCtr> pop = OpenAndWait();
+            ASSERT_TRUE(pop);
+            Transform* items = pop->itemsContainer.get();
+            ASSERT_EQ(items->childCount(), 7);
+            for (int i = 0; i < 6; ++i)
+                for (const char* name : {"TextName", "TextCount", "TextLevel"})
+                {
+                    Transform* t = items->GetChild(i)->Find(name);
+                    Text* text = t ? t->gameObject()->GetComponent<Text>() : nullptr;
+                    if (!text || !t->gameObject()->activeInHierarchy())
+                        continue;
+                    const float room = dynamic_cast<RectTransform*>(t)->rect().width;
+                    EXPECT_LE(text->preferredWidth(), room)
+                        << (language == SystemLanguage::English ? "en" : "zh") << (taken ? ", taken" : "") << ": card "
+                        << i + 1 << " " << name << " reads \"" << text->text() << "\"";
+                }
+            DestroyImmediate(pop->gameObject());
+            Frames(1);
+        }
 }
 
 TEST_F(DailyPopWorld, ButtonsComeInLateAfterTheMaskAndTheTitleSettles)

@@ -3,8 +3,11 @@
 // and the unlock effect of a chapter just reached.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chapters_fixture.h"
 #include "core/data/GameConst.h"
+#include "engine/ui/Image.h"
 
 namespace
 {
@@ -105,6 +108,37 @@ TEST_F(ChapterWorld, TheStripShowsTheStatesOnScreen)
     EXPECT_FALSE(pop->btnPageRight->gameObject()->activeSelf()) << "the last page has no page after it";
     EXPECT_TRUE(pop->btnPageLeft->transform()->GetChild(0)->gameObject()->activeSelf())
         << "an openable box waits in an earlier chapter";
+}
+
+// The chapter's tank lies inside its box, ahead or reached: at its native size the tank's level
+// badge and chevrons hung out of the box, over the neighbouring label.
+TEST_F(ChapterWorld, TheTankPictureLiesInsideItsBox)
+{
+    struct Case
+    {
+        const char* name;
+        int best;
+    };
+    const Case cases[] = {{"tank ahead", 0}, {"tank reached", 10}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameData::SaveMapMaxLevel("Desert", c.best);
+        GameData::SetCurrMap("Desert");
+        MapSelectPopCtr* pop = Open();
+        ASSERT_NE(pop, nullptr);
+        Run(1.0f);
+        Transform* strip = pop->openBoxContainer.get();
+        ASSERT_EQ(strip->childCount(), 2 + 4);
+        auto* box = dynamic_cast<RectTransform*>(strip->GetChild(strip->childCount() - 1));
+        auto* picture = dynamic_cast<RectTransform*>(box->GetChild(0));
+        ASSERT_NE(picture->gameObject()->GetComponent<Image>()->sprite(), nullptr);
+        const Vector2 half = picture->sizeDelta() / 2, room = box->sizeDelta() / 2;
+        EXPECT_LE(std::abs(picture->anchoredPosition().x) + half.x, room.x);
+        EXPECT_LE(std::abs(picture->anchoredPosition().y) + half.y, room.y);
+        pop->OnClickBack();
+        Run(1.0f);
+    }
 }
 
 TEST_F(ChapterWorld, PlayableWalksTheChainStartableLooksOneChapterBack)

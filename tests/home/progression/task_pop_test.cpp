@@ -2,6 +2,8 @@
 // rank reached), the watch-video task, the all-done view and a new day while it is open.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "core/data/GameData.h"
@@ -61,6 +63,9 @@ TEST(TaskRowText, TitlesAndProgressFollowTheRow)
     const Case cases[] = {
         {TaskType::Kill, 30, 12, "Destroy %d enemies", "Destroy 30 enemies", "12/30", 0.4f},
         {TaskType::Kill, 2, 2, "%d and %d", "2 and 2", "2/2", 1},
+        {TaskType::UpgradeDrone, 1, 0, "Upgrade a drone %d times", "Upgrade a drone once", "0/1", 0},
+        {TaskType::UpgradeDrone, 2, 1, "Upgrade a drone %d times", "Upgrade a drone 2 times", "1/2", 0.5f},
+        {TaskType::UpgradeDrone, 1, 0, "升级无人机%d次", "升级无人机1次", "0/1", 0},
         {TaskType::PassLevel, 5, 0, "Clear a stage", "Clear a stage", "0/5", 0},
         {TaskType::LevelGetDiamond, 15, 3, "Win %d", "Win 15", "0/1", 0},
         {TaskType::PassLevelOnce, 10, 10, "x", "x", "1/1", 1},
@@ -149,6 +154,20 @@ TEST_F(TaskWorld, TenRowsInOrderWithTheirStateButtons)
     }
     EXPECT_FALSE(pop->container->GetChild(0)->gameObject()->activeSelf()) << "the all-done view stays hidden";
     EXPECT_EQ(rows[1]->txtTitle->fontSize(), TaskItemCtr::kEnTitleFontSize);
+}
+
+// The shipped English titles read as sentences for every count: a task done once says "once", not
+// "1 times"; every placeholder is filled.
+TEST_F(TaskWorld, ShippedEnglishTitlesReadForEveryCount)
+{
+    const std::regex oneTimes("(^|[^0-9])1 times");
+    ASSERT_FALSE(TaskModel::GetInstance().AllTasks().empty());
+    for (const TaskVO& row : TaskModel::GetInstance().AllTasks())
+    {
+        const std::string title = TaskItemCtr::TitleOf(row);
+        EXPECT_FALSE(std::regex_search(title, oneTimes)) << "task " << row.id << " reads \"" << title << "\"";
+        EXPECT_EQ(title.find('%'), std::string::npos) << "task " << row.id << " reads \"" << title << "\"";
+    }
 }
 
 TEST_F(TaskWorld, CollectingExperienceAcrossTwoRanksOpensTheRankUpPopupOnce)
