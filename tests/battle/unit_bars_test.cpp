@@ -178,4 +178,26 @@ TEST_F(UnitBarsWorld, ACaptureSwapsTheTipBarForItsProgressAndThenALifeBar)
     EXPECT_LT(neutral->LifeVal, neutral->InitLife());
     EXPECT_NEAR(Width(life), life->CalWidthByPro(neutral->LifeVal / neutral->InitLife()), 1.0f);
 }
+
+TEST_F(UnitBarsWorld, ABarMadeAgainTakesTheLifeInTheFrameItIsMade)
+{
+    // The old bar is only queued for destruction, so it is still alive when the new one is written:
+    // the life must go into the new bar at once, not into the dying one.
+    Load();
+    Tank* hero = m->leader.get();
+    ASSERT_NE(hero, nullptr);
+    LifeProgressBar* before = hero->LifeBar();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(before->text);
+    Frame();
+    hero->ReduceLife(nullptr, hero->InitLife() / 2 + hero->DefendVal, false);
+    Ref<GameObject> oldRef(before->gameObject());
+    hero->CreateLifeBar();
+    ASSERT_TRUE(oldRef) << "the old bar goes at the frame's end";
+    LifeProgressBar* now = hero->LifeBar();
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(now, before);
+    ASSERT_TRUE(now->text);
+    EXPECT_EQ(now->text->text(), LifeProgressBar::Number(hero->LifeVal)) << "the new bar shows the life now";
+}
 } // namespace
