@@ -147,7 +147,6 @@ bool Graphic::NeedsRebuildFor(float) const
 
 const VertexHelper& Graphic::GetMesh(float pixelScale)
 {
-    deferredScale_ = 0;
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect();
     if (dirty_ || r != builtRect_ || NeedsRebuildFor(pixelScale))
@@ -155,15 +154,8 @@ const VertexHelper& Graphic::GetMesh(float pixelScale)
     return mesh_;
 }
 
-void Graphic::BuildDeferred() const
-{
-    if (deferredScale_ > 0)
-        const_cast<Graphic*>(this)->GetMesh(deferredScale_);
-}
-
 void Graphic::Rebuild(float pixelScale)
 {
-    deferredScale_ = 0;
     RectTransform* rt = rectTransform();
     builtRect_ = rt ? rt->rect() : Rect();
     builtScale_ = pixelScale > 0 ? pixelScale : 1;

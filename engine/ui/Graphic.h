@@ -92,9 +92,6 @@ public:
     // Engine-internal: the fade step and the draw order bookkeeping.
     bool StepFade(float scaledDt, float unscaledDt);
     void SetDepth(int d) { depth_ = d; }
-    // Engine-internal: a frame without a GPU left this graphic's build, at that pixel scale, to
-    // whoever reads what a build lays out first (BuildDeferred); any build clears it.
-    void DeferMesh(float pixelScale) { deferredScale_ = pixelScale; }
 
 protected:
     void OnEnable() override;
@@ -106,8 +103,6 @@ protected:
     // The rectangle the mesh was last built for.
     Rect builtRect() const { return builtRect_; }
     virtual bool NeedsRebuildFor(float pixelScale) const;
-    // Runs the build a frame left waiting (DeferMesh), so what it lays out reads as the frame built it.
-    void BuildDeferred() const;
 
     template <class A> void GraphicFields(A& a)
     {
@@ -126,7 +121,6 @@ private:
     bool dirty_ = true;
     Rect builtRect_{0, 0, -1, -1};
     float builtScale_ = 1;
-    float deferredScale_ = 0; // 0: no build waits
     int depth_ = -1;
     // Colour fade
     bool fading_ = false;

@@ -102,27 +102,11 @@ public:
     float preferredWidth() override;
     float preferredHeight() override;
 
-    // From the last mesh build (a build a frame without a GPU left waiting runs first).
-    const std::vector<UILineInfo>& lines() const
-    {
-        BuildDeferred();
-        return lines_;
-    }
-    const std::vector<UICharInfo>& characters() const
-    {
-        BuildDeferred();
-        return chars_;
-    }
-    int characterCountVisible() const
-    {
-        BuildDeferred();
-        return visibleCount_;
-    }
-    int fontSizeUsedForBestFit() const
-    {
-        BuildDeferred();
-        return usedSize_;
-    }
+    // From the last mesh build.
+    const std::vector<UILineInfo>& lines() const { return lines_; }
+    const std::vector<UICharInfo>& characters() const { return chars_; }
+    int characterCountVisible() const { return visibleCount_; }
+    int fontSizeUsedForBestFit() const { return usedSize_; }
     // Builds the mesh now when it is out of date (tests, effects that read lines()).
     void ForceMeshUpdate();
 

@@ -309,17 +309,14 @@ bool SameInputs(const LayerInputs& was, const LayerInputs& now)
 }
 
 // The engine's images build nothing but their mesh; mesh effects change the mesh alone. A text
-// also lays out the lines, characters and best-fit size its readers take after a frame (its
-// accessors run a build a frame left waiting), and any other class may set what others read while
-// it builds (a text placing its pictures).
+// also lays out the lines, characters and best-fit size its readers take after a frame, and builds
+// at the refill so they read as the frame built them and a font atlas it grows is seen by the
+// refill pass; any other class may set what others read while it builds (a text placing its
+// pictures).
 bool OnlyDrawsItsMesh(const Graphic& g)
 {
     const std::type_info& type = typeid(g);
     return type == typeid(Image) || type == typeid(RawImage);
-}
-bool LaysOutForReaders(const Graphic& g)
-{
-    return typeid(g) == typeid(Text);
 }
 
 // Numbers the graphics of c's layer in draw order (what scripts read of a fill) and lists those
@@ -383,12 +380,7 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
             OrderLayer(c, inputs->eagerMeshes);
         for (const Ref<Graphic>& g : inputs->eagerMeshes)
             if (g && g->isActiveAndEnabled())
-            {
-                if (LaysOutForReaders(*g))
-                    g->DeferMesh(root->scaleFactor());
-                else
-                    g->GetMesh(root->scaleFactor());
-            }
+                g->GetMesh(root->scaleFactor());
         c.SetFilledFrom(std::move(inputs));
         return;
     }

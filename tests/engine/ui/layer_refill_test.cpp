@@ -445,4 +445,42 @@ TEST_F(LayerRefill, WithoutAGpuAGraphicOfTheGamesOwnBuildsAtTheFrame)
     EXPECT_EQ(own->builds, 2) << "built again with nothing of its mesh changed";
     RenderWorld::Get().drawing = drawing;
 }
+
+// Without a GPU a text still builds at the frame's refill: what a reader takes after the frame is
+// the frame's build, and a text whose new glyphs grow the font atlas makes the refill pass run
+// again, so no text read into the layer keeps coordinates into the smaller atlas.
+TEST_F(LayerRefill, WithoutAGpuATextIsReadAsTheFrameBuiltIt)
+{
+    if (!Font::Default())
+        GTEST_SKIP() << "the game's font is not installed";
+    const bool drawing = RenderWorld::Get().drawing;
+    RenderWorld::Get().drawing = false;
+    auto* label = Rect("Label", top->transform(), Vector2(0, -100), Vector2(300, 200))
+                      ->gameObject()
+                      ->AddComponent<Text>();
+    label->SetFontSize(24);
+    label->SetText("one");
+    Frame();
+    label->SetText("one\ntwo");
+    EXPECT_EQ(label->lines().size(), 1u) << "read as a later text than the frame built";
+    Frame();
+    EXPECT_EQ(label->lines().size(), 2u);
+
+    // Glyphs no other test draws, enough to grow the atlas.
+    auto* other = Rect("Other", panel, Vector2::zero(), Vector2(4000, 4000))->gameObject()->AddComponent<Text>();
+    other->SetFontSize(24);
+    std::string many;
+    for (char32_t cp = 0x5E00; cp < 0x5E00 + 900; ++cp)
+    {
+        many += static_cast<char>(0xE0 | (cp >> 12));
+        many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        many += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    other->SetText(many);
+    Frame();
+    const std::vector<Drawn> drawn = Now();
+    RenderWorld::Get().drawing = true;
+    EXPECT_TRUE(drawn == Afresh()) << "a layer read without a GPU kept uvs from before the atlas grew";
+    RenderWorld::Get().drawing = drawing;
+}
 } // namespace
