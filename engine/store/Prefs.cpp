@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -33,8 +31,6 @@ constexpr int kBusyTimeoutMs = 1000;
 constexpr int kBusyStepUs = 50;
 // WAL pages after which the checkpointer copies the log back into the file (SQLite's own default).
 constexpr int kCheckpointPages = 1000;
-// A checkpoint waits until no save has come for this long (see Checkpointer::WaitForAPause).
-constexpr std::chrono::microseconds kSavePause{200};
 
 bool Exec(sqlite3* db, const char* sql, int& rc);
 bool QueryText(sqlite3* db, const char* sql, std::string& out, int& rc);
@@ -53,13 +49,6 @@ struct Checkpointer
     std::thread* thread = nullptr; // heap-held: a forked child leaks it instead of joining a ghost
     pid_t owner = 0;
     std::filesystem::path path;
-    std::atomic<std::chrono::steady_clock::rep> lastSave{0}; // when the game's last save ended
-
-    void NoteSave()
-    {
-        lastSave.store(std::chrono::steady_clock::now().time_since_epoch().count(),
-                       std::memory_order_relaxed);
-    }
 
     void Request(const std::filesystem::path& file)
     {
@@ -117,8 +106,6 @@ struct Checkpointer
             if (stopping)
                 break;
             requested = false;
-            if (!WaitForAPause(lock))
-                break;
             lock.unlock();
             int logPages = 0;
             int copied = 0;
@@ -129,25 +116,6 @@ struct Checkpointer
         }
         lock.unlock();
         sqlite3_close(db);
-    }
-
-    // Saves back to back leave a checkpoint no time to copy the whole log, so the log cannot start
-    // over however often it runs, and one running beside them makes them wait for it (the log's
-    // shared index and read marks, its disk syncs): a burst of saves stalls the game for nothing.
-    // So the checkpoint starts once the saves pause; the log holds every save until then, as
-    // before. False when the store is closing.
-    bool WaitForAPause(std::unique_lock<std::mutex>& lock)
-    {
-        using Clock = std::chrono::steady_clock;
-        while (!stopping)
-        {
-            auto idle =
-                Clock::now() - Clock::time_point(Clock::duration(lastSave.load(std::memory_order_relaxed)));
-            if (idle >= kSavePause)
-                return true;
-            wake.wait_for(lock, kSavePause - idle);
-        }
-        return false;
     }
 
     // Once the whole log is in the file, the next commit starts the log over from its beginning, and
@@ -793,7 +761,6 @@ bool Prefs::Save()
     std::string why;
     if (Commit(s, why))
     {
-        s.checkpointer.NoteSave();
         if (s.checkpointDue)
         {
             s.checkpointDue = false;
