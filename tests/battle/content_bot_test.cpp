@@ -111,9 +111,9 @@ protected:
                 Frame();
                 continue;
             }
-            if (m->Map() && m->Map() != lastMap_)
+            if (m->Map() && m->Map()->GetInstanceID() != lastMap_)
             {
-                lastMap_ = m->Map();
+                lastMap_ = m->Map()->GetInstanceID();
                 played_.push_back(m->Map()->name.substr(0, m->Map()->name.find('(')));
             }
             if (hero->IsDead)
@@ -141,8 +141,8 @@ protected:
             else if (m->IsLevelPassed && open)
             {
                 // The air-drop popup passes the level as it opens; without the popup the bot does.
-                if (crate && passedFor_ != m->Map())
-                    m->InstantPassLevel(), passedFor_ = m->Map();
+                if (crate && passedFor_ != m->Map()->GetInstanceID())
+                    m->InstantPassLevel(), passedFor_ = m->Map()->GetInstanceID();
                 target = door->transform()->position(), drive = true;
             }
             else if (BaseActor* e = NearestEnemy(m, p))
@@ -177,10 +177,12 @@ protected:
 
     // Every press is a new finger, so a press the battle never saw cannot stay down.
     int64_t finger_ = 0;
-    GameObject* lastMap_ = nullptr;
+    // Layouts are told apart by instance id: the next level's layout can take the address of the
+    // one just destroyed.
+    int lastMap_ = 0;
     std::vector<std::string> played_; // the layouts in the order played
     bool crateTaken_ = false;
-    GameObject* passedFor_ = nullptr; // the air-drop layout the bot passed for its popup
+    int passedFor_ = 0; // the air-drop layout the bot passed for its popup
     bool touching_ = false;
     bool centred_ = true;
     int lifted_ = 3; // frames since the last finger lifted
