@@ -100,6 +100,18 @@ void Display::Close()
     ownsVideo_ = false;
 }
 
+void Display::ReleaseContext()
+{
+    if (window_ && context_)
+        SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+void Display::TakeContext()
+{
+    if (window_ && context_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 void Display::DrawableSize(int& w, int& h) const
 {
     w = h = 0;

@@ -18,6 +18,11 @@ public:
     bool isES() const { return es_; }
     bool offscreen() const { return offscreen_; }
 
+    // The context is current on one thread at a time: the one that opened it, until it lets go
+    // and another takes it.
+    void ReleaseContext();
+    void TakeContext();
+
     void DrawableSize(int& w, int& h) const;
     void Swap();
     void SetSwapInterval(int interval);

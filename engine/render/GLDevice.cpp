@@ -657,6 +657,91 @@ bool GLDevice::Init(bool es)
     return gl::GetError() == GL_NO_ERROR;
 }
 
+void GLDevice::MakeWhite2D()
+{
+    impl_->White2D();
+}
+
+void GLDevice::WarmUp(int width, int height, int samples)
+{
+    // llvmpipe compiles a program again for each state it draws with (blend, depth, the texture's
+    // kind, the samples), 100-300 ms each without a warm cache: here the home screen's two, a lit
+    // opaque mesh on the shared white and a depth-tested 2D layer on the 2D white.
+    Impl& d = *impl_;
+    if (width != d.width || height != d.height || std::min(samples, d.maxSamples) != d.samples || !d.fbo)
+        d.CreateTargets(width, height, samples);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Viewport(0, 0, d.width, d.height);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::DepthMask(GL_TRUE);
+    gl::StencilMask(0xFF);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::ClearStencil(0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    d.ForgetState();
+    gl::ActiveTexture(GL_TEXTURE0);
+    d.DepthTest(true);
+
+    // A front-facing (clockwise) sliver in the bottom-left corner.
+    RenderVertex v[3];
+    const Vector3 corner[3] = {Vector3(-1, -1, 0), Vector3(-1, -0.99f, 0), Vector3(-0.99f, -1, 0)};
+    for (int i = 0; i < 3; ++i)
+    {
+        v[i].position = corner[i];
+        v[i].normal = Vector3::up();
+        v[i].uv = Vector2::zero();
+        v[i].color = Color32(255, 255, 255, 255);
+    }
+    const uint32_t idx[3] = {0, 1, 2};
+    d.BindVao(d.dynVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(v), v, GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.dynIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
+    const Matrix4x4 identity = Matrix4x4::identity();
+    const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    d.Use(d.mesh);
+    d.ApplyBlend(BlendMode::Opaque, true, true);
+    d.Stencil(false);
+    gl::UniformMatrix4fv(d.mesh.uModel, 1, GL_FALSE, identity.m);
+    gl::UniformMatrix4fv(d.mesh.uViewProj, 1, GL_FALSE, identity.m);
+    gl::UniformMatrix3fv(d.mesh.uNormalMat, 1, GL_FALSE, nm);
+    gl::Uniform4f(d.mesh.uColor, 1, 1, 1, 1);
+    gl::Uniform4f(d.mesh.uTexST, 1, 1, 0, 0);
+    gl::Uniform1f(d.mesh.uLit, 1);
+    gl::Uniform1i(d.mesh.uTex, 0);
+    d.BindTexture(Texture2D::whiteTexture().get());
+    gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+
+    Vertex2D q[3];
+    const Vector2 pixels[3] = {Vector2(0, 0), Vector2(0, 2), Vector2(2, 0)};
+    for (int i = 0; i < 3; ++i)
+    {
+        q[i].position = pixels[i];
+        q[i].uv = Vector2::zero();
+        q[i].color = Color32(255, 255, 255, 255);
+    }
+    d.Use(d.twoD);
+    gl::Uniform4f(d.twoD.uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
+    gl::Uniform1f(d.twoD.uDepth, 0);
+    gl::Uniform1i(d.twoD.uTex, 0);
+    d.ApplyBlend(BlendMode::Alpha, false, false);
+    d.BindVao(d.vao2d);
+    gl::BindBuffer(GL_ARRAY_BUFFER, d.vbo2d);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(q), q, GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo2d);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, d.width, d.height);
+    d.BindTexture(d.White2D());
+    gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    gl::Disable(GL_SCISSOR_TEST);
+    d.BindVao(0);
+    d.ForgetState();
+    gl::Finish();
+}
+
 void GLDevice::BeginFrame(int width, int height, int samples)
 {
     Impl& d = *impl_;

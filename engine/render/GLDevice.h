@@ -31,6 +31,14 @@ public:
     // Compiles the programs (GLSL ES 3.00 or 3.30 core); false with a logged error.
     bool Init(bool es);
 
+    // Makes the frame's targets and draws what the first frame draws into a corner of them, so the
+    // driver compiles its shader variants now (the first frame clears it all). Ends with a finish, so
+    // it can run on a thread of its own while the game loads; the textures it uploads (the shared
+    // white and the 2D pass's) must exist before.
+    void WarmUp(int width, int height, int samples);
+    // The 2D pass's white, made on the calling thread.
+    void MakeWhite2D();
+
     void BeginFrame(int width, int height, int samples);
     // Viewport, clears (colour and/or depth as the flags say) and per-camera uniforms.
     void BeginCamera(const RenderView& view, bool clearColor, bool clearDepth, const Color& background,

@@ -2,8 +2,10 @@
 #include "engine/render/RenderLoaders.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
@@ -20,6 +22,7 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine
 {
@@ -37,6 +40,9 @@ struct GraphicsState
     std::vector<std::filesystem::path> pendingShots;
     FrameHooks::Token renderHook = 0, sizeHook = 0;
     DrawList list;
+    // The first frame's shader variants compile here while the game loads; the context is this
+    // thread's until it is joined.
+    std::thread warmUp;
 };
 
 GraphicsState& G()
@@ -59,6 +65,16 @@ bool InFrustum(const Matrix4x4& vp, const Bounds& b)
             return false;
     }
     return true;
+}
+
+// Takes the context back from the warm-up before anything touches GL on this thread.
+void JoinWarmUp()
+{
+    GraphicsState& g = G();
+    if (!g.warmUp.joinable())
+        return;
+    g.warmUp.join();
+    g.display.TakeContext();
 }
 
 bool Visible(const Renderer* r, const RenderView& view)
@@ -328,12 +344,39 @@ bool Graphics::Init(const GraphicsConfig& config)
     ApplySwapInterval();
     RefreshSize();
     Debug::Log("Graphics: " + g.version + " on " + g.renderer);
+    // Nothing draws before the first frame: its shaders compile on a thread meanwhile, while the
+    // game loads. Its textures are made here, as textures are made on this thread.
+    Texture2D::whiteTexture();
+    g.device->MakeWhite2D();
+    // A process that ends before its first frame waits for the compile: the driver's own
+    // destructors run at exit, under the thread.
+    static const bool joinAtExit = []
+    {
+        std::atexit(
+            []
+            {
+                if (G().warmUp.joinable())
+                    G().warmUp.join();
+            });
+        return true;
+    }();
+    (void)joinAtExit;
+    g.display.ReleaseContext();
+    g.warmUp = std::thread(
+        [w = Screen::width(), h = Screen::height(), samples = QualitySettings::antiAliasing()]
+        {
+            GraphicsState& gs = G();
+            gs.display.TakeContext();
+            gs.device->WarmUp(w, h, samples);
+            gs.display.ReleaseContext();
+        });
     return true;
 }
 
 void Graphics::Shutdown()
 {
     GraphicsState& g = G();
+    JoinWarmUp();
     g.device.reset();
     if (gl::Loaded())
         gl::Unload();
@@ -382,6 +425,7 @@ void Graphics::Render()
     if (!g.initialized)
         return;
     ++RenderWorld::Get().renderedFrames;
+    JoinWarmUp();
     if (!g.device)
     {
         for (auto& p : g.pendingShots)
@@ -406,6 +450,7 @@ void Graphics::Render()
 bool Graphics::ReadPixels(int& width, int& height, std::vector<Color32>& pixels)
 {
     GraphicsState& g = G();
+    JoinWarmUp();
     return g.device && g.device->ReadPixels(width, height, pixels);
 }
 
@@ -423,6 +468,7 @@ bool Graphics::Screenshot(const std::filesystem::path& path)
 
 void Graphics::Finish()
 {
+    JoinWarmUp();
     if (G().device)
         G().device->Finish();
 }
@@ -462,6 +508,7 @@ bool Graphics::RequestResolution(int width, int height, bool fullscreen)
 void Graphics::ApplySwapInterval()
 {
     GraphicsState& g = G();
+    JoinWarmUp();
     if (g.display.isOpen() && !g.display.offscreen())
         g.display.SetSwapInterval(QualitySettings::vSyncCount());
 }
@@ -474,6 +521,7 @@ void ScreenCapture::CaptureScreenshot(const std::filesystem::path& path)
 bool ScreenCapture::CaptureCamera(Camera& camera, const std::filesystem::path& path)
 {
     GraphicsState& g = G();
+    JoinWarmUp();
     if (!g.device)
     {
         Debug::LogError("Screenshot " + path.string() + " not written: no GPU");

@@ -1,5 +1,6 @@
 // What reaches the pixels: culling masks, camera order and viewports, depth, sorting, 2D layers,
-// planar shadows, rim flash, texture offset, sprites, anti-aliasing and screenshots.
+// planar shadows, rim flash, texture offset, sprites, anti-aliasing, screenshots and the start-up
+// drawing before the first frame.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -301,5 +302,26 @@ TEST_F(Pixels, CaptureScreenshotIsWrittenAfterTheFrame)
     std::vector<Color32> file;
     ASSERT_TRUE(ReadImageFile(path, w, h, file));
     EXPECT_TRUE(Near(file[0], kGreen, 1));
+}
+
+// The start-up draws into the frame's own targets to compile the first frame's shaders: none of
+// it may count as a frame or show in the first one.
+TEST(FirstFrame, StartUpDrawsNeitherMakeAFrameNorShowInTheFirst)
+{
+    if (!rendertest::EnsureGL(64, 64))
+        GTEST_SKIP() << "no GL context (offscreen driver unavailable)";
+    int w = 0, h = 0;
+    std::vector<Color32> px;
+    if (Graphics::renderedFrameCount() == 0)
+    {
+        EXPECT_FALSE(Graphics::ReadPixels(w, h, px)) << "no frame before the first";
+    }
+    App app;
+    app.Step(1.0f / 60.0f); // no camera: the frame is its clear
+    ASSERT_TRUE(Graphics::ReadPixels(w, h, px));
+    ASSERT_EQ(px.size(), static_cast<size_t>(w) * h);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_TRUE(Near(px[static_cast<size_t>(y) * w + x], kBlack, 0)) << x << "," << y;
 }
 } // namespace
