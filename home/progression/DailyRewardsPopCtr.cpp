@@ -77,6 +77,27 @@ void FitIcon(Transform* icon, RectTransform* card, Transform* light)
     icon->SetLocalScale({scale, scale, scale});
 }
 
+// A fragment's picture (96 x 96) is shrunk into the room between its quality above and its count
+// below, centred there: at its native size the quality read over its top and the count over its
+// quality dots.
+void FitBetween(Transform* icon, Transform* above, Transform* below)
+{
+    constexpr float kGap = 4;
+    auto* rt = dynamic_cast<RectTransform*>(icon);
+    auto* top = dynamic_cast<RectTransform*>(above);
+    auto* bottom = dynamic_cast<RectTransform*>(below);
+    if (!rt || !top || !bottom || rt->sizeDelta().x <= 0 || rt->sizeDelta().y <= 0)
+        return;
+    // The three share the card's centre as anchor and pivot.
+    const float high = top->anchoredPosition().y - top->sizeDelta().y / 2 - kGap;
+    const float low = bottom->anchoredPosition().y + bottom->sizeDelta().y / 2 + kGap;
+    if (high <= low)
+        return;
+    const Vector2 size = rt->sizeDelta();
+    rt->SetSizeDelta(size * std::min({1.0f, (high - low) / size.y, (high - low) / size.x}));
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, (high + low) / 2});
+}
+
 void SetActive(Transform* t, bool on)
 {
     if (t)
@@ -430,6 +451,8 @@ void DailyRewardsPopCtr::InitList()
             img->SetNativeSize();
             if (tankOrDrone)
                 FitIcon(icon, card, light);
+            else if (row.type == DailyRewardsType::Fragment && grade && count)
+                FitBetween(icon, grade, count);
         }
         ++k;
     }

@@ -1,5 +1,6 @@
 #include "home/progression/MapSelectFallPopCtr.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,20 @@ template <class T> T* ChildAt(Transform* t, int i)
     return t && i < t->childCount() ? t->GetChild(i)->gameObject()->GetComponent<T>() : nullptr;
 }
 
+// A picture is shrunk into its template's rect, the room between the card's quality and name: at
+// their native sizes a fragment met the quality label and the diamonds and coins the name.
 void SetPicture(Image* image, const std::shared_ptr<SpriteAtlas>& atlas, const std::string& name)
 {
     if (!image)
         return;
+    auto* rt = dynamic_cast<RectTransform*>(image->transform());
+    const Vector2 room = rt ? rt->sizeDelta() : Vector2::zero();
     if (auto sprite = atlas ? atlas->GetSprite(name) : nullptr)
         image->SetSprite(sprite);
     image->SetNativeSize();
+    const Vector2 size = rt ? rt->sizeDelta() : Vector2::zero();
+    if (room.x > 0 && room.y > 0 && size.x > 0 && size.y > 0)
+        rt->SetSizeDelta(size * std::min({1.0f, room.x / size.x, room.y / size.y}));
 }
 
 void MoveDown(Transform* t, float dy)

@@ -64,16 +64,17 @@ void SetSprite(Image* image, const std::shared_ptr<SpriteAtlas>& atlas, const st
     }
 }
 
-// A tank's picture (220 x 180, its level badge and chevrons in the corners) is shrunk to the box's
-// 80 x 80 picture room; at its native size the badge and chevrons hung out of the box.
-constexpr float kTankRoom = 80;
-void FitTank(Transform* picture)
+// A box's picture is shrunk to the box's 80 x 80 picture room: at their native sizes a tank (220 x
+// 180, its level badge and chevrons in the corners) hung out of the box, and a crate (112 x 112)
+// over the 104 x 104 frame's rim.
+constexpr float kPictureRoom = 80;
+void FitPicture(Transform* picture)
 {
     auto* rt = dynamic_cast<RectTransform*>(picture);
     if (!rt || rt->sizeDelta().x <= 0 || rt->sizeDelta().y <= 0)
         return;
     const Vector2 size = rt->sizeDelta();
-    rt->SetSizeDelta(size * std::min({1.0f, kTankRoom / size.x, kTankRoom / size.y}));
+    rt->SetSizeDelta(size * std::min({1.0f, kPictureRoom / size.x, kPictureRoom / size.y}));
 }
 
 void MoveAnchored(RectTransform* t, const Vector2& delta)
@@ -554,8 +555,9 @@ void MapSelectPopCtr::RebuildStrip()
         item->SetAnchoredPosition(Vector2(BoxX(k, n, width), -kBoxSize / 2));
         Transform* label = item->childCount() > 1 ? item->GetChild(1) : nullptr;
         SetText(label, box->des);
-        SetSprite(ComponentOf<Image>(item->childCount() > 0 ? item->GetChild(0) : nullptr), icons,
-                  "rewardbox" + std::to_string(k + 1));
+        Transform* picture = item->childCount() > 0 ? item->GetChild(0) : nullptr;
+        SetSprite(ComponentOf<Image>(picture), icons, "rewardbox" + std::to_string(k + 1));
+        FitPicture(picture);
         if (AddBoxListener(row, box, item, box->map_level, currLv, k))
             SetText(label, L(IsTankBox(*box) ? "chapterview_unloced" : "comm_received"));
         else if (!playEnabled)
@@ -621,12 +623,12 @@ bool MapSelectPopCtr::AddBoxListener(MapVO* mapVO, MapBoxVO* boxVO, RectTransfor
             frame->SetColor(Color::clear());
         SetSprite(picture, merges, tankSprite);
         if (picture)
-            FitTank(pictureT);
+            FitPicture(pictureT);
         return true;
     case BoxState::TankAhead:
         SetSprite(picture, merges, tankSprite);
         if (picture)
-            FitTank(pictureT);
+            FitPicture(pictureT);
         if (picture)
             picture->SetColor(kHalf);
         showTop("lock");

@@ -1,5 +1,7 @@
 #include "home/progression/MilitaryRankItem.h"
 
+#include <algorithm>
+
 #include "core/data/GameConst.h"
 #include "core/data/models/FragmentModel.h"
 #include "core/data/tables/LocalizationModel.h"
@@ -8,6 +10,7 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RegisterComponent.h"
+#include "engine/ui/RectTransform.h"
 #include "home/progression/MilitaryRankPopCtr.h"
 
 REGISTER_COMPONENT(MilitaryRankItem);
@@ -17,7 +20,10 @@ using namespace engine;
 namespace
 {
 constexpr int kLatinFontSize = 18;
-}
+// The picture's room between a fragment's quality above and the card's dark plate below: at its
+// native size a fragment's picture reached up into the quality label.
+constexpr float kPictureRoom = 76;
+} // namespace
 
 void MilitaryRankItem::Awake()
 {
@@ -47,8 +53,13 @@ void MilitaryRankItem::SetIcon(const std::shared_ptr<Sprite>& sprite)
     if (!image || image->sprite() == sprite)
         return;
     image->SetSprite(sprite);
-    if (sprite)
-        image->SetNativeSize();
+    if (!sprite)
+        return;
+    image->SetNativeSize();
+    auto* rt = static_cast<RectTransform*>(image->transform());
+    const Vector2 size = rt->sizeDelta();
+    if (size.x > 0 && size.y > 0)
+        rt->SetSizeDelta(size * std::min({1.0f, kPictureRoom / size.x, kPictureRoom / size.y}));
 }
 
 void MilitaryRankItem::SetData(const MapRewardVO* reward)

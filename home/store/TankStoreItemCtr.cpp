@@ -10,6 +10,8 @@
 #include "core/widgets/common/ButtonEffect.h"
 #include "engine/core/RegisterComponent.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/RectTransform.h"
 #include "home/merge/MergeViewCtr.h"
 #include "home/store/TankStorePopCtr.h"
@@ -52,16 +54,11 @@ void TankStoreItemCtr::SetData(MergeVO* data)
         std::shared_ptr<Sprite> sprite =
             parent->tankAtlas->GetSprite("Tank" + std::to_string(data->tank_id) + "_" + std::to_string(data->level));
         // A cell scrolling with its row keeps its sprite: only a new row repaints icon and level.
-        if (sprite != image->sprite())
+        if (sprite != _picture)
         {
-            image->SetSprite(sprite);
-            if (sprite)
-            {
-                image->SetNativeSize();
-                auto* rt = static_cast<RectTransform*>(image->transform());
-                if (rt->sizeDelta().x > kWideIcon)
-                    rt->SetSizeDelta(rt->sizeDelta() * kWideIconScale);
-            }
+            _picture = sprite;
+            _silhouette = Silhouette(sprite);
+            ShowIcon(false);
             if (Text* lv = txtLv.get())
                 lv->SetText("Lv" + std::to_string(data->level));
         }
@@ -78,13 +75,43 @@ bool TankStoreItemCtr::IsLockedForStore(const MergeVO& row)
     return tank && tank->unlocktype != DroneUnlockType::FREE && !GameData::IsTankUnlocked(row.tank_id);
 }
 
+std::shared_ptr<Sprite> TankStoreItemCtr::Silhouette(const std::shared_ptr<Sprite>& tank)
+{
+    if (!tank || tank->rect().height <= kCueBand)
+        return nullptr;
+    // Texture rows run from the bottom: the band is the rect's top.
+    Rect rect = tank->rect();
+    rect.height -= kCueBand;
+    auto cut = Sprite::Create(tank->texture(), rect, {0.5f, 0.5f}, tank->pixelsPerUnit());
+    cut->name = tank->name + " silhouette";
+    return cut;
+}
+
+void TankStoreItemCtr::ShowIcon(bool silhouette)
+{
+    Image* image = icon.get();
+    if (!image)
+        return;
+    const std::shared_ptr<Sprite>& sprite = silhouette && _silhouette ? _silhouette : _picture;
+    if (image->sprite() == sprite && image->color() == (silhouette ? Color::black() : Color::white()))
+        return;
+    image->SetSprite(sprite);
+    image->SetColor(silhouette ? Color::black() : Color::white());
+    if (!sprite)
+        return;
+    image->SetNativeSize();
+    auto* rt = static_cast<RectTransform*>(image->transform());
+    if (rt->sizeDelta().x > kWideIcon)
+        rt->SetSizeDelta(rt->sizeDelta() * kWideIconScale);
+    // The cut picture keeps the whole picture's bottom where it was, so the tank does not move.
+    rt->SetPivot({0.5f, 0.5f * _picture->rect().height / sprite->rect().height});
+}
+
 void TankStoreItemCtr::UpdateBtn(int tankMaxLv)
 {
     if (!_data)
         return;
-    Image* image = icon.get();
-    if (image)
-        image->SetColor(Color::black());
+    ShowIcon(true);
     LocalizationModel& loc = LocalizationModel::GetInstance();
     if (IsLockedForStore(*_data))
     {
@@ -100,8 +127,7 @@ void TankStoreItemCtr::UpdateBtn(int tankMaxLv)
         SetShown(btnLocked.get(), false);
         if (Text* coin = txtCoin.get())
             coin->SetColor(GameData::Coin() < MergeModel::RealCoin(*_data) ? kPriceShort : Color::white());
-        if (image)
-            image->SetColor(Color::white());
+        ShowIcon(false);
         return;
     }
     SetShown(btnBuy.get(), false);

@@ -304,6 +304,42 @@ TEST_F(DailyPopWorld, EveryPictureLiesInsideItsCard)
     }
 }
 
+// A fragment's picture keeps clear of its grade above and its count below, in the first group's
+// three columns and a later group's four: at its native size the grade read over the picture's top
+// and the count over its quality dots.
+TEST_F(DailyPopWorld, AFragmentsPictureKeepsClearOfItsGradeAndCount)
+{
+    for (int group : {1, 3})
+    {
+        SCOPED_TRACE("group " + std::to_string(group));
+        SaveProgress(group, 0);
+        Ref<DailyRewardsPopCtr> pop = OpenAndWait();
+        ASSERT_TRUE(pop);
+        Transform* items = pop->itemsContainer.get();
+        int fragments = 0;
+        for (int i = 0; i < items->childCount(); ++i)
+        {
+            Transform* card = items->GetChild(i);
+            auto* grade = dynamic_cast<RectTransform*>(card->Find("TextLevel"));
+            auto* count = dynamic_cast<RectTransform*>(card->Find("TextCount"));
+            auto* icon = dynamic_cast<RectTransform*>(card->Find("Icon"));
+            if (!grade || !grade->gameObject()->activeSelf() || !count || !icon)
+                continue;
+            ++fragments;
+            const float half = icon->sizeDelta().y * icon->localScale().y / 2;
+            const float top = icon->anchoredPosition().y + half, bottom = icon->anchoredPosition().y - half;
+            EXPECT_LE(top, grade->anchoredPosition().y - grade->sizeDelta().y / 2) << "card " << i + 1;
+            EXPECT_GE(bottom, count->anchoredPosition().y + count->sizeDelta().y / 2) << "card " << i + 1;
+            EXPECT_LE(grade->anchoredPosition().y + grade->sizeDelta().y / 2,
+                      dynamic_cast<RectTransform*>(card)->sizeDelta().y / 2)
+                << "card " << i + 1 << ": the grade left its card";
+        }
+        EXPECT_GT(fragments, 0);
+        pop->OnClickClose();
+        Run(1.0f);
+    }
+}
+
 // A card's day, count and grade each fit on one line of their card in both languages, today's
 // taken or not: an English "Claimed today" wrapped onto the count below and out of the card.
 TEST_F(DailyPopWorld, CardTextsFitOnOneLineInBothLanguages)

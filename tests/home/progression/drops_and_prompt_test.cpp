@@ -2,6 +2,8 @@
 // level prompt before a battle (what it reads as a level, what chapter selection does with it).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "chapters_fixture.h"
 #include "core/data/models/FragmentModel.h"
 #include "home/progression/JumpLevelPopCtr.h"
@@ -72,6 +74,42 @@ TEST_F(DropsWorld, TheGridListsDiamondsCoinsThenTheChaptersFragmentsInTableOrder
     Run(1.0f);
     EXPECT_FALSE(ref);
     EXPECT_NE(MapSelectPopCtr::Instance(), nullptr) << "the chapters stay open beneath";
+}
+
+// Every card's picture lies inside its card and clear of its quality above and its name below, in
+// both chapters' grids: at their native sizes a fragment met its quality label (the label read over
+// the icon's top) and the diamonds and coins reached into their names.
+TEST_F(DropsWorld, EveryCardsPictureKeepsClearOfItsLabels)
+{
+    for (const char* chapter : {"Desert", "Snowfield"})
+    {
+        SCOPED_TRACE(chapter);
+        MapSelectFallPopCtr* fall = OpenDrops(chapter);
+        ASSERT_NE(fall, nullptr);
+        Transform* grid = fall->listContainer.get();
+        ASSERT_GT(grid->childCount(), 2);
+        for (int p = 0; p < grid->childCount(); ++p)
+        {
+            SCOPED_TRACE("card " + std::to_string(p));
+            auto* card = static_cast<RectTransform*>(grid->GetChild(p));
+            Vector3 c[4], pic[4], quality[4], name[4];
+            card->GetWorldCorners(c);
+            static_cast<RectTransform*>(card->GetChild(0))->GetWorldCorners(pic);
+            static_cast<RectTransform*>(card->GetChild(1))->GetWorldCorners(quality);
+            static_cast<RectTransform*>(card->GetChild(3))->GetWorldCorners(name);
+            // Four of the card's 180 units apart.
+            const float gap = 4 * (c[1].y - c[0].y) / 180;
+            EXPECT_GE(pic[0].x, c[0].x);
+            EXPECT_LE(pic[2].x, c[2].x);
+            EXPECT_GE(pic[0].y, name[1].y + gap) << "the picture reaches into the name";
+            if (!TextAt(card, 1).empty())
+                EXPECT_LE(pic[1].y, quality[0].y - gap) << "the picture reaches into the quality";
+            else
+                EXPECT_LE(pic[1].y, c[1].y);
+        }
+        fall->Close();
+        Run(1.0f);
+    }
 }
 
 TEST(DropsText, ShortIntroductionsAreCountedInCharacters)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "chapters_fixture.h"
 #include "core/data/GameConst.h"
@@ -110,9 +111,10 @@ TEST_F(ChapterWorld, TheStripShowsTheStatesOnScreen)
         << "an openable box waits in an earlier chapter";
 }
 
-// The chapter's tank lies inside its box, ahead or reached: at its native size the tank's level
-// badge and chevrons hung out of the box, over the neighbouring label.
-TEST_F(ChapterWorld, TheTankPictureLiesInsideItsBox)
+// Every box's picture lies inside its frame, the crates and the chapter's tank, ahead or reached: at
+// their native sizes the tank's level badge and chevrons hung out of the box, over the neighbouring
+// label, and the crates over the frame's rim.
+TEST_F(ChapterWorld, TheBoxPicturesLieInsideTheirBoxes)
 {
     struct Case
     {
@@ -130,12 +132,16 @@ TEST_F(ChapterWorld, TheTankPictureLiesInsideItsBox)
         Run(1.0f);
         Transform* strip = pop->openBoxContainer.get();
         ASSERT_EQ(strip->childCount(), 2 + 4);
-        auto* box = dynamic_cast<RectTransform*>(strip->GetChild(strip->childCount() - 1));
-        auto* picture = dynamic_cast<RectTransform*>(box->GetChild(0));
-        ASSERT_NE(picture->gameObject()->GetComponent<Image>()->sprite(), nullptr);
-        const Vector2 half = picture->sizeDelta() / 2, room = box->sizeDelta() / 2;
-        EXPECT_LE(std::abs(picture->anchoredPosition().x) + half.x, room.x);
-        EXPECT_LE(std::abs(picture->anchoredPosition().y) + half.y, room.y);
+        for (int k = 2; k < strip->childCount(); ++k)
+        {
+            SCOPED_TRACE("box " + std::to_string(k - 1));
+            auto* box = dynamic_cast<RectTransform*>(strip->GetChild(k));
+            auto* picture = dynamic_cast<RectTransform*>(box->GetChild(0));
+            ASSERT_NE(picture->gameObject()->GetComponent<Image>()->sprite(), nullptr);
+            const Vector2 half = picture->sizeDelta() / 2, room = box->sizeDelta() / 2;
+            EXPECT_LE(std::abs(picture->anchoredPosition().x) + half.x, room.x);
+            EXPECT_LE(std::abs(picture->anchoredPosition().y) + half.y, room.y);
+        }
         pop->OnClickBack();
         Run(1.0f);
     }

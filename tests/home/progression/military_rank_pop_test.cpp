@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -340,6 +341,38 @@ TEST_F(RankListTest, EachViewShowsTheRewardOfItsSlot)
             {
                 EXPECT_EQ(view->txtTitle->text(), texts.GetValue("comm_frag_name", {frag->name}));
                 EXPECT_EQ(view->txtLevel->text(), frag->_level);
+            }
+            ++checked;
+        }
+    EXPECT_EQ(checked, 4);
+}
+
+// Every reward's picture lies inside its card and below a fragment's quality: at its native size a
+// fragment's picture reached into its quality label, which read over the picture's top.
+TEST_F(RankListTest, EveryPictureKeepsBelowItsQualityInsideItsCard)
+{
+    UseRanks({{{kCoin, kDiamond, kFrag}}, {{kFrag}}});
+    MilitaryRankPopCtr* pop = Open();
+    ASSERT_TRUE(pop);
+    int checked = 0;
+    for (const auto& g : pop->groups())
+        for (const auto& item : g->Items())
+        {
+            ASSERT_TRUE(item.itemCtr);
+            const MilitaryRankItem* view = item.itemCtr.get();
+            SCOPED_TRACE(item.rewardVO->type);
+            auto* card = static_cast<RectTransform*>(view->transform());
+            auto* icon = static_cast<RectTransform*>(view->icon->transform());
+            auto* quality = static_cast<RectTransform*>(view->txtLevel->transform());
+            ASSERT_TRUE(view->icon->sprite());
+            const Vector2 half = icon->sizeDelta() / 2, room = card->sizeDelta() / 2;
+            EXPECT_LE(std::abs(icon->anchoredPosition().x) + half.x, room.x);
+            EXPECT_LE(icon->anchoredPosition().y + half.y, room.y);
+            if (item.rewardVO->type == GameConst::REWARD_TYPE_FRAG)
+            {
+                EXPECT_LE(icon->anchoredPosition().y + half.y,
+                          quality->anchoredPosition().y - quality->sizeDelta().y / 2);
+                EXPECT_LE(quality->anchoredPosition().y + quality->sizeDelta().y / 2, room.y);
             }
             ++checked;
         }

@@ -9,6 +9,8 @@
 #include "core/data/models/MergeModel.h"
 #include "core/data/models/TankModel.h"
 #include "core/data/SaveKeys.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "tests/home/store/store_fixture.h"
 
@@ -135,6 +137,50 @@ TEST_F(TankStore, RowsAreBuyableTwoLevelsBelowTheBoardsBestAndOthersSayWhy)
         Prefs::DeleteAll();
         GameData::SetGuide_TankMerge_IsCompleted(true);
     }
+}
+
+// A row not yet offered shows the tank's black silhouette and nothing else: the picture's level badge
+// (top left) and chevrons (top right) drew as a black dot and black marks over it. The silhouette
+// keeps the coloured picture's width, scale and bottom, so the tank stands where its colour would.
+TEST_F(TankStore, ALockedRowsSilhouetteDrawsNoBadgeOrChevrons)
+{
+    SaveBoard(std::map<int, MergeCellVO>{});
+    LoadBoard();
+    TankStorePopCtr* store = OpenTankStore();
+    ASSERT_TRUE(store);
+    store->OnClickTab(1);
+    const float kCorner = 44; // the badge's and the chevrons' squares in the 220 x 180 picture
+    for (int lv : {2, 3, 8, 12, 13})
+    {
+        SCOPED_TRACE("Lv" + std::to_string(lv));
+        TankStoreItemCtr* item = ItemOfLevel(store, lv);
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->icon->color(), Color::black());
+        const std::shared_ptr<Sprite> full = store->tankAtlas->GetSprite("Tank1_" + std::to_string(lv));
+        const std::shared_ptr<Sprite>& shown = item->icon->sprite();
+        ASSERT_TRUE(full && shown);
+        const Rect f = full->rect(), r = shown->rect();
+        int marks = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x)
+            {
+                const bool corner = y >= f.yMax() - kCorner && (x < f.x + kCorner || x >= f.xMax() - kCorner);
+                marks += corner && shown->texture()->GetPixel(x, y).a > 64;
+            }
+        EXPECT_EQ(marks, 0) << "badge or chevron pixels drawn black";
+        auto* rt = static_cast<RectTransform*>(item->icon->transform());
+        const float scale = f.width > TankStoreItemCtr::kWideIcon ? TankStoreItemCtr::kWideIconScale : 1.0f;
+        EXPECT_FLOAT_EQ(rt->sizeDelta().x, f.width * scale);
+        EXPECT_FLOAT_EQ(rt->sizeDelta().y, r.height * scale);
+        EXPECT_NEAR(rt->anchoredPosition().y - rt->pivot().y * rt->sizeDelta().y, 40 - f.height * scale / 2, 1e-3f)
+            << "the tank's bottom moved";
+    }
+    // The offered row is the whole picture again, in colour.
+    TankStoreItemCtr* offered = ItemOfLevel(store, 1);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->icon->sprite(), store->tankAtlas->GetSprite("Tank1_1"));
+    EXPECT_EQ(offered->icon->color(), Color::white());
+    EXPECT_EQ(static_cast<RectTransform*>(offered->icon->transform())->pivot(), Vector2(0.5f, 0.5f));
 }
 
 TEST_F(TankStore, ATabDotShowsUntilItsUnlockedTankWasViewed)
