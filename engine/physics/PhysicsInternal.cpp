@@ -32,6 +32,27 @@ bool SamePose(const btTransform& a, const btTransform& b)
            a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
 }
 
+void HoldInStage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy)
+{
+    if (proxy->stage == btDbvtBroadphase::STAGECOUNT)
+        return; // resting: setAabb would move it back to the moving tree
+    ++broadphase.m_updates_call;
+    btDbvtProxy*& from = broadphase.m_stageRoots[proxy->stage];
+    if (proxy->links[0])
+        proxy->links[0]->links[1] = proxy->links[1];
+    else
+        from = proxy->links[1];
+    if (proxy->links[1])
+        proxy->links[1]->links[0] = proxy->links[0];
+    proxy->stage = broadphase.m_stageCurrent;
+    btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = to;
+    if (to)
+        to->links[0] = proxy;
+    to = proxy;
+}
+
 int ClampLayer(int layer)
 {
     return layer >= 0 && layer < 32 ? layer : 0;

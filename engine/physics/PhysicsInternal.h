@@ -67,6 +67,11 @@ private:
     std::vector<int> positions_; // reused
 };
 
+// What setting a proxy's own box again does to Bullet's broadphase, without the box tests: a proxy
+// in the moving tree goes to the head of the current stage's list (its tree box always holds its own
+// box, so the tree is left alone). Keeps a moving trigger in the moving tree (HoldMovingTriggers).
+void HoldInStage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy);
+
 // Bit-exact comparisons: any move by game code counts.
 bool Same(const Vector3& a, const Vector3& b);
 bool Same(const Quaternion& a, const Quaternion& b);

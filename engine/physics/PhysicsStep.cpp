@@ -444,16 +444,13 @@ void PhysicsWorld::HoldMovingTriggers()
     // of resting boxes, and back when it is set again: a remove and an insert each way, with a node
     // allocated each time. A step runs two pair passes and sets a trigger's box once (after the
     // first), so every moving trigger went back and forth every step. Setting the same box again
-    // before the first pass marks it as moving without changing it.
+    // before the first pass marks it as moving without changing it (HoldInStage does just that,
+    // without setAabb's tests of a box that cannot have changed).
     for (auto& owned : bodies_)
         for (ColliderImpl* ci : owned->triggers)
-        {
-            if (!ci->moving)
-                continue;
-            auto* proxy = static_cast<btDbvtProxy*>(ci->object->getBroadphaseHandle());
-            if (proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT)
-                broadphase_->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
-        }
+            if (ci->moving)
+                if (auto* proxy = static_cast<btDbvtProxy*>(ci->object->getBroadphaseHandle()))
+                    HoldInStage(*broadphase_, proxy);
 }
 
 void PhysicsWorld::UpdateFollowers()

@@ -3,6 +3,7 @@
 // the pair passes, the contacts and the solver all follow that order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -92,6 +93,43 @@ struct Broadphase
         return s;
     }
 
+    // Both trees (shape, leaves by object, their boxes) and the stage lists in order.
+    std::string Trees() const
+    {
+        std::string s;
+        auto walk = [&](auto&& self, const btDbvtNode* n) -> void
+        {
+            if (!n)
+                return;
+            if (n->isleaf())
+            {
+                const btVector3 lo = n->volume.Mins(), hi = n->volume.Maxs();
+                s += std::to_string(IndexOf(static_cast<const btBroadphaseProxy*>(n->data))) + "[" +
+                     std::to_string(lo.x()) + " " + std::to_string(lo.z()) + " " + std::to_string(hi.x()) + " " +
+                     std::to_string(hi.z()) + "]";
+                return;
+            }
+            s += "(";
+            self(self, n->childs[0]);
+            s += ",";
+            self(self, n->childs[1]);
+            s += ")";
+        };
+        for (const btDbvt& set : broadphase->m_sets)
+        {
+            walk(walk, set.m_root);
+            s += " | ";
+        }
+        s += std::to_string(broadphase->m_stageCurrent) + ":";
+        for (const btDbvtProxy* stage : broadphase->m_stageRoots)
+        {
+            for (const btDbvtProxy* p = stage; p; p = p->links[1])
+                s += " " + std::to_string(IndexOf(p));
+            s += " /";
+        }
+        return s;
+    }
+
     btDefaultCollisionConfiguration config;
     std::unique_ptr<PairCache> cache; // null: Bullet's own
     std::unique_ptr<btCollisionDispatcher> dispatcher;
@@ -151,6 +189,83 @@ TEST(PairCacheTest, LeavingProxiesLeaveTheSamePairsAndManifoldsInTheSameOrder)
         EXPECT_GT(removals, 20);
         EXPECT_GT(refreshes, 10);
         EXPECT_GT(ours.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), 40);
+    }
+}
+// A moving trigger is kept in the moving tree before a step by HoldInStage, which must leave the
+// broadphase as setting the proxy's own box again does: the same trees, stage lists and pairs.
+// Objects move, jump, rest long enough to go to the resting tree and come back, in one random
+// script run on both; every round both hold the same proxies, one each way.
+TEST(PairCacheTest, HoldingAProxyInItsStageIsSettingItsOwnBoxAgain)
+{
+    for (unsigned seed : {4u, 5u, 6u})
+    {
+        SCOPED_TRACE(seed);
+        Broadphase set(true), held(true);
+        // As the world's triggers: asleep, their boxes set by hand, so left alone they rest.
+        for (Broadphase* b : {&set, &held})
+        {
+            b->world->setForceUpdateAllAabbs(false);
+            for (auto& o : b->objects)
+                o->setActivationState(ISLAND_SLEEPING);
+        }
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> field(-3, 3), nudge(-0.3f, 0.3f);
+        std::vector<btVector3> at(kObjects);
+        for (int i = 0; i < kObjects; ++i)
+        {
+            at[i] = btVector3(field(rng), 0, field(rng));
+            for (Broadphase* b : {&set, &held})
+            {
+                b->Place(i, at[i]);
+                b->Add(i);
+            }
+        }
+        int holds = 0;
+        for (int round = 0; round < 200; ++round)
+        {
+            // Some objects move or jump; a few of the rest are held; one of 12 is left alone and
+            // goes to the resting tree after two passes.
+            std::vector<int> moved, kept;
+            for (int i = 0; i < kObjects; ++i)
+            {
+                const unsigned what = rng() % 12;
+                if (what < 2)
+                {
+                    at[i] += btVector3(nudge(rng), 0, nudge(rng));
+                    moved.push_back(i);
+                }
+                else if (what == 2)
+                {
+                    at[i] = btVector3(field(rng), 0, field(rng));
+                    moved.push_back(i);
+                }
+                else if (what < 11)
+                    kept.push_back(i);
+            }
+            std::shuffle(kept.begin(), kept.end(), rng);
+            kept.resize(kept.size() / 2);
+            for (int i : kept)
+            {
+                auto* a = static_cast<btDbvtProxy*>(set.objects[i]->getBroadphaseHandle());
+                auto* b = static_cast<btDbvtProxy*>(held.objects[i]->getBroadphaseHandle());
+                ASSERT_EQ(a->stage, b->stage);
+                if (a->stage == btDbvtBroadphase::STAGECOUNT)
+                    continue;
+                set.broadphase->setAabb(a, a->m_aabbMin, a->m_aabbMax, set.dispatcher.get());
+                HoldInStage(*held.broadphase, b);
+                ++holds;
+            }
+            for (int i : moved)
+                for (Broadphase* b : {&set, &held})
+                    b->Place(i, at[i]);
+            for (Broadphase* b : {&set, &held})
+                b->world->performDiscreteCollisionDetection();
+            ASSERT_EQ(held.Trees(), set.Trees()) << "round " << round;
+            ASSERT_EQ(held.Layout(), set.Layout()) << "round " << round;
+            ASSERT_EQ(held.broadphase->m_updates_call, set.broadphase->m_updates_call);
+        }
+        EXPECT_GT(holds, 1000);
+        EXPECT_GT(held.broadphase->m_sets[1].m_leaves, 0);
     }
 }
 } // namespace
