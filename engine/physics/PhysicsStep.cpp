@@ -778,6 +778,7 @@ void PhysicsWorld::Step()
     const float dt = Time::fixedDeltaTime();
     if (dt <= 0)
         return;
+    ++revision_;
     Flush();
     CheckColliders();
     Flush();
@@ -805,6 +806,7 @@ void PhysicsWorld::Step()
 
 void PhysicsWorld::SyncTransforms()
 {
+    ++revision_;
     Flush();
     CheckColliders();
     Flush();
@@ -929,6 +931,9 @@ void PhysicsWorld::TeleportBody(BodyImpl* bi)
 {
     // Its transform already holds the new pose; the push sees it differ from what was synced.
     if (bi)
+    {
+        ++revision_;
         PushBodies(false);
+    }
 }
 } // namespace engine::detail
