@@ -63,7 +63,18 @@ const bool kLaunchClearsRun = [] {
     return true;
 }();
 
-uint32_t BlockMask() { return LayerMask::GetMask({"Obs", "Other"}); }
+// Asked for every sight ray: the names are looked up again only after a layer name changed.
+uint32_t BlockMask()
+{
+    static uint64_t revision = 0;
+    static uint32_t mask = 0;
+    if (uint64_t now = LayerMask::NamesRevision(); now != revision)
+    {
+        mask = LayerMask::GetMask({"Obs", "Other"});
+        revision = now;
+    }
+    return mask;
+}
 
 float HorizontalDistance(const Vector3& a, const Vector3& b)
 {

@@ -15,9 +15,11 @@ struct Registry
     std::vector<std::string> tags = kDefaultTags;
     std::array<std::string, 32> layers{};
     std::array<uint32_t, 32> matrix{};
+    uint64_t namesRevision = 0;
     Registry() { Reset(); }
     void Reset()
     {
+        ++namesRevision;
         tags = kDefaultTags;
         layers.fill("");
         layers[0] = "Default";
@@ -72,8 +74,13 @@ uint32_t LayerMask::GetMask(std::initializer_list<std::string> names)
 void LayerMask::SetLayerName(int layer, const std::string& name)
 {
     if (layer >= 0 && layer < 32)
+    {
         R().layers[layer] = name;
+        ++R().namesRevision;
+    }
 }
+
+uint64_t LayerMask::NamesRevision() { return R().namesRevision; }
 
 void LayerMask::SetCollision(int a, int b, bool collide)
 {

@@ -23,6 +23,8 @@ public:
     static std::string LayerToName(int layer);
     static uint32_t GetMask(std::initializer_list<std::string> names);
     static void SetLayerName(int layer, const std::string& name);
+    // Changes whenever the layer names may have: a mask made from names stays right while it stands.
+    static uint64_t NamesRevision();
     // Collision matrix: every pair collides unless switched off.
     static void SetCollision(int a, int b, bool collide);
     static bool Collides(int a, int b);

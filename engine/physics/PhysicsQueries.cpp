@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/PhysicsInternal.h"
 
@@ -34,6 +35,33 @@ struct ClosestRay : public btCollisionWorld::RayResultCallback
                      ? r.m_hitNormalLocal
                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return m_closestHitFraction;
+    }
+};
+
+// Any hit the filter takes ends the test: Bullet skips the objects left (and a compound's or mesh's
+// remaining parts) once the closest fraction is 0. Until that first hit it runs exactly as ClosestRay,
+// so the answer is the same as whether ClosestRay found anything.
+struct AnyRay : public btCollisionWorld::RayResultCallback
+{
+    PhysicsWorld::QueryFilter filter;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return !found && PhysicsWorld::Accepts(TagOf(proxy), filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override
+    {
+        if (found)
+            return 0;
+        ColliderImpl* ci = PhysicsWorld::Resolve(
+            TagOf(r.m_collisionObject), r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        if (!ci || !PhysicsWorld::Accepts(ci, filter) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        found = true;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = 0;
+        return 0;
     }
 };
 
@@ -177,6 +205,36 @@ bool PhysicsWorld::RaySegment(const Vector3& origin, const Vector3& direction, f
     return true;
 }
 
+bool PhysicsWorld::RayBlocked(const btVector3& from, const btVector3& to, QueryFilter f)
+{
+    RayAnswer key;
+    for (int i = 0; i < 3; ++i)
+    {
+        key.from[i] = from[i];
+        key.to[i] = to[i];
+    }
+    key.filter = f;
+    uint32_t bits[6];
+    std::memcpy(bits, key.from, sizeof(key.from));
+    std::memcpy(bits + 3, key.to, sizeof(key.to));
+    uint32_t h = f.layers * 2654435761u + f.triggers;
+    for (uint32_t b : bits)
+        h = (h ^ b) * 16777619u;
+    RayAnswer& slot = rayAnswers_[(h ^ (h >> 15)) % rayAnswers_.size()];
+    // Bit for bit: the test's answer depends on the bits of the segment.
+    if (slot.revision == revision_ && slot.filter.layers == f.layers && slot.filter.triggers == f.triggers &&
+        std::memcmp(slot.from, key.from, sizeof(key.from)) == 0 && std::memcmp(slot.to, key.to, sizeof(key.to)) == 0)
+        return slot.hit;
+    AnyRay cb;
+    cb.filter = f;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world_->rayTest(from, to, cb);
+    key.revision = revision_;
+    key.hit = cb.found;
+    slot = key;
+    return cb.found;
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, QueryFilter f,
                            RaycastHit* hit)
 {
@@ -184,6 +242,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     float length = 0;
     if (!RaySegment(origin, direction, maxDistance, from, to, length))
         return false;
+    if (!hit)
+        return RayBlocked(from, to, f);
     ClosestRay cb;
     cb.filter = f;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -775,6 +775,7 @@ void PhysicsWorld::Step()
     const float dt = Time::fixedDeltaTime();
     if (dt <= 0)
         return;
+    ++revision_;
     Flush();
     CheckColliders();
     Flush();
@@ -802,6 +803,7 @@ void PhysicsWorld::Step()
 
 void PhysicsWorld::SyncTransforms()
 {
+    ++revision_;
     Flush();
     CheckColliders();
     Flush();
@@ -926,6 +928,9 @@ void PhysicsWorld::TeleportBody(BodyImpl* bi)
 {
     // Its transform already holds the new pose; the push sees it differ from what was synced.
     if (bi)
+    {
+        ++revision_;
         PushBodies(false);
+    }
 }
 } // namespace engine::detail

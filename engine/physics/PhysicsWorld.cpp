@@ -187,6 +187,7 @@ void PhysicsWorld::AddCollider(Collider* c)
     if (c->impl_)
         return;
     ++membership_;
+    ++revision_;
     auto owned = std::make_unique<ColliderImpl>();
     ColliderImpl* ci = owned.get();
     ci->owner = c;
@@ -204,6 +205,7 @@ void PhysicsWorld::RemoveCollider(Collider* c)
     if (!ci)
         return;
     ++membership_;
+    ++revision_;
     Detach(ci);
     orphans_.erase(std::remove(orphans_.begin(), orphans_.end(), ci), orphans_.end());
     c->impl_ = nullptr;
@@ -301,6 +303,7 @@ void PhysicsWorld::ColliderChanged(Collider* c)
     ColliderImpl* ci = c->impl_;
     if (!ci)
         return;
+    ++revision_;
     BodyImpl* body = ci->body;
     Detach(ci);
     Attach(ci, body ? body : FindBody(c, nullptr));
@@ -310,6 +313,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb)
 {
     if (rb->impl_)
         return;
+    ++revision_;
     auto owned = std::make_unique<BodyImpl>();
     BodyImpl* bi = owned.get();
     bi->owner = rb;
@@ -349,6 +353,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb)
     BodyImpl* bi = rb->impl_;
     if (!bi)
         return;
+    ++revision_;
     // A body that comes back starts at rest.
     rb->velocity_ = Vector3::zero();
     rb->angularVelocity_ = Vector3::zero();
@@ -390,6 +395,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb)
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb)
 {
+    ++revision_;
     if (rb->impl_)
         MarkDirty(rb->impl_);
 }
@@ -404,6 +410,8 @@ void PhysicsWorld::MarkDirty(BodyImpl* bi)
 
 void PhysicsWorld::Flush()
 {
+    if (!orphans_.empty() || !dirty_.empty())
+        ++revision_;
     // Orphans whose object stayed on after all find their place.
     if (!orphans_.empty())
     {

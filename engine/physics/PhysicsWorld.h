@@ -11,6 +11,7 @@
 // overlap filter drops the pairs no game code is told of (static-static, a body with itself, solid
 // pairs without a dynamic body), so Bullet never works on them. Bullet solves and reports the solid pairs; pairs with a trigger are
 // tested by us (PhysicsInternal.h) on the broadphase pairs of the detection after the step.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -279,6 +280,9 @@ private:
     float ClipToWorld(const btVector3& origin, const btVector3& dir, float maxDistance, float pad) const;
     bool RaySegment(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from,
                     btVector3& to, float& length);
+    // Whether anything the filter takes lies on the segment: Bullet's ray test stopped at the first
+    // hit it takes, answered again from rayAnswers_ while revision_ stands.
+    bool RayBlocked(const btVector3& from, const btVector3& to, QueryFilter f);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -297,6 +301,18 @@ private:
     std::vector<ColliderImpl*> orphans_;
     uint32_t nextSession_ = 1;
     uint64_t membership_ = 0; // counts colliders joining and leaving (DeliverSide)
+    // Counts the changes a query can see: colliders and bodies joining, leaving or rebuilt, poses
+    // pushed (the step, SyncTransforms, a teleport). Game code asks the same sight ray several
+    // times a frame with nothing changed in between; those asks take the answer kept here.
+    uint64_t revision_ = 1;
+    struct RayAnswer
+    {
+        uint64_t revision = 0; // 0: empty
+        float from[3], to[3];
+        QueryFilter filter;
+        bool hit;
+    };
+    std::array<RayAnswer, 128> rayAnswers_{};
 
     std::vector<RawContact> raw_;
     std::vector<ContactData> contacts_;
