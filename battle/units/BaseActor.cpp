@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "battle/camera/CameraFollower.h"
@@ -749,17 +750,32 @@ void BaseActor::UpdateShader()
     static const int shadowFadeParams = Shader::PropertyToID("_ShadowFadeParams");
     static const int shadowFalloff = Shader::PropertyToID("_ShadowFalloff");
     static const int shadowY = Shader::PropertyToID("_ShadowY");
-    for (auto& r : _mRendererList)
-        if (Renderer* renderer = r.get())
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    _shadowWrites.resize(_mRendererList.size());
+    for (size_t i = 0; i < _mRendererList.size(); ++i)
+        if (Renderer* renderer = _mRendererList[i].get())
         {
             Material* mat = renderer->material();
             Vector3 p = renderer->transform()->position();
-            mat->SetVector(worldPos, Vector4(p.x, p.y, p.z, 1));
-            mat->SetVector(shadowProjDir, projDir);
-            mat->SetVector(shadowPlane, plane);
-            mat->SetVector(shadowFadeParams, Vector4(0, 1.5f, 0.7f, 0));
-            mat->SetFloat(shadowFalloff, 1.35f);
-            mat->SetFloat(shadowY, _shadowOffsetY);
+            const Vector4 at(p.x, p.y, p.z, 1);
+            // Nothing written to the material since the last time: what it holds is what was
+            // written then, so an unchanged value needs no write.
+            ShadowWrite& last = _shadowWrites[i];
+            const bool kept = mat->revision() == last.revision;
+            if (!kept || !same(last.worldPos, at))
+                mat->SetVector(worldPos, at);
+            if (!kept || !same(last.projDir, projDir))
+                mat->SetVector(shadowProjDir, projDir);
+            if (!kept || !same(last.plane, plane))
+                mat->SetVector(shadowPlane, plane);
+            if (!kept)
+            {
+                mat->SetVector(shadowFadeParams, Vector4(0, 1.5f, 0.7f, 0));
+                mat->SetFloat(shadowFalloff, 1.35f);
+            }
+            if (!kept || !same(last.shadowY, _shadowOffsetY))
+                mat->SetFloat(shadowY, _shadowOffsetY);
+            last = ShadowWrite{mat->revision(), at, projDir, plane, _shadowOffsetY};
         }
 }
 

@@ -12,6 +12,7 @@
 // target out of range or sight (chase), or to its next patrol point. Its life bar sits on a node of
 // the HUD's life-bar layer that follows the unit; an attackable enemy also gets an arrow at the
 // screen edge while it is off screen. The floating texts are recorded (TankGameManager::handOvers).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
 #include "engine/path/Path.h"
 #include "core/services/utils/PathCollect.h"
 #include "engine/anim/Animator.h"
@@ -240,6 +242,16 @@ protected:
     const engine::GameObject* _lifeProgressOf = nullptr;
     engine::Ref<engine::RectTransform> _uiNode;
     engine::Ref<EnemyPosTip> _posTip;
+    // What UpdateShader last wrote to each listed renderer's material, and the material's revision
+    // right after: while it is the same, the material still holds those values and only a changed
+    // one is written again.
+    struct ShadowWrite
+    {
+        uint64_t revision = 0;
+        engine::Vector4 worldPos, projDir, plane;
+        float shadowY = 0;
+    };
+    std::vector<ShadowWrite> _shadowWrites;
     float _slowSpeedDamp = 1;
     engine::Coroutine _slowlyCor;
     engine::Coroutine _forzonCor;

@@ -17,12 +17,17 @@ std::vector<ColorAccessor>& Accessors()
     static auto* a = new std::vector<ColorAccessor>();
     return *a;
 }
+// How many are registered, readable without the list's first-use check (asked for every kept colour).
+size_t gAccessorCount = 0;
 } // namespace
 
 void AnimationColorTargets::Register(ColorAccessor accessor)
 {
     if (accessor.get && accessor.set)
+    {
         Accessors().push_back(std::move(accessor));
+        gAccessorCount = Accessors().size();
+    }
 }
 
 bool AnimationColorTargets::Get(GameObject& object, Color& out)
@@ -90,8 +95,18 @@ void ColorTarget::Find(GameObject& object)
     severalRenderers_ = renderers.size() > 1;
 }
 
+bool ColorTarget::StillReads(GameObject& object, uint64_t revision) const
+{
+    if (revision == 0 || gAccessorCount != 0 || !found_ ||
+        componentsRevision_ != object.componentsRevision() || graphic_ || sprite_ || !renderer_)
+        return false;
+    const auto& m = renderer_->sharedMaterial();
+    return m && m->revision() == revision;
+}
+
 bool ColorTarget::Get(GameObject& object, Color& out)
 {
+    readRevision_ = 0;
     if (!Accessors().empty())
         return AnimationColorTargets::Get(object, out);
     if (!found_ || componentsRevision_ != object.componentsRevision())
@@ -110,6 +125,7 @@ bool ColorTarget::Get(GameObject& object, Color& out)
     {
         const auto& m = renderer_->sharedMaterial();
         out = m ? Color(m->GetVector(ShaderProps::Color(), Vector4(1, 1, 1, 1))) : Color::white();
+        readRevision_ = m ? m->revision() : 0;
         return true;
     }
     return false;

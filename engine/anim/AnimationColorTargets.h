@@ -41,10 +41,18 @@ public:
     bool Get(GameObject& object, Color& out);
     bool Set(GameObject& object, const Color& value);
 
+    // The revision of the material the last Get read the colour from; 0 when it read none.
+    uint64_t readRevision() const { return readRevision_; }
+    // True when a Get now would read the object's colour from a material at that revision (so the
+    // same colour as then): no registered accessors, the same components, the first renderer's
+    // material unchanged since (Material::revision).
+    bool StillReads(GameObject& object, uint64_t revision) const;
+
 private:
     void Find(GameObject& object);
 
     bool found_ = false;
+    uint64_t readRevision_ = 0;
     uint64_t componentsRevision_ = 0;
     Graphic* graphic_ = nullptr;
     SpriteRenderer* sprite_ = nullptr;

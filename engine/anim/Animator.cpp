@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimationColorTargets.h"
 #include "engine/anim/AnimationEvents.h"
@@ -128,6 +129,10 @@ bool SameRotation(const Quaternion& a, const Quaternion& b)
 bool SameColor(const Color& a, const Color& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool SameBits(const Vector4& a, const Vector4& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vector4)) == 0;
 }
 
 // A curve whose value is the same at every time: no key, one key, or keys all equal that are held
@@ -623,6 +628,14 @@ void Animator::Sample(const Playback& p, std::vector<Vector4>& out) const
     }
 }
 
+inline bool Animator::StillHeld(const Binding& b, const Vector4& v) const
+{
+    if (b.heldRevision == 0 || !SameBits(b.heldValue, v))
+        return false;
+    GameObject* go = b.object.get();
+    return go && b.color.StillReads(*go, b.heldRevision);
+}
+
 void Animator::ApplyPose()
 {
     if (bindings_.empty())
@@ -658,11 +671,15 @@ void Animator::ApplyPose()
     const uint64_t generation = generation_;
     for (size_t i = 0; i < bindings_.size() && i < pose_.size(); ++i)
     {
+        if (StillHeld(bindings_[i], pose_[i]))
+            continue;
         Binding b = bindings_[i];
         WriteValue(b, pose_[i]);
         if (!self || generation_ != generation)
             return;
         bindings_[i].color = b.color;
+        bindings_[i].heldRevision = b.heldRevision;
+        bindings_[i].heldValue = b.heldValue;
     }
 }
 
@@ -734,18 +751,34 @@ void Animator::WriteValue(Binding& b, const Vector4& v)
         break;
     case AnimatedProperty::Color:
     {
+        b.heldRevision = 0;
         Color now;
-        if (b.color.Get(*go, now) && !SameColor(now, Color(v)))
+        if (!b.color.Get(*go, now))
+            break;
+        if (!SameColor(now, Color(v)))
             b.color.Set(*go, Color(v));
+        else
+        {
+            b.heldRevision = b.color.readRevision();
+            b.heldValue = v;
+        }
         break;
     }
     case AnimatedProperty::Alpha:
     {
+        b.heldRevision = 0;
         Color now;
-        if (b.color.Get(*go, now) && now.a != v.x)
+        if (!b.color.Get(*go, now))
+            break;
+        if (now.a != v.x)
         {
             now.a = v.x;
             b.color.Set(*go, now);
+        }
+        else
+        {
+            b.heldRevision = b.color.readRevision();
+            b.heldValue = v;
         }
         break;
     }

@@ -182,6 +182,11 @@ private:
         int dims = 0;
         Vector4 rest;
         ColorTarget color; // "color" and "alpha": what holds the object's colour
+        // "color" and "alpha": the last write found the value already there, read from a material
+        // at this revision (0: not known). While that material is unchanged and the value to write
+        // is the same, writing again would find it again and set nothing, so it is not repeated.
+        uint64_t heldRevision = 0;
+        Vector4 heldValue;
     };
 
     // Membership of the frame pass's list (Animator.cpp).
@@ -205,6 +210,8 @@ private:
     void TakeTransitions();
     void Sample(const Playback& p, std::vector<Vector4>& out) const;
     void ApplyPose();
+    // True when writing v to b would find it there and set nothing (a colour kept unchanged).
+    bool StillHeld(const Binding& b, const Vector4& v) const;
     Vector4 ReadValue(const Binding& b) const;
     void WriteValue(Binding& b, const Vector4& v);
 

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
@@ -129,6 +130,12 @@ ENGINE_SHADER_PROP(BendRadius, "_BendRadius")
 #undef ENGINE_SHADER_PROP
 } // namespace ShaderProps
 
+uint64_t Material::NextRevision()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Material::Material(const Shader* shader) : shader_(shader ? shader : Shader::Find("Lit")) {}
 
 Material::Material(const std::string& shaderName)
@@ -143,7 +150,7 @@ void Material::SetShader(const Shader* s)
     if (s)
     {
         shader_ = s;
-        ++revision_;
+        revision_ = NextRevision();
     }
 }
 
@@ -195,7 +202,7 @@ float Material::GetFloat(const std::string& name) const
 void Material::SetFloat(int id, float v)
 {
     Get(id).value = Vector4(v, 0, 0, 0);
-    ++revision_;
+    revision_ = NextRevision();
 }
 
 float Material::GetFloat(int id, float fallback) const
@@ -227,7 +234,7 @@ Vector4 Material::GetVector(const std::string& name) const
 void Material::SetVector(int id, const Vector4& v)
 {
     Get(id).value = v;
-    ++revision_;
+    revision_ = NextRevision();
 }
 
 Vector4 Material::GetVector(int id, const Vector4& fallback) const
@@ -241,7 +248,7 @@ void Material::SetTexture(const std::string& name, std::shared_ptr<Texture2D> t)
     Property& p = Get(Shader::PropertyToID(name));
     p.texture = std::move(t);
     p.isTexture = true;
-    ++revision_;
+    revision_ = NextRevision();
 }
 
 std::shared_ptr<Texture2D> Material::GetTexture(const std::string& name) const
@@ -262,7 +269,7 @@ void Material::SetTextureOffset(const std::string& name, const Vector2& offset)
     p.isTexture = true;
     p.st.z = offset.x;
     p.st.w = offset.y;
-    ++revision_;
+    revision_ = NextRevision();
 }
 
 Vector2 Material::GetTextureOffset(const std::string& name) const
@@ -277,7 +284,7 @@ void Material::SetTextureScale(const std::string& name, const Vector2& scale)
     p.isTexture = true;
     p.st.x = scale.x;
     p.st.y = scale.y;
-    ++revision_;
+    revision_ = NextRevision();
 }
 
 Vector2 Material::GetTextureScale(const std::string& name) const

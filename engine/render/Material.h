@@ -121,6 +121,9 @@ public:
     // Names of the properties set, in the order they were first set.
     std::vector<std::string> GetPropertyNames() const;
 
+    // A new process-wide number at every change of shader or property (a copy takes its source's):
+    // two materials showing the same revision hold the same properties, so a reader that kept one
+    // knows that nothing was written since, whichever material it finds now.
     uint64_t revision() const { return revision_; }
 
 private:
@@ -135,11 +138,12 @@ private:
     Property* Find(int id);
     const Property* Find(int id) const;
     Property& Get(int id);
+    static uint64_t NextRevision();
 
     const Shader* shader_ = nullptr;
     int renderQueue_ = -1;
     std::vector<Property> props_;
-    uint64_t revision_ = 1;
+    uint64_t revision_ = NextRevision();
 };
 
 // Ids of the properties the built-in shaders read.

@@ -77,10 +77,10 @@ void Renderer::OnDisable()
     registered_ = false;
 }
 
-const std::shared_ptr<Material>& Renderer::sharedMaterial() const
+const std::shared_ptr<Material>& Renderer::NoMaterial()
 {
     static const std::shared_ptr<Material> none;
-    return materials_.empty() ? none : materials_.front();
+    return none;
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m)

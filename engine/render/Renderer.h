@@ -34,8 +34,11 @@ class Renderer : public Behaviour
 public:
     ~Renderer() override;
 
-    // The first shared material (null when none).
-    const std::shared_ptr<Material>& sharedMaterial() const;
+    // The first shared material (null when none). Inline: animators and units ask every frame.
+    const std::shared_ptr<Material>& sharedMaterial() const
+    {
+        return materials_.empty() ? NoMaterial() : materials_.front();
+    }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
@@ -67,6 +70,7 @@ protected:
     // The material to draw with: the own copy, else the shared one, else the renderer's default.
     const Material* DrawMaterial() const;
     virtual const std::shared_ptr<Material>& DefaultMaterial() const;
+    static const std::shared_ptr<Material>& NoMaterial();
     // Fills sorting and material fields of an item.
     void Describe(DrawItem& item, const RenderView& view, const Vector3& center) const;
 

@@ -1,6 +1,8 @@
 // Animator playback: cross-fades, freezing, events, transitions, unknown states and what curves write.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -622,4 +624,204 @@ TEST_F(AnimatorTest, TheFramePassRunsEachEnabledAnimatorOnceInTheOrderTheyWereEn
     by["e"]->SetEnabled(true);
     EXPECT_EQ(frame(), (Names{"b", "a", "d", "c", "e"}));
     AnimationEvents::Unregister("Mark");
+}
+
+// A colour that stays the same is not written again while the material it was found in is unchanged
+// (Material::revision). Whatever happens between frames, every frame must end with what writing it
+// every frame gives: the animator's colour over any other writer's, its own material made only when
+// the colour had to change, nothing written while disabled.
+namespace
+{
+const Color kTint(1, 0.95f, 0.5f, 1); // a bullet's tint
+const Color kGreen(0, 1, 0, 1);
+
+struct HeldColourWorld
+{
+    App& app;
+    GameObject* unit;
+    GameObject* body;
+    Animator* animator;
+    std::shared_ptr<Material> shared; // the body's at the start, and the twin's
+    MeshRenderer* Mesh() const { return body->GetComponent<MeshRenderer>(); }
+    Color Seen() const { return Mesh()->sharedMaterial()->color(); }
+};
+
+struct HeldColourStep
+{
+    std::function<void(HeldColourWorld&)> action;
+    int frames;
+    Color expected;                                        // the body's colour after the frames
+    std::function<void(HeldColourWorld&)> check = nullptr; // more to look at, or null
+};
+
+struct HeldColourCase
+{
+    const char* name;
+    std::vector<HeldColourStep> steps;
+    Color twin = Color::white(); // the shared material's colour at the end
+};
+
+auto Nothing = [](HeldColourWorld&) {};
+
+const std::vector<HeldColourCase>& HeldColourCases()
+{
+    static const std::vector<HeldColourCase> cases = {
+        {"nothing else writes",
+         {{Nothing, 5, kTint,
+           [](HeldColourWorld& w)
+           { EXPECT_NE(w.Mesh()->sharedMaterial(), w.shared) << "its own material"; }}}},
+        {"the game writes the same colour between frames",
+         {{[](HeldColourWorld& w) { w.Mesh()->material()->SetColor(kTint); }, 1, kTint},
+          {[](HeldColourWorld& w) { w.Mesh()->material()->SetColor(kTint); }, 1, kTint}}},
+        {"the game writes another colour between frames",
+         {{[](HeldColourWorld& w) { w.Mesh()->material()->SetColor(Color::white()); }, 1, kTint},
+          {[](HeldColourWorld& w) { w.Mesh()->material()->SetColor(kGreen); }, 2, kTint}}},
+        {"the game writes another property of the material",
+         {{[](HeldColourWorld& w) { w.Mesh()->material()->SetFloat("_RimPower", 3); }, 1, kTint}}},
+        {"the body is given the shared material again",
+         {{[](HeldColourWorld& w) { w.Mesh()->SetSharedMaterial(w.shared); }, 1, kTint,
+           [](HeldColourWorld& w) { EXPECT_NE(w.Mesh()->sharedMaterial(), w.shared) << "a new own one"; }}}},
+        {"the shared material is tinted and given back",
+         {{[](HeldColourWorld& w)
+           {
+               w.shared->SetColor(kTint);
+               w.Mesh()->SetSharedMaterial(w.shared);
+           },
+           2, kTint,
+           [](HeldColourWorld& w)
+           { EXPECT_EQ(w.Mesh()->sharedMaterial(), w.shared) << "nothing to change"; }}},
+         kTint},
+        {"the body is given a copy of its material",
+         {{[](HeldColourWorld& w)
+           {
+               w.Mesh()->SetSharedMaterial(std::make_shared<Material>(*w.Mesh()->sharedMaterial()));
+               w.shared = w.Mesh()->sharedMaterial(); // watched below
+           },
+           2, kTint,
+           [](HeldColourWorld& w)
+           { EXPECT_EQ(w.Mesh()->sharedMaterial(), w.shared) << "not copied again"; }}}},
+        {"the body is given a copy that is then recoloured",
+         {{[](HeldColourWorld& w)
+           {
+               auto copy = std::make_shared<Material>(*w.Mesh()->sharedMaterial());
+               w.Mesh()->SetSharedMaterial(copy);
+               copy->SetColor(kGreen);
+           },
+           1, kTint}}},
+        {"the animator is disabled while the game writes",
+         {{[](HeldColourWorld& w)
+           {
+               w.animator->SetEnabled(false);
+               w.Mesh()->material()->SetColor(kGreen);
+           },
+           3, kGreen},
+          {[](HeldColourWorld& w) { w.animator->SetEnabled(true); }, 1, kTint}}},
+        {"the object is switched off and on",
+         {{[](HeldColourWorld& w)
+           {
+               w.unit->SetActive(false);
+               w.Mesh()->material()->SetColor(kGreen);
+               w.unit->SetActive(true);
+           },
+           1, kTint}}},
+        {"time stands still",
+         {{[](HeldColourWorld& w)
+           {
+               Time::SetTimeScale(0);
+               w.Mesh()->material()->SetColor(kGreen);
+           },
+           2, kTint},
+          {[](HeldColourWorld&) { Time::SetTimeScale(1); }, 1, kTint}}},
+        {"another state holds another colour",
+         {{[](HeldColourWorld& w) { w.animator->Play("Green"); }, 2, kGreen},
+          {[](HeldColourWorld& w) { w.animator->Play("Tint"); }, 1, kTint}}},
+        {"the clip is edited and bound again",
+         {{[](HeldColourWorld& w)
+           {
+               for (float& v : w.animator->states[0].motion.curves[0].keys[0].value.v)
+                   v = 0.25f;
+               w.animator->Rebind();
+           },
+           2, Color(0.25f, 0.25f, 0.25f, 0.25f)}}},
+        {"the renderer is replaced",
+         {{[](HeldColourWorld& w)
+           {
+               DestroyImmediate(w.Mesh());
+               w.body->AddComponent<MeshRenderer>()->material()->SetColor(kGreen);
+           },
+           1, kTint}}},
+        {"a sprite comes and goes",
+         {{[](HeldColourWorld& w) { w.body->AddComponent<SpriteRenderer>(); }, 1, kTint,
+           [](HeldColourWorld& w) { EXPECT_EQ(w.body->GetComponent<SpriteRenderer>()->color(), kTint); }},
+          {[](HeldColourWorld& w)
+           {
+               DestroyImmediate(w.body->GetComponent<SpriteRenderer>());
+               w.Mesh()->material()->SetColor(kGreen);
+           },
+           1, kTint}}},
+    };
+    return cases;
+}
+
+class HeldColourTest : public ::testing::TestWithParam<HeldColourCase>
+{
+protected:
+    App app;
+};
+} // namespace
+
+TEST_P(HeldColourTest, EveryFrameEndsWithTheColourWrittenEveryFrame)
+{
+    GameObject* unit = GameObject::Create("Unit");
+    GameObject* body = CreatePrimitive(PrimitiveType::Cube, "Body", unit->transform());
+    auto shared = std::make_shared<Material>("Lit");
+    body->GetComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    GameObject* twin = CreatePrimitive(PrimitiveType::Cube, "Twin");
+    twin->GetComponent<MeshRenderer>()->SetSharedMaterial(shared);
+    auto* a = unit->AddComponent<Animator>();
+    a->states = {State("Tint", true, {Curve("Body", "color", {{0, {1, 0.95f, 0.5f, 1}}}, "step")}, 1),
+                 State("Green", true, {Curve("Body", "color", {{0, {0, 1, 0, 1}}, {1, {0, 1, 0, 1}}})}, 1)};
+    HeldColourWorld w{app, unit, body, a, shared};
+    app.StepFrames(3, kDt); // written, then found there: held from here on
+    ASSERT_EQ(w.Seen(), kTint);
+
+    const std::shared_ptr<Material> twinsAtStart = shared;
+    for (size_t i = 0; i < GetParam().steps.size(); ++i)
+    {
+        const HeldColourStep& step = GetParam().steps[i];
+        step.action(w);
+        app.StepFrames(step.frames, kDt);
+        EXPECT_EQ(w.Seen(), step.expected) << "after step " << i;
+        if (step.check)
+            step.check(w);
+    }
+    Time::SetTimeScale(1);
+    EXPECT_EQ(twin->GetComponent<MeshRenderer>()->sharedMaterial(), twinsAtStart);
+    EXPECT_EQ(twinsAtStart->color(), GetParam().twin) << "the twin's material is written by the game alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(WritesBetweenFrames, HeldColourTest, ::testing::ValuesIn(HeldColourCases()),
+                         [](const auto& info)
+                         {
+                             std::string n;
+                             for (char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     n += c;
+                             return n;
+                         });
+
+// An alpha curve keeps the rest of the colour as others wrote it and its alpha over theirs.
+TEST_F(AnimatorTest, AHeldAlphaIsWrittenAgainOnlyOverAnotherWriter)
+{
+    GameObject* body = CreatePrimitive(PrimitiveType::Cube, "Body", unit->transform());
+    auto* mesh = body->GetComponent<MeshRenderer>();
+    Make({State("Fade", true, {Curve("Body", "alpha", {{0, {0.5f}}})}, 1)});
+    Frames(3);
+    EXPECT_EQ(mesh->material()->color(), Color(1, 1, 1, 0.5f));
+    mesh->material()->SetColor(Color(0, 1, 0, 0.5f));
+    Frames(1);
+    EXPECT_EQ(mesh->material()->color(), Color(0, 1, 0, 0.5f)) << "the same alpha: left alone";
+    mesh->material()->SetColor(Color(0, 0, 1, 1));
+    Frames(2);
+    EXPECT_EQ(mesh->material()->color(), Color(0, 0, 1, 0.5f));
 }
