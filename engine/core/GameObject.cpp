@@ -183,10 +183,13 @@ void RemapObject(Object*& p, const CloneMap& map)
 std::vector<GameObject*> AllRoots()
 {
     std::vector<GameObject*> out;
+    out.reserve(W().active->rootCount() + W().persistent.rootCount());
     for (auto& r : W().active->roots_)
-        out.push_back(r.get());
+        if (r)
+            out.push_back(r.get());
     for (auto& r : W().persistent.roots_)
-        out.push_back(r.get());
+        if (r)
+            out.push_back(r.get());
     return out;
 }
 } // namespace detail
@@ -503,20 +506,23 @@ void World::DestroyNow(Object* obj)
         GameObject* target = go;
         if (!Ref<GameObject>(refs.front()).get())
             return;
-        std::vector<std::unique_ptr<GameObject>>* owner;
         if (Transform* p = target->transform()->parent())
-            owner = &p->children_;
-        else
-            owner = &target->scene_->roots_;
-        auto it = std::find_if(owner->begin(), owner->end(), [&](auto& u) { return u.get() == target; });
-        if (it != owner->end())
+        {
+            auto& owner = p->children_;
+            auto it = std::find_if(owner.begin(), owner.end(), [&](auto& u) { return u.get() == target; });
+            if (it != owner.end())
+            {
+                target->transform()->MarkTreeChanged();
+                std::unique_ptr<GameObject> hold = std::move(*it);
+                owner.erase(it);
+                p->OnChildrenChanged(nullptr);
+                hold.reset();
+            }
+        }
+        else if (target->scene_->RootSlot(target) >= 0)
         {
             target->transform()->MarkTreeChanged();
-            std::unique_ptr<GameObject> hold = std::move(*it);
-            owner->erase(it);
-            if (Transform* p = target->transform()->parent())
-                p->OnChildrenChanged(nullptr);
-            hold.reset();
+            target->scene_->TakeRoot(target).reset();
         }
         return;
     }
@@ -565,13 +571,14 @@ void World::DestroyNow(Object* obj)
 void World::DestroyAll(bool includeAssets)
 {
     auto destroyRoots = [](Scene& s) {
-        while (!s.roots_.empty())
+        while (GameObject* last = s.LastRoot())
         {
-            GameObject* last = s.roots_.back().get();
             DestroyNow(last);
-            if (!s.roots_.empty() && s.roots_.back().get() == last)
-                s.roots_.pop_back(); // already destroying: drop it
+            if (s.LastRoot() == last)
+                s.TakeRoot(last).reset(); // already destroying: drop it
         }
+        s.roots_.clear();
+        s.rootHoles_ = 0;
     };
     destroyRoots(*W().active);
     destroyRoots(W().persistent);
@@ -583,13 +590,14 @@ void World::DestroyAll(bool includeAssets)
 
 void World::UnloadScene(Scene& scene)
 {
-    while (!scene.roots_.empty())
+    while (GameObject* first = scene.FirstRoot())
     {
-        GameObject* first = scene.roots_.front().get();
         DestroyNow(first);
-        if (!scene.roots_.empty() && scene.roots_.front().get() == first)
-            scene.roots_.erase(scene.roots_.begin());
+        if (scene.FirstRoot() == first)
+            scene.TakeRoot(first).reset();
     }
+    scene.roots_.clear();
+    scene.rootHoles_ = 0;
     scene.loaded_ = false;
 }
 
@@ -613,7 +621,7 @@ GameObject* World::Place(std::unique_ptr<GameObject> owned, Transform* parent)
     else
     {
         go->scene_ = &World::ActiveScene();
-        World::ActiveScene().roots_.push_back(std::move(owned));
+        World::ActiveScene().AddRoot(std::move(owned));
     }
     return go;
 }
@@ -650,7 +658,7 @@ GameObject* GameObject::CreateAssetWith(const std::string& name, const Component
     owned->isAsset_ = true;
     owned->scene_ = &World::AssetScene();
     GameObject* go = owned.get();
-    World::AssetScene().roots_.push_back(std::move(owned));
+    World::AssetScene().AddRoot(std::move(owned));
     return go;
 }
 
@@ -939,14 +947,11 @@ void DontDestroyOnLoad(Object* obj)
     Scene* from = go->scene();
     if (!from || from == &World::PersistentScene() || from == &World::AssetScene())
         return;
-    auto& roots = from->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& u) { return u.get() == go; });
-    if (it == roots.end())
+    std::unique_ptr<GameObject> hold = from->TakeRoot(go);
+    if (!hold)
         return;
-    std::unique_ptr<GameObject> hold = std::move(*it);
-    roots.erase(it);
     go->scene_ = &World::PersistentScene();
-    World::PersistentScene().roots_.push_back(std::move(hold));
+    World::PersistentScene().AddRoot(std::move(hold));
 }
 
 // ---- Scene ----
@@ -954,8 +959,10 @@ void DontDestroyOnLoad(Object* obj)
 std::vector<GameObject*> Scene::GetRootGameObjects() const
 {
     std::vector<GameObject*> out;
+    out.reserve(rootCount());
     for (auto& r : roots_)
-        out.push_back(r.get());
+        if (r)
+            out.push_back(r.get());
     return out;
 }
 } // namespace engine

@@ -81,6 +81,7 @@ private:
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr; // only set on roots; children ask their root
+    size_t rootSlot_ = 0;    // where it last was in its scene's roots_ (checked before use)
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t componentsRevision_ = 0;
     std::string tag_ = "Untagged";

@@ -43,6 +43,103 @@ int BuildIndexOf(const std::string& name)
 }
 } // namespace
 
+void Scene::AddRoot(std::unique_ptr<GameObject> go)
+{
+    go->rootSlot_ = roots_.size();
+    roots_.push_back(std::move(go));
+}
+
+int Scene::RootSlot(const GameObject* go) const
+{
+    if (!go)
+        return -1;
+    if (go->rootSlot_ < roots_.size() && roots_[go->rootSlot_].get() == go)
+        return static_cast<int>(go->rootSlot_);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i].get() == go)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(const GameObject* go)
+{
+    int slot = RootSlot(go);
+    if (slot < 0)
+        return nullptr;
+    std::unique_ptr<GameObject> out = std::move(roots_[slot]);
+    if (static_cast<size_t>(slot) + 1 == roots_.size())
+        roots_.pop_back(); // the last one leaves no hole
+    else
+        ++rootHoles_;
+    // Holes at the end are dropped at once, so LastRoot and the next AddRoot find a root there.
+    while (!roots_.empty() && !roots_.back())
+    {
+        roots_.pop_back();
+        --rootHoles_;
+    }
+    if (rootHoles_ > 32 && rootHoles_ * 2 > roots_.size())
+        CloseRootHoles();
+    return out;
+}
+
+void Scene::CloseRootHoles()
+{
+    if (rootHoles_ == 0)
+        return;
+    size_t to = 0;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i])
+        {
+            if (to != i)
+                roots_[to] = std::move(roots_[i]);
+            roots_[to]->rootSlot_ = to;
+            ++to;
+        }
+    roots_.resize(to);
+    rootHoles_ = 0;
+}
+
+int Scene::RootIndex(const GameObject* go) const
+{
+    int slot = RootSlot(go);
+    if (slot < 0)
+        return -1;
+    if (rootHoles_ == 0)
+        return slot;
+    int index = 0;
+    for (int i = 0; i < slot; ++i)
+        if (roots_[i])
+            ++index;
+    return index;
+}
+
+void Scene::MoveRoot(int from, int to)
+{
+    CloseRootHoles();
+    if (from == to || from < 0 || to < 0 || from >= static_cast<int>(roots_.size()) ||
+        to >= static_cast<int>(roots_.size()))
+        return;
+    auto hold = std::move(roots_[from]);
+    roots_.erase(roots_.begin() + from);
+    roots_.insert(roots_.begin() + to, std::move(hold));
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i)
+        roots_[i]->rootSlot_ = static_cast<size_t>(i);
+}
+
+GameObject* Scene::FirstRoot() const
+{
+    for (auto& r : roots_)
+        if (r)
+            return r.get();
+    return nullptr;
+}
+
+GameObject* Scene::LastRoot() const
+{
+    // TakeRoot never leaves a hole at the end.
+    return roots_.empty() ? nullptr : roots_.back().get();
+}
+
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) { M().pending.push_back({name, mode}); }
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode)
@@ -71,13 +168,11 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene& scene)
     Scene* from = go->scene();
     if (!from || from == &scene || from->asset_ || scene.asset_ || !scene.loaded_)
         return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [&](auto& u) { return u.get() == go; });
-    if (it == from->roots_.end())
+    std::unique_ptr<GameObject> hold = from->TakeRoot(go);
+    if (!hold)
         return;
-    std::unique_ptr<GameObject> hold = std::move(*it);
-    from->roots_.erase(it);
     go->scene_ = &scene;
-    scene.roots_.push_back(std::move(hold));
+    scene.AddRoot(std::move(hold));
 }
 
 void SceneManager::RegisterScene(const std::string& name, Builder builder) { M().builders[name] = std::move(builder); }

@@ -24,7 +24,7 @@ public:
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
     std::vector<GameObject*> GetRootGameObjects() const;
-    int rootCount() const { return static_cast<int>(roots_.size()); }
+    int rootCount() const { return static_cast<int>(roots_.size() - rootHoles_); }
 
     // Engine-internal state (the world and the loaders fill it).
     std::string name_;
@@ -32,7 +32,24 @@ public:
     bool loaded_ = false;
     bool persistent_ = false; // the DontDestroyOnLoad scene
     bool asset_ = false;      // holds loaded templates; never stepped
+    // Roots in order. Taking one out leaves an empty slot (a hole) rather than shifting the roots
+    // after it: the pool takes effects back out of a list of thousands many times a frame. Holes
+    // are closed in one pass once they are half the list; whoever walks roots_ skips them.
     std::vector<std::unique_ptr<GameObject>> roots_;
+    size_t rootHoles_ = 0;
+
+    void AddRoot(std::unique_ptr<GameObject> go);
+    // Ownership of go out of the roots (null when it is not one of them); the others keep their order.
+    std::unique_ptr<GameObject> TakeRoot(const GameObject* go);
+    // The slot of go in roots_, or -1.
+    int RootSlot(const GameObject* go) const;
+    // Position among the roots, holes not counted (the sibling index), or -1.
+    int RootIndex(const GameObject* go) const;
+    // Moves a root to a position among the roots (holes not counted).
+    void MoveRoot(int from, int to);
+    GameObject* FirstRoot() const;
+    GameObject* LastRoot() const;
+    void CloseRootHoles();
 };
 
 class SceneManager

@@ -213,11 +213,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     // Take ownership out of the old list.
     std::unique_ptr<GameObject> hold;
     Scene* scene = go->scene();
-    Owned& from = parent_ ? parent_->children_ : scene->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == go; });
-    if (it == from.end())
+    if (parent_)
+    {
+        Owned& from = parent_->children_;
+        auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == go; });
+        if (it == from.end())
+            return;
+        hold = TakeOut(from, it);
+    }
+    else if (!(hold = scene->TakeRoot(go)))
         return;
-    hold = TakeOut(from, it);
     Transform* oldParent = parent_;
 
     if (newParent)
@@ -230,7 +235,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         parent_ = nullptr;
         go->scene_ = scene;
-        scene->roots_.push_back(std::move(hold));
+        scene->AddRoot(std::move(hold));
     }
     if (worldPositionStays)
     {
@@ -293,7 +298,9 @@ Transform* Transform::Find(const std::string& path) const
 int Transform::GetSiblingIndex() const
 {
     const GameObject* go = gameObject();
-    const Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
+    if (!parent_)
+        return go->scene()->RootIndex(go);
+    const Owned& list = parent_->children_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == go)
             return static_cast<int>(i);
@@ -303,16 +310,22 @@ int Transform::GetSiblingIndex() const
 void Transform::SetSiblingIndex(int index)
 {
     GameObject* go = gameObject();
-    Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
     int from = GetSiblingIndex();
     if (from < 0)
         return;
-    int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    const int count = parent_ ? parent_->childCount() : go->scene()->rootCount();
+    int to = std::clamp(index, 0, count - 1);
     if (from == to)
         return;
-    auto hold = std::move(list[from]);
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, std::move(hold));
+    if (parent_)
+    {
+        Owned& list = parent_->children_;
+        auto hold = std::move(list[from]);
+        list.erase(list.begin() + from);
+        list.insert(list.begin() + to, std::move(hold));
+    }
+    else
+        go->scene()->MoveRoot(from, to);
     if (parent_)
         parent_->OnChildrenChanged(this);
     MarkTreeChanged(); // the order its tree draws in
@@ -321,9 +334,7 @@ void Transform::SetSiblingIndex(int index)
 
 void Transform::SetAsLastSibling()
 {
-    GameObject* go = gameObject();
-    const Owned& list = parent_ ? parent_->children_ : go->scene()->roots_;
-    SetSiblingIndex(static_cast<int>(list.size()) - 1);
+    SetSiblingIndex((parent_ ? parent_->childCount() : gameObject()->scene()->rootCount()) - 1);
 }
 
 bool Transform::IsChildOf(const Transform* other) const

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -436,4 +437,224 @@ TEST_F(ObjectsTest, ObjectDestroyedImmediatelyInAwakeIsSafe)
     EXPECT_FALSE(rt);
     EXPECT_TRUE(gLog.empty()) << "later components of a destroyed object never wake";
     app.Step(1.0f / 60);
+}
+
+namespace
+{
+// A plain model of the hierarchy: who is where, in which order, and who is switched off.
+struct HierarchyModel
+{
+    std::vector<GameObject*> roots;
+    std::map<GameObject*, std::vector<GameObject*>> children;
+    std::map<GameObject*, GameObject*> parent;
+    std::map<GameObject*, bool> activeSelf;
+
+    std::vector<GameObject*>& ListOf(GameObject* go) { return parent[go] ? children[parent[go]] : roots; }
+    void Take(GameObject* go)
+    {
+        auto& l = ListOf(go);
+        l.erase(std::find(l.begin(), l.end(), go));
+    }
+    bool Under(GameObject* go, GameObject* ancestor)
+    {
+        for (GameObject* p = go; p; p = parent[p])
+            if (p == ancestor)
+                return true;
+        return false;
+    }
+    bool ActiveInHierarchy(GameObject* go)
+    {
+        for (GameObject* p = go; p; p = parent[p])
+            if (!activeSelf[p])
+                return false;
+        return true;
+    }
+    void Forget(GameObject* go)
+    {
+        for (GameObject* c : children[go])
+            Forget(c);
+        children.erase(go);
+        parent.erase(go);
+        activeSelf.erase(go);
+    }
+    std::string PathOf(GameObject* go)
+    {
+        std::string path;
+        for (GameObject* p = go; p; p = parent[p])
+            path = "/" + p->name + path;
+        return path;
+    }
+    // The first match in root order, then in child order, as a path lookup goes.
+    GameObject* Find(const std::string& path)
+    {
+        std::vector<std::string> parts;
+        for (size_t start = 1; start <= path.size();)
+        {
+            size_t slash = path.find('/', start);
+            if (slash == std::string::npos)
+                slash = path.size();
+            parts.push_back(path.substr(start, slash - start));
+            start = slash + 1;
+        }
+        for (GameObject* r : roots)
+        {
+            if (r->name != parts[0] || !ActiveInHierarchy(r))
+                continue;
+            GameObject* cur = r;
+            for (size_t i = 1; cur && i < parts.size(); ++i)
+            {
+                GameObject* next = nullptr;
+                for (GameObject* c : children[cur])
+                    if (c->name == parts[i])
+                    {
+                        next = c;
+                        break;
+                    }
+                cur = next;
+            }
+            if (cur && ActiveInHierarchy(cur))
+                return cur;
+        }
+        return nullptr;
+    }
+};
+
+struct HierarchyScript
+{
+    const char* what;
+    unsigned seed;
+    int objects;
+    int steps;
+    // Out of 100: the rest of each step re-parents.
+    int toRoot, sibling, activate, destroy;
+};
+} // namespace
+
+TEST_F(ObjectsTest, ScriptedHierarchyChangesKeepTheOrderOfAPlainList)
+{
+    // Roots are taken out of the scene's list without shifting it (holes closed later): every
+    // order a caller sees must stay that of a plain list changed in place.
+    const HierarchyScript scripts[] = {
+        {"mostly into and out of the roots", 11, 90, 700, 45, 10, 10, 3},
+        {"sibling moves between removals", 23, 40, 500, 25, 40, 10, 5},
+        {"deep trees switched on and off", 37, 30, 500, 15, 15, 40, 5},
+        {"many destroys", 41, 120, 400, 30, 10, 5, 25},
+    };
+    for (const HierarchyScript& s : scripts)
+    {
+        SCOPED_TRACE(s.what);
+        App local;
+        HierarchyModel m;
+        for (GameObject* r : SceneManager::GetActiveScene().GetRootGameObjects())
+        {
+            m.roots.push_back(r);
+            m.activeSelf[r] = r->activeSelf();
+        }
+        std::vector<GameObject*> live;
+        std::mt19937 rng(s.seed);
+        for (int i = 0; i < s.objects; ++i)
+        {
+            // Few names, so lookups by path have to take the first match.
+            auto* go = GameObject::Create("n" + std::to_string(i % 7));
+            live.push_back(go);
+            m.roots.push_back(go);
+            m.activeSelf[go] = true;
+        }
+        auto check = [&](int step) {
+            auto roots = SceneManager::GetActiveScene().GetRootGameObjects();
+            ASSERT_EQ(roots, m.roots) << "step " << step;
+            ASSERT_EQ(SceneManager::GetActiveScene().rootCount(), static_cast<int>(m.roots.size()));
+            for (size_t i = 0; i < m.roots.size(); ++i)
+                ASSERT_EQ(m.roots[i]->transform()->GetSiblingIndex(), static_cast<int>(i)) << "step " << step;
+            for (GameObject* go : live)
+            {
+                const auto& kids = m.children[go];
+                ASSERT_EQ(go->transform()->childCount(), static_cast<int>(kids.size())) << "step " << step;
+                for (size_t i = 0; i < kids.size(); ++i)
+                {
+                    ASSERT_EQ(go->transform()->GetChild(static_cast<int>(i))->gameObject(), kids[i]);
+                    ASSERT_EQ(kids[i]->transform()->GetSiblingIndex(), static_cast<int>(i));
+                }
+                ASSERT_EQ(go->activeInHierarchy(), m.ActiveInHierarchy(go)) << "step " << step;
+            }
+            for (int k = 0; k < 3 && !live.empty(); ++k)
+            {
+                std::string path = m.PathOf(live[rng() % live.size()]);
+                ASSERT_EQ(GameObject::Find(path), m.Find(path)) << path << " at step " << step;
+            }
+        };
+        check(-1);
+        for (int step = 0; step < s.steps && !live.empty(); ++step)
+        {
+            GameObject* go = live[rng() % live.size()];
+            int roll = static_cast<int>(rng() % 100);
+            if ((roll -= s.toRoot) < 0)
+            {
+                if (m.parent[go])
+                {
+                    m.Take(go);
+                    m.parent[go] = nullptr;
+                    m.roots.push_back(go);
+                }
+                go->transform()->SetParent(nullptr);
+            }
+            else if ((roll -= s.sibling) < 0)
+            {
+                auto& l = m.ListOf(go);
+                int to = static_cast<int>(rng() % (l.size() + 2)) - 1; // out of range on both sides too
+                int clamped = std::clamp(to, 0, static_cast<int>(l.size()) - 1);
+                m.Take(go);
+                l.insert(l.begin() + clamped, go);
+                if (rng() % 4 == 0)
+                {
+                    // Also the last or first sibling shortcuts.
+                    bool first = rng() % 2;
+                    m.Take(go);
+                    l.insert(first ? l.begin() : l.end(), go);
+                    go->transform()->SetSiblingIndex(to);
+                    if (first)
+                        go->transform()->SetAsFirstSibling();
+                    else
+                        go->transform()->SetAsLastSibling();
+                }
+                else
+                    go->transform()->SetSiblingIndex(to);
+            }
+            else if ((roll -= s.activate) < 0)
+            {
+                bool on = rng() % 2;
+                m.activeSelf[go] = on;
+                go->SetActive(on);
+            }
+            else if ((roll -= s.destroy) < 0)
+            {
+                m.Take(go);
+                m.Forget(go);
+                live.erase(std::remove_if(live.begin(), live.end(), [&](GameObject* o) { return !m.activeSelf.count(o); }),
+                           live.end());
+                if (rng() % 2)
+                    DestroyImmediate(go);
+                else
+                {
+                    Destroy(go);
+                    local.Step(1.0f / 60);
+                }
+            }
+            else
+            {
+                GameObject* to = live[rng() % live.size()];
+                if (!m.Under(to, go) && m.parent[go] != to)
+                {
+                    m.Take(go);
+                    m.parent[go] = to;
+                    m.children[to].push_back(go);
+                }
+                LogCapture quiet; // parenting under its own tree is refused with an error
+                go->transform()->SetParent(to->transform());
+            }
+            check(step);
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }
