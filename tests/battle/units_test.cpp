@@ -2,6 +2,8 @@
 // taking turns and the quiet removal.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle_fixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -173,3 +175,73 @@ TEST_F(UnitWorld, TheBattleScaleIsAppliedOnceAtTheFirstFrame)
     EXPECT_EQ(unit->moveSpeed, 5 * (0.8f * 1.1f));
 }
 } // namespace
+
+// The shadow values are written only where they changed; whatever else wrote the material in
+// between (another script, a new material, a list reordered), each listed body holds them all after
+// the unit's next frame.
+TEST_F(UnitWorld, EveryBodyHoldsItsShadowValuesWhateverWroteItsMaterialBetweenFrames)
+{
+    BaseActor* unit = MakeUnit("Unit", ActorType::Emeny, 100);
+    std::vector<MeshRenderer*> bodies;
+    for (const char* name : {"Hull", "Turret"})
+    {
+        GameObject* body = GameObject::Create(name, unit->transform());
+        body->AddComponent<MeshFilter>();
+        bodies.push_back(body->AddComponent<MeshRenderer>());
+        unit->_mRendererList.emplace_back(bodies.back());
+    }
+    bodies[1]->transform()->SetLocalPosition(Vector3(0, 0.5f, 0.25f));
+    auto expectHeld = [&](const char* when) {
+        for (MeshRenderer* r : bodies)
+        {
+            SCOPED_TRACE(std::string(when) + ", " + r->gameObject()->name);
+            Material* m = r->material();
+            const Vector3 p = r->transform()->position();
+            EXPECT_EQ(m->GetVector("_WorldPos"), Vector4(p.x, p.y, p.z, 1));
+            EXPECT_EQ(m->GetVector("_ShadowPlane"), Vector4(0, 1, 0, 0));
+            EXPECT_EQ(m->GetVector("_ShadowFadeParams"), Vector4(0, 1.5f, 0.7f, 0));
+            EXPECT_FLOAT_EQ(m->GetFloat("_ShadowFalloff"), 1.35f);
+            EXPECT_NE(m->GetVector("_ShadowProjDir"), Vector4(9, 9, 9, 9));
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> between;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the unit moved", [&] { unit->transform()->SetPosition(Vector3(3, 0, -2)); }},
+        {"another script wrote the constants",
+         [&] {
+             bodies[0]->material()->SetFloat("_ShadowFalloff", 7);
+             bodies[1]->material()->SetVector("_ShadowFadeParams", Vector4(1, 1, 1, 1));
+         }},
+        {"another script wrote the light and the plane",
+         [&] {
+             bodies[0]->material()->SetVector("_ShadowProjDir", Vector4(9, 9, 9, 9));
+             bodies[1]->material()->SetVector("_ShadowPlane", Vector4(2, 2, 2, 2));
+         }},
+        {"a body took a new material", [&] { bodies[0]->SetSharedMaterial(std::make_shared<Material>()); }},
+        {"a body took a copy of the other's material",
+         [&] {
+             auto copy = std::make_shared<Material>(*bodies[0]->material());
+             copy->SetFloat("_ShadowFalloff", 2);
+             bodies[1]->SetSharedMaterial(copy);
+         }},
+        {"the list was reordered",
+         [&] {
+             std::swap(unit->_mRendererList[0], unit->_mRendererList[1]);
+             bodies[0]->transform()->SetLocalPosition(Vector3(1, 0, 0));
+         }},
+    };
+    // The battle steps its units while it plays; here the unit's shadow step is called itself.
+    unit->UpdateShader();
+    for (const Case& c : cases)
+    {
+        c.between();
+        Frame();
+        unit->UpdateShader();
+        expectHeld(c.name);
+    }
+}
