@@ -106,10 +106,11 @@ void Display::ReleaseContext()
         SDL_GL_MakeCurrent(window_, nullptr);
 }
 
-void Display::TakeContext()
+bool Display::TakeContext()
 {
-    if (window_ && context_)
-        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    if (!window_ || !context_)
+        return false;
+    return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
 void Display::DrawableSize(int& w, int& h) const

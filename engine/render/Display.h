@@ -21,7 +21,8 @@ public:
     // The context is current on one thread at a time: the one that opened it, until it lets go
     // and another takes it.
     void ReleaseContext();
-    void TakeContext();
+    // False when the context could not be made current on this thread.
+    bool TakeContext();
 
     void DrawableSize(int& w, int& h) const;
     void Swap();

@@ -74,7 +74,8 @@ void JoinWarmUp()
     if (!g.warmUp.joinable())
         return;
     g.warmUp.join();
-    g.display.TakeContext();
+    if (!g.display.TakeContext())
+        Debug::LogError("Graphics: cannot take the GL context back from the start-up thread");
 }
 
 bool Visible(const Renderer* r, const RenderView& view)
@@ -362,14 +363,25 @@ bool Graphics::Init(const GraphicsConfig& config)
     }();
     (void)joinAtExit;
     g.display.ReleaseContext();
-    g.warmUp = std::thread(
-        [w = Screen::width(), h = Screen::height(), samples = QualitySettings::antiAliasing()]
-        {
-            GraphicsState& gs = G();
-            gs.display.TakeContext();
-            gs.device->WarmUp(w, h, samples);
-            gs.display.ReleaseContext();
-        });
+    try
+    {
+        g.warmUp = std::thread(
+            [w = Screen::width(), h = Screen::height(), samples = QualitySettings::antiAliasing()]
+            {
+                GraphicsState& gs = G();
+                // Without the context every call would do nothing while the device's caches took
+                // note of textures and targets that were never made.
+                if (!gs.display.TakeContext())
+                    return;
+                gs.device->WarmUp(w, h, samples);
+                gs.display.ReleaseContext();
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread: the first frame compiles its shaders itself, as without the warm-up.
+        g.display.TakeContext();
+    }
     return true;
 }
 
