@@ -532,6 +532,25 @@ struct GLDevice::Impl
         boundProgram = 0;
     }
 
+    // The frame's targets at this size and sample count, bound and cleared, with no state assumed:
+    // a frame and the start-up's warm-up draw from the same start.
+    void OpenFrameTargets(int w, int h, int s)
+    {
+        if (w != width || h != height || std::min(s, maxSamples) != samples || !fbo)
+            CreateTargets(w, h, s);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo());
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Viewport(0, 0, width, height);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl::DepthMask(GL_TRUE);
+        gl::StencilMask(0xFF);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::ClearStencil(0);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ForgetState();
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
+
     void BindVao(GLuint vao)
     {
         if (vao != boundVao)
@@ -668,19 +687,7 @@ void GLDevice::WarmUp(int width, int height, int samples)
     // kind, the samples), 100-300 ms each without a warm cache: here the home screen's two, a lit
     // opaque mesh on the shared white and a depth-tested 2D layer on the 2D white.
     Impl& d = *impl_;
-    if (width != d.width || height != d.height || std::min(samples, d.maxSamples) != d.samples || !d.fbo)
-        d.CreateTargets(width, height, samples);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::Viewport(0, 0, d.width, d.height);
-    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl::DepthMask(GL_TRUE);
-    gl::StencilMask(0xFF);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::ClearStencil(0);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    d.ForgetState();
-    gl::ActiveTexture(GL_TEXTURE0);
+    d.OpenFrameTargets(width, height, samples);
     d.DepthTest(true);
 
     // A front-facing (clockwise) sliver in the bottom-left corner.
@@ -751,19 +758,7 @@ void GLDevice::BeginFrame(int width, int height, int samples)
     if (d.resolvePending)
         d.hasFrame = false;
     d.resolvePending = false;
-    if (width != d.width || height != d.height || std::min(samples, d.maxSamples) != d.samples || !d.fbo)
-        d.CreateTargets(width, height, samples);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, d.drawFbo());
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::Viewport(0, 0, d.width, d.height);
-    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl::DepthMask(GL_TRUE);
-    gl::StencilMask(0xFF);
-    gl::ClearColor(0, 0, 0, 1);
-    gl::ClearStencil(0);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    d.ForgetState();
-    gl::ActiveTexture(GL_TEXTURE0);
+    d.OpenFrameTargets(width, height, samples);
     d.drawCalls = 0;
     d.triangles = 0;
 }
