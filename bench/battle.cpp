@@ -227,6 +227,12 @@ int LiveProjectiles()
     return live;
 }
 
+// The measured frames alone, so a profiler can collect them apart from the set-up frames.
+[[gnu::noinline]] void MeasuredFrame(App& app)
+{
+    app.Step(1.0f / 60.0f);
+}
+
 void BM_BattleFrame(benchmark::State& state)
 {
     const int units = static_cast<int>(state.range(0));
@@ -319,7 +325,7 @@ void BM_BattleFrame(benchmark::State& state)
     long frames = 0, liveSum = 0;
     for (auto _ : state)
     {
-        app.Step(1.0f / 60.0f);
+        MeasuredFrame(app);
         if (++frames % 60 == 0)
         {
             state.PauseTiming();
