@@ -84,7 +84,7 @@ bool EnemyPosTip::CheckEdge(const Vector3& v, const Vector2& a, const Vector2& b
         return false;
     TankGameManager* m = TankGameManager::Instance();
     Camera* ui = m ? m->uiCamera.get() : nullptr;
-    auto* parent = dynamic_cast<RectTransform*>(transform()->parent());
+    auto* parent = ComponentCast<RectTransform>(transform()->parent());
     Vector2 p;
     if (ui && parent)
     {

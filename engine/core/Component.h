@@ -1,8 +1,11 @@
 #pragma once
 // Components and behaviours: what an object is made of, and the steps the frame calls on them.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -48,6 +51,8 @@ struct ComponentType
     void (*copyFields)(const Component& src, Component& dst, const CloneMap& map) = nullptr;
     // Set by REGISTER_COMPONENT (engine/core/RegisterComponent.h): reads fields from a file.
     void (*readFields)(Component& c, const nlohmann::ordered_json& fields, class SerializeContext& ctx) = nullptr;
+    // The class's number for the cast tables (detail::ClassIndexOf); 0 when not numbered.
+    uint32_t classIndex = 0;
 
     template <class T> static const ComponentType& Of();
     // Registered by name for templates and scene files.
@@ -79,6 +84,11 @@ public:
     // components without a cast each.
     bool isBehaviour() const { return isBehaviour_; }
 
+    // The number of this component's class while it sits on an object (kUnnumbered otherwise):
+    // what ComponentCast looks its answers up by.
+    static constexpr uint32_t kUnnumbered = UINT32_MAX;
+    uint32_t classIndex() const { return classIndex_; }
+
 protected:
     Component() = default;
 
@@ -95,6 +105,7 @@ protected:
 private:
     friend class Behaviour;
     bool isBehaviour_ = false;
+    uint32_t classIndex_ = kUnnumbered;
 };
 
 class Behaviour : public Component
@@ -228,7 +239,69 @@ template <class T> uint32_t StepMaskOf()
 }
 
 std::string DemangledName(const std::type_info& info);
+
+// A dense number per class, from 1, the same for every type_info of one type.
+uint32_t ClassIndexOf(const std::type_info& info);
+
+// What dynamic_cast<T*> gives for each class a component may have, by its number: the target's
+// offset from the component, kCastNone, or kCastUnknown before the first ask. Element 0 holds the
+// element count, so an index is checked against it with no second load. A class has one layout,
+// so one answer serves every object of it; a component is numbered only while it sits complete on
+// an object, and casts the hard way otherwise.
+constexpr int32_t kCastUnknown = INT32_MIN;
+constexpr int32_t kCastNone = INT32_MIN + 1;
+inline std::atomic<int32_t> gNoCastAnswers[1] = {1};
+template <class T> struct CastAnswers
+{
+    static inline std::atomic<std::atomic<int32_t>*> table{gNoCastAnswers};
+};
+// Grows a table to hold index and records the answer there; the tables are only ever read
+// lock-free, so a grown one replaces the old, which stays allocated for readers still on it.
+void StoreCastAnswer(std::atomic<std::atomic<int32_t>*>& table, uint32_t index, int32_t answer);
+
+template <class T> [[gnu::noinline]] T* CastAndRecord(Component* c)
+{
+    T* r = dynamic_cast<T*>(c);
+    if (c->classIndex() == Component::kUnnumbered)
+        return r;
+    const std::ptrdiff_t offset = r ? reinterpret_cast<char*>(r) - reinterpret_cast<char*>(c) : 0;
+    if (offset > INT32_MIN + 1 && offset <= INT32_MAX)
+        StoreCastAnswer(CastAnswers<T>::table, c->classIndex(), r ? static_cast<int32_t>(offset) : kCastNone);
+    return r;
+}
+
+// dynamic_cast<T*>(c) for a non-null component.
+template <class T> T* CastComponent(Component* c)
+{
+    if constexpr (std::is_base_of_v<T, Component>)
+        return c;
+    else
+    {
+        const uint32_t i = c->classIndex();
+        const std::atomic<int32_t>* answers = CastAnswers<T>::table.load(std::memory_order_acquire);
+        if (i < static_cast<uint32_t>(answers[0].load(std::memory_order_relaxed)))
+        {
+            const int32_t a = answers[i].load(std::memory_order_relaxed);
+            if (a > kCastNone)
+                return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + a);
+            if (a == kCastNone)
+                return nullptr;
+        }
+        return CastAndRecord<T>(c);
+    }
+}
 } // namespace detail
+
+// dynamic_cast<T*>(c), the same answer without walking the class tree each time: for a lookup by
+// type on a hot path (GetComponent uses it).
+template <class T> T* ComponentCast(Component* c)
+{
+    return c ? detail::CastComponent<std::remove_cv_t<T>>(c) : nullptr;
+}
+template <class T> const T* ComponentCast(const Component* c)
+{
+    return c ? detail::CastComponent<std::remove_cv_t<T>>(const_cast<Component*>(c)) : nullptr;
+}
 
 template <class T> const ComponentType& ComponentType::Of()
 {
@@ -237,6 +310,7 @@ template <class T> const ComponentType& ComponentType::Of()
         t.name = detail::DemangledName(typeid(T));
         t.info = &typeid(T);
         t.stepMask = detail::StepMaskOf<T>();
+        t.classIndex = detail::ClassIndexOf(typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.create = []() -> Component* { return new T(); };
         t.copyFields = [](const Component& src, Component& dst, const CloneMap& map) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cxxabi.h>
 #include <map>
+#include <mutex>
+#include <typeindex>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
@@ -171,6 +173,43 @@ std::string DemangledName(const std::type_info& info)
     auto lt = full.find('<');
     auto colon = full.rfind("::", lt == std::string::npos ? std::string::npos : lt);
     return colon == std::string::npos ? full : full.substr(colon + 2);
+}
+
+namespace
+{
+// Numbers and cast tables are made from static initialisers and template loads as well as the
+// frame; kept for the whole run (never destroyed, so a cast at exit still finds them).
+std::mutex& CastTablesMutex()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+} // namespace
+
+uint32_t ClassIndexOf(const std::type_info& info)
+{
+    static auto* numbers = new std::unordered_map<std::type_index, uint32_t>;
+    std::lock_guard<std::mutex> lock(CastTablesMutex());
+    auto [it, added] = numbers->try_emplace(std::type_index(info), static_cast<uint32_t>(numbers->size() + 1));
+    return it->second;
+}
+
+void StoreCastAnswer(std::atomic<std::atomic<int32_t>*>& table, uint32_t index, int32_t answer)
+{
+    std::lock_guard<std::mutex> lock(CastTablesMutex());
+    std::atomic<int32_t>* t = table.load(std::memory_order_relaxed);
+    const uint32_t size = static_cast<uint32_t>(t[0].load(std::memory_order_relaxed));
+    if (index >= size)
+    {
+        const uint32_t grown = std::max<uint32_t>({index + 1, size * 2, 64});
+        auto* bigger = new std::atomic<int32_t>[grown];
+        bigger[0].store(static_cast<int32_t>(grown), std::memory_order_relaxed);
+        for (uint32_t i = 1; i < grown; ++i)
+            bigger[i].store(i < size ? t[i].load(std::memory_order_relaxed) : kCastUnknown, std::memory_order_relaxed);
+        table.store(bigger, std::memory_order_release);
+        t = bigger;
+    }
+    t[index].store(answer, std::memory_order_relaxed);
 }
 
 void RemapObject(Object*& p, const CloneMap& map)
@@ -562,6 +601,7 @@ void World::DestroyNow(Object* obj)
             go->componentsRevision_ = NextComponentsRevision();
             std::unique_ptr<Component> hold = std::move(*it);
             comps.erase(it);
+            hold->classIndex_ = Component::kUnnumbered;
         }
         return;
     }
@@ -667,8 +707,12 @@ GameObject::~GameObject()
     // Children first (they point at our transform), then components in reverse order of addition.
     if (transform_)
         transform_->children_.clear();
+    // Unnumbered first: while a destructor runs the object is no longer of its class.
     while (!components_.empty())
+    {
+        components_.back()->classIndex_ = Component::kUnnumbered;
         components_.pop_back();
+    }
 }
 
 Scene* GameObject::scene() const
@@ -694,6 +738,10 @@ Component* GameObject::Attach(Component* c, const ComponentType& type, bool runL
 {
     c->gameObject_ = this;
     c->type_ = &type;
+    // Numbered by what it is, not by the descriptor: a transform made without its type's
+    // factory is a plain Transform under a derived descriptor.
+    const std::type_info& actual = typeid(*c);
+    c->classIndex_ = type.classIndex && type.info == &actual ? type.classIndex : detail::ClassIndexOf(actual);
     components_.emplace_back(c);
     componentsRevision_ = NextComponentsRevision();
     if (transform_)

@@ -142,8 +142,9 @@ template <class T> T* GameObject::AddComponent()
 template <class T> T* GameObject::GetComponent() const
 {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
-            return t;
+        if (!c->destroying_)
+            if (T* t = detail::CastComponent<std::remove_cv_t<T>>(c.get()))
+                return t;
     return nullptr;
 }
 
@@ -151,8 +152,9 @@ template <class T> std::vector<T*> GameObject::GetComponents() const
 {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
-            out.push_back(t);
+        if (!c->destroying_)
+            if (T* t = detail::CastComponent<std::remove_cv_t<T>>(c.get()))
+                out.push_back(t);
     return out;
 }
 
@@ -164,12 +166,13 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (!includeInactive && isAsset_ && !activeSelf_)
         return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
-        {
-            out.push_back(t);
-            if (firstOnly)
-                return;
-        }
+        if (!c->destroying_)
+            if (T* t = detail::CastComponent<std::remove_cv_t<T>>(c.get()))
+            {
+                out.push_back(t);
+                if (firstOnly)
+                    return;
+            }
     for (auto& child : transform_->childObjects())
     {
         child->CollectInChildren(out, includeInactive, firstOnly);

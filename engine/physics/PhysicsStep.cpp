@@ -860,16 +860,16 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA)
     if (!ci->receiversKnown || ci->receiversRevision != own->componentsRevision() ||
         ci->receiversBodyObject != bodyObject || ci->receiversBodyRevision != bodyRevision)
     {
-        // Found with a cast per component; a shot's hits and a unit's stays would otherwise
-        // repeat them for every call.
+        // Found once per change of the objects' components; a shot's hits and a unit's stays
+        // would otherwise repeat the walk for every call.
         ci->receivers.clear();
         for (auto& c : own->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                ci->receivers.push_back(b);
+            if (c->isBehaviour())
+                ci->receivers.push_back(static_cast<Behaviour*>(c.get()));
         if (bodyObject)
             for (auto& c : bodyObject->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                    ci->receivers.push_back(b);
+                if (c->isBehaviour())
+                    ci->receivers.push_back(static_cast<Behaviour*>(c.get()));
         ci->receiversKnown = true;
         ci->receiversRevision = own->componentsRevision();
         ci->receiversBodyObject = bodyObject;

@@ -62,7 +62,7 @@ void Graphic::SetMaterial(std::shared_ptr<Material> m)
 
 RectTransform* Graphic::rectTransform() const
 {
-    return dynamic_cast<RectTransform*>(transform());
+    return ComponentCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const
