@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chapters_fixture.h"
+#include "legibility.h"
 #include "core/data/models/FragmentModel.h"
 #include "home/progression/JumpLevelPopCtr.h"
 #include "home/progression/MapSelectFallPopCtr.h"
@@ -107,6 +108,35 @@ TEST_F(DropsWorld, EveryCardsPictureKeepsClearOfItsLabels)
             else
                 EXPECT_LE(pic[1].y, c[1].y);
         }
+        fall->Close();
+        Run(1.0f);
+    }
+}
+
+// A card's quality and name read on it: white on the light grey of a common card did not.
+TEST_F(DropsWorld, EveryLabelReadsOnItsCard)
+{
+    for (const char* chapter : {"Desert", "Snowfield"})
+    {
+        SCOPED_TRACE(chapter);
+        MapSelectFallPopCtr* fall = OpenDrops(chapter);
+        ASSERT_NE(fall, nullptr);
+        Transform* grid = fall->listContainer.get();
+        int checked = 0;
+        for (int p = 0; p < grid->childCount(); ++p)
+        {
+            Transform* card = grid->GetChild(p);
+            const Color tint = card->gameObject()->GetComponent<Image>()->color();
+            for (int label : {1, 3}) // the quality above, the name below
+            {
+                const Text* text = card->GetChild(label)->gameObject()->GetComponent<Text>();
+                if (text->text().empty())
+                    continue;
+                EXPECT_EQ(legibility::WhyUnreadable(*text, tint), "") << "card " << p;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
         fall->Close();
         Run(1.0f);
     }

@@ -28,6 +28,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/store/Prefs.h"
+#include "legibility.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -377,6 +378,31 @@ TEST_F(RankListTest, EveryPictureKeepsBelowItsQualityInsideItsCard)
             ++checked;
         }
     EXPECT_EQ(checked, 4);
+}
+
+// A fragment's quality reads on its card, whichever quality tints it: white on the light grey of a
+// common card did not.
+TEST_F(RankListTest, EveryQualityReadsOnItsCard)
+{
+    UseRanks({{{kCoin, kDiamond, kFrag}}, {{kFrag}}});
+    MilitaryRankPopCtr* pop = Open();
+    ASSERT_TRUE(pop);
+    int checked = 0;
+    for (const auto& g : pop->groups())
+        for (const auto& item : g->Items())
+        {
+            ASSERT_TRUE(item.itemCtr);
+            const MilitaryRankItem* view = item.itemCtr.get();
+            if (item.rewardVO->type != GameConst::REWARD_TYPE_FRAG)
+                continue;
+            const Color card = view->gameObject()->GetComponent<Image>()->color();
+            EXPECT_EQ(legibility::WhyUnreadable(*view->txtLevel, card), "");
+            // Every other quality's tint too, on the same pooled view.
+            for (const FragmentVO& f : FragmentModel::GetInstance().AllFragments)
+                EXPECT_EQ(legibility::WhyUnreadable(*view->txtLevel, Color(f._color)), "") << f._level;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 2);
 }
 
 TEST_F(RankListTest, APooledViewIsRestyledForEachRewardType)
