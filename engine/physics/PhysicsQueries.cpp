@@ -3,9 +3,11 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
+#include "engine/physics/ObstacleRays.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine::detail
@@ -228,10 +230,56 @@ bool PhysicsWorld::RayBlocked(const btVector3& from, const btVector3& to, QueryF
     AnyRay cb;
     cb.filter = f;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world_->rayTest(from, to, cb);
+    // Nothing on a body can block it: only the static colliders along it are asked.
+    if (!ObstaclesAnswer(f) || !Obstacles(f.layers).RayTest(from, to, f.layers, f.triggers, cb))
+        world_->rayTest(from, to, cb);
     key.revision = revision_;
     key.hit = cb.found;
     slot = key;
+    return cb.found;
+}
+
+ObstacleGrid& PhysicsWorld::Obstacles(uint32_t layers)
+{
+    if (!obstacles_)
+        obstacles_ = std::make_unique<ObstacleGrid>();
+    // The layers asked for so far; the sum of their counts moves with any change on them.
+    const uint32_t filed = obstacles_->layers() | layers;
+    uint64_t revision = 0;
+    for (uint32_t m = filed; m; m &= m - 1)
+        revision += staticRevision_[std::countr_zero(m)];
+    if (filed != obstacles_->layers() || revision != obstacles_->builtFrom())
+    {
+        std::vector<ObstacleGrid::Object> objects;
+        for (const auto& c : colliders_)
+            if (c->object && !c->body && ((filed >> c->layer) & 1u))
+                objects.push_back({c->object.get(), c->layer, c->trigger});
+        obstacles_->Build(objects);
+        obstacles_->SetBuiltFrom(filed, revision);
+    }
+    return *obstacles_;
+}
+
+void PhysicsWorld::CountBodyLayer(int layer, int delta)
+{
+    uint32_t& n = bodyLayerCount_[layer];
+    n += delta;
+    bodyLayers_ = n ? bodyLayers_ | 1u << layer : bodyLayers_ & ~(1u << layer);
+}
+
+bool PhysicsWorld::SegmentOf(const Vector3& origin, const Vector3& dir, float maxDistance, btVector3& from,
+                             btVector3& to)
+{
+    float length = 0;
+    return RaySegment(origin, dir, maxDistance, from, to, length);
+}
+
+bool PhysicsWorld::BulletRayBlocked(const btVector3& from, const btVector3& to, QueryFilter f)
+{
+    AnyRay cb;
+    cb.filter = f;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world_->rayTest(from, to, cb);
     return cb.found;
 }
 

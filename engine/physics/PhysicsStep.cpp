@@ -208,6 +208,8 @@ void PhysicsWorld::CheckColliders()
                                                                             dispatcher_.get());
                 ci->object->setCollisionShape(ci->shape.get());
                 world_->updateSingleAabb(ci->object.get());
+                if (!ci->body)
+                    StaticChanged(ci);
             }
             else if (ci->body)
                 MarkDirty(ci->body);
@@ -228,6 +230,7 @@ void PhysicsWorld::CheckColliders()
                 ci->object->setWorldTransform(pose);
                 ci->object->setInterpolationWorldTransform(pose);
                 world_->updateSingleAabb(ci->object.get());
+                StaticChanged(ci);
             }
         }
     }

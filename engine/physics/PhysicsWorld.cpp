@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Tags.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/ObstacleRays.h"
 #include "engine/physics/PhysicsInternal.h"
 
 namespace engine::detail
@@ -231,6 +232,8 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->built = Describe(c);
     ci->shape = BuildShape(c, ci->built);
     ci->body = body;
+    if (body)
+        CountBodyLayer(ci->layer, 1);
     if (body && !ci->trigger)
     {
         ci->childSlot = static_cast<int>(body->solids.size());
@@ -260,6 +263,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     {
         obj->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
         obj->forceActivationState(ISLAND_SLEEPING);
+        StaticChanged(ci);
     }
     obj->setFriction(ci->friction);
     obj->setRestitution(ci->bounciness);
@@ -275,8 +279,12 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
 
 void PhysicsWorld::Detach(ColliderImpl* ci)
 {
+    if (ci->body)
+        CountBodyLayer(ci->layer, -1);
     if (ci->object)
     {
+        if (!ci->body)
+            StaticChanged(ci);
         world_->removeCollisionObject(ci->object.get());
         ci->object.reset();
         if (ci->body)

@@ -41,6 +41,7 @@ struct ObjectTag
     std::vector<btBroadphaseProxy*> partners;
 };
 class PairCache;
+class ObstacleGrid;
 
 struct ColliderImpl
 {
@@ -179,6 +180,16 @@ public:
     bool SphereCast(const Vector3& origin, float radius, const Vector3& dir, float maxDistance, QueryFilter f,
                     RaycastHit* hit);
 
+    // For tests: the segment a ray asks about (false when none is inside the world), Bullet's own
+    // answer for it (its walk of the whole broadphase, nothing kept), and the static objects' grid.
+    bool SegmentOf(const Vector3& origin, const Vector3& dir, float maxDistance, btVector3& from, btVector3& to);
+    bool BulletRayBlocked(const btVector3& from, const btVector3& to, QueryFilter f);
+    // Whether the grid answers the filter's blocked rays (nothing on a body is on its layers).
+    bool ObstaclesAnswer(const QueryFilter& f) const { return (f.layers & bodyLayers_) == 0; }
+    // The grid filing at least the layers, current.
+    ObstacleGrid& Obstacles(uint32_t layers);
+    btCollisionWorld& BulletWorld() { return *world_; }
+
     // Used by the Bullet callbacks.
     btScalar SplitImpulseThreshold() const { return world_->getSolverInfo().m_splitImpulsePenetrationThreshold; }
     // Bullet's pair pass after the step: the overlap test of a pair with a trigger.
@@ -283,6 +294,9 @@ private:
     // Whether anything the filter takes lies on the segment: Bullet's ray test stopped at the first
     // hit it takes, answered again from rayAnswers_ while revision_ stands.
     bool RayBlocked(const btVector3& from, const btVector3& to, QueryFilter f);
+    void CountBodyLayer(int layer, int delta);
+    // A static collider's Bullet object joined or left, or has a new shape or box.
+    void StaticChanged(const ColliderImpl* ci) { ++staticRevision_[ci->layer]; }
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -313,6 +327,15 @@ private:
         bool hit;
     };
     std::array<RayAnswer, 128> rayAnswers_{};
+    // Counts the changes of the static colliders' Bullet objects per layer: one joining or leaving,
+    // a new shape or box. The obstacle grid is built again when a layer it files changed (a static
+    // collider moved every step, the hero's drone, is on a layer no sight ray asks for).
+    std::array<uint64_t, 32> staticRevision_{};
+    // Colliders on bodies (solid or trigger) per layer: a blocked-ray ask whose layers take none
+    // can meet static colliders only, and goes to the grid.
+    std::array<uint32_t, 32> bodyLayerCount_{};
+    uint32_t bodyLayers_ = 0;
+    std::unique_ptr<ObstacleGrid> obstacles_;
 
     std::vector<RawContact> raw_;
     std::vector<ContactData> contacts_;
