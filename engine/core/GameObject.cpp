@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cxxabi.h>
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -24,14 +26,19 @@ uint64_t NextComponentsRevision()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A list of behaviours visited by one step. Removal leaves a hole; holes are compacted between passes,
-// so a behaviour may add or remove others while the list is being walked.
+// A list of behaviours visited by one step. Removal leaves a hole; holes are compacted before and
+// after each pass, so a behaviour may add or remove others while the list is being walked. Outside
+// a pass a removal only counts its hole: a pooled shot switched off outside the steps (a hit) would
+// otherwise shift the whole list once per behaviour; the list closes them itself once they are half
+// of it, for the lists that are seldom walked.
 struct StepList
 {
     std::vector<Behaviour*> items;
     int walking = 0;
-    bool holes = false;
+    size_t holes = 0;
 };
+
+constexpr size_t kMinHolesToClose = 32;
 
 struct PendingDestroy
 {
@@ -81,7 +88,7 @@ enum ListIndex
 
 void Compact(StepList& list, int which)
 {
-    if (list.walking > 0 || !list.holes)
+    if (list.walking > 0 || list.holes == 0)
         return;
     auto& v = list.items;
     size_t out = 0;
@@ -93,7 +100,7 @@ void Compact(StepList& list, int which)
             ++out;
         }
     v.resize(out);
-    list.holes = false;
+    list.holes = 0;
 }
 
 template <class F> void Walk(int which, F&& f)
@@ -121,10 +128,12 @@ void CollectBehaviours(GameObject* go, std::vector<Behaviour*>& out)
 // the list back to where it began, so walks reuse one buffer instead of allocating their lists.
 template <class T> struct ScratchRun
 {
+    static_assert(std::is_trivially_destructible_v<Ref<T>>);
     std::vector<Ref<T>>& items;
     const size_t begin;
     explicit ScratchRun(std::vector<Ref<T>>& list) : items(list), begin(list.size()) {}
-    ~ScratchRun() { items.resize(begin); }
+    // Handles have no destructor: cutting back only moves the end, no call to resize.
+    ~ScratchRun() { items.erase(items.begin() + static_cast<std::ptrdiff_t>(begin), items.end()); }
     ScratchRun(const ScratchRun&) = delete;
     ScratchRun& operator=(const ScratchRun&) = delete;
 };
@@ -316,9 +325,10 @@ void World::Unregister(Behaviour* b)
         {
             auto& list = W().lists[i];
             list.items[b->listIndex_[i]] = nullptr;
-            list.holes = true;
+            ++list.holes;
             b->listIndex_[i] = -1;
-            Compact(list, i);
+            if (list.holes >= kMinHolesToClose && list.holes * 2 >= list.items.size())
+                Compact(list, i);
         }
 }
 

@@ -13,6 +13,32 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Transform;
 
+VexelPoolManager::Entry VexelPoolManager::List::PopFront()
+{
+    Entry e = items_[head_];
+    if (++head_ == items_.size())
+    {
+        items_.clear();
+        head_ = 0;
+    }
+    else if (head_ >= 32 && head_ * 2 >= items_.size())
+    {
+        items_.erase(items_.begin(), items_.begin() + static_cast<ptrdiff_t>(head_));
+        head_ = 0;
+    }
+    return e;
+}
+
+void VexelPoolManager::List::Remove(int id)
+{
+    for (size_t i = head_; i < items_.size(); ++i)
+        if (items_[i].id == id)
+        {
+            items_.erase(items_.begin() + static_cast<ptrdiff_t>(i));
+            return;
+        }
+}
+
 void VexelPoolManager::Init(const GameObject* prefab, int size)
 {
     if (!prefab)
@@ -40,8 +66,8 @@ void VexelPoolManager::Fill(const std::string& key, int size, const GameObject* 
         copy->transform()->SetParent(transform(), true);
         // The copy's own steps may have touched the map (a component returning itself): look again.
         List& list = _pool[key];
-        list.push_back(Entry{Ref<Transform>(copy->transform()), copy->GetInstanceID()});
-        filedUnder_[copy->GetInstanceID()] = key;
+        list.PushBack(Entry{Ref<Transform>(copy->transform()), copy->GetInstanceID()});
+        records_[copy->GetInstanceID()].filed = &list;
     }
 }
 
@@ -50,12 +76,12 @@ Transform* VexelPoolManager::TakeFirst(List& list)
     // Skips copies destroyed while they waited (a scene change, a stray Destroy).
     while (!list.empty())
     {
-        Entry e = list.front();
-        list.pop_front();
-        filedUnder_.erase(e.id);
+        const Entry e = list.PopFront();
+        Record& r = records_[e.id];
+        r.filed = nullptr;
         if (Transform* t = e.tran.get(); t && !t->gameObject()->isDestroying())
         {
-            ++useToken_[e.id];
+            ++r.token;
             t->gameObject()->SetActive(true);
             return t;
         }
@@ -70,21 +96,22 @@ Transform* VexelPoolManager::Get(const GameObject* prefab, int createCount)
         engine::Debug::LogError("VexelPoolManager.Get: no template");
         return nullptr;
     }
+    if (auto it = _pool.find(prefab->name); it != _pool.end())
+        if (Transform* t = TakeFirst(it->second))
+            return t;
+    // Making copies runs their steps: the name is held apart from the template meanwhile.
     const std::string key = prefab->name;
-    for (int pass = 0;; ++pass)
+    for (int pass = 0; pass < 2; ++pass)
     {
+        Fill(key, pass == 0 ? createCount : kRefillCount, prefab);
         auto it = _pool.find(key);
         if (it != _pool.end())
             if (Transform* t = TakeFirst(it->second))
                 return t;
-        // A later pass that made nothing will never make anything: stop instead of spinning.
-        if (pass > 1)
-        {
-            engine::Debug::LogError("VexelPoolManager.Get: could not make copies of '" + key + "'");
-            return nullptr;
-        }
-        Fill(key, pass == 0 ? createCount : kRefillCount, prefab);
     }
+    // A later pass that made nothing will never make anything: stop instead of spinning.
+    engine::Debug::LogError("VexelPoolManager.Get: could not make copies of '" + key + "'");
+    return nullptr;
 }
 
 Transform* VexelPoolManager::Get(const std::string& name)
@@ -131,37 +158,31 @@ void VexelPoolManager::File(const std::string& key, Transform* tran)
     go->name = key;
 
     const int id = go->GetInstanceID();
-    ++useToken_[id];
-    auto filed = filedUnder_.find(id);
-    if (filed != filedUnder_.end())
-    {
-        if (filed->second == key)
-            return;
-        // Renamed while it waited: move it rather than let two lists hand it out.
-        List& old = _pool[filed->second];
-        for (auto e = old.begin(); e != old.end(); ++e)
-            if (e->id == id)
-            {
-                old.erase(e);
-                break;
-            }
-    }
-    _pool[key].push_back(Entry{Ref<Transform>(tran), id});
-    filedUnder_[id] = key;
+    Record& r = records_[id];
+    ++r.token;
+    List& list = _pool[key];
+    if (r.filed == &list)
+        return;
+    // Renamed while it waited: move it rather than let two lists hand it out.
+    if (r.filed)
+        r.filed->Remove(id);
+    list.PushBack(Entry{Ref<Transform>(tran), id});
+    r.filed = &list;
 }
 
 void VexelPoolManager::BackToPool(Transform* tran, float delay)
 {
     if (!tran)
         return;
-    StartCoroutine(BackLater(Ref<Transform>(tran), delay, useToken_[tran->gameObject()->GetInstanceID()]));
+    const uint64_t token = records_[tran->gameObject()->GetInstanceID()].token;
+    StartCoroutine(BackLater(Ref<Transform>(tran), delay, token));
 }
 
 engine::Routine VexelPoolManager::BackLater(Ref<Transform> tran, float delay, uint64_t token)
 {
     co_await engine::Seconds(delay);
     // Taken or returned meanwhile: this return belonged to an earlier use.
-    if (Transform* t = tran.get(); t && useToken_[t->gameObject()->GetInstanceID()] == token)
+    if (Transform* t = tran.get(); t && records_[t->gameObject()->GetInstanceID()].token == token)
         BackToPool(t);
 }
 
@@ -235,5 +256,5 @@ int VexelPoolManager::WaitingCount(const std::string& name) const
 void VexelPoolManager::OnDestroy()
 {
     _pool.clear();
-    filedUnder_.clear();
+    records_.clear();
 }

@@ -12,8 +12,8 @@
 //
 // One pool per scene that uses it; the first becomes Instance(), a later one removes its own object
 // at once (MonoSingleton). Instance() reads null once the pool's object is gone.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,7 +74,33 @@ private:
         engine::Ref<engine::Transform> tran;
         int id = 0;
     };
-    using List = std::deque<Entry>;
+    // First in, first out over one vector: a take moves the head on, and the taken run before it
+    // is dropped once it is half the storage, so taking and returning allocate nothing once warm.
+    class List
+    {
+    public:
+        bool empty() const { return head_ == items_.size(); }
+        size_t size() const { return items_.size() - head_; }
+        Entry PopFront();
+        void PushBack(const Entry& e) { items_.push_back(e); }
+        // Takes out the waiting entry for id, the others keeping their order.
+        void Remove(int id);
+        auto begin() const { return items_.begin() + static_cast<ptrdiff_t>(head_); }
+        auto end() const { return items_.end(); }
+
+    private:
+        std::vector<Entry> items_;
+        size_t head_ = 0;
+    };
+    // What the pool knows of each object it has held.
+    struct Record
+    {
+        // The list it waits in, null while it is out (lists never move: the map's nodes stay put).
+        List* filed = nullptr;
+        // Bumped on every take and every return: a delayed return runs only for the use it was
+        // scheduled in.
+        uint64_t token = 0;
+    };
 
     void Fill(const std::string& key, int size, const engine::GameObject* prefab);
     engine::Transform* TakeFirst(List& list);
@@ -82,10 +108,7 @@ private:
     engine::Routine BackLater(engine::Ref<engine::Transform> tran, float delay, uint64_t token);
 
     std::unordered_map<std::string, List> _pool;
-    // Which list each waiting object is in, so one object never waits in two lists (it may have
-    // been renamed while waiting) nor twice in one.
-    std::unordered_map<int, std::string> filedUnder_;
-    // Bumped on every take and every return of an object: a delayed return runs only for the use
-    // it was scheduled in.
-    std::unordered_map<int, uint64_t> useToken_;
+    // By instance id. The list it waits in keeps one object from waiting in two lists (it may have
+    // been renamed while waiting) or twice in one.
+    std::unordered_map<int, Record> records_;
 };

@@ -271,6 +271,68 @@ TEST_F(LifecycleTest, OnlyBehavioursWithStepsJoinTheUpdateList)
     EXPECT_EQ(World::UpdateCount(), 1u);
 }
 
+// Switched off outside every pass (a shot hitting during the physics step), behaviours leave holes
+// in the step lists that close at the next pass, or at once once they are many: either way the
+// next pass visits those left in their order, then those switched on again, in that order.
+TEST_F(LifecycleTest, StepOrderHoldsWhenBehavioursSwitchOffOutsideAPass)
+{
+    struct Case
+    {
+        int count;     // recorders, each on its own object
+        int off;       // switched off, in a scattered order
+        int back;      // of those, switched on again, the last switched off first
+        bool byObject; // the object deactivated rather than the behaviour disabled
+    };
+    const Case cases[] = {
+        {10, 3, 1, false},   // a few holes, closed by the pass
+        {60, 40, 5, false},  // closed at once part way, then more taken out of the closed list
+        {60, 40, 5, true},   // the same through the objects
+        {40, 40, 40, false}, // every one out and back
+        {5, 2, 2, true},     // out and back before any pass
+    };
+    for (const Case& c : cases)
+    {
+        World::DestroyAll(false);
+        std::vector<Recorder*> recs;
+        for (int i = 0; i < c.count; ++i)
+        {
+            auto* r = GameObject::Create("r")->AddComponent<Recorder>();
+            r->tag = "r" + std::to_string(i);
+            recs.push_back(r);
+        }
+        app.Step(1.0f / 60.0f);
+        std::vector<int> offOrder;
+        for (int i = 0; static_cast<int>(offOrder.size()) < c.off; ++i)
+            offOrder.push_back((i * 7) % c.count); // counts are not multiples of 7: no repeats
+        auto switchTo = [&](int i, bool on) {
+            if (c.byObject)
+                recs[i]->gameObject()->SetActive(on);
+            else
+                recs[i]->SetEnabled(on);
+        };
+        for (int i : offOrder)
+            switchTo(i, false);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.count; ++i)
+            if (std::find(offOrder.begin(), offOrder.end(), i) == offOrder.end())
+                expected.push_back("r" + std::to_string(i) + ".Update");
+        for (int k = 0; k < c.back; ++k)
+        {
+            int i = offOrder[offOrder.size() - 1 - k];
+            switchTo(i, true);
+            expected.push_back("r" + std::to_string(i) + ".Update");
+        }
+        gLog.clear();
+        app.Step(1.0f / 60.0f);
+        std::vector<std::string> updates;
+        for (auto& s : gLog)
+            if (s.size() > 7 && s.compare(s.size() - 7, 7, ".Update") == 0)
+                updates.push_back(s);
+        EXPECT_EQ(updates, expected) << c.count << " with " << c.off << " off, " << c.back << " back";
+        EXPECT_EQ(World::UpdateCount(), expected.size());
+    }
+}
+
 TEST_F(LifecycleTest, TimeScaleZeroStopsFixedStepsAndCapsAtEightPerFrame)
 {
     GameObject::Create("a")->AddComponent<Recorder>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,44 @@ TEST_F(PoolTest, RequestsAlwaysReturnAndReuseFirstInFirstOut)
     EXPECT_NE(pool->Get(shot, 0), nullptr);
     EXPECT_EQ(Shot::made, 9);
     EXPECT_EQ(pool->WaitingCount("Bullet"), 4);
+}
+
+// Long runs of takes and scattered returns, as a battle makes them: the copies are handed out in
+// the order they wait, none twice and none made anew; one moved to another list from the middle of
+// a long list is handed out only from there.
+TEST_F(PoolTest, LongRunsOfTakesAndReturnsStayFirstInFirstOut)
+{
+    pool->Init(shot, 100);
+    std::deque<Transform*> waiting;
+    for (int i = 0; i < 100; ++i)
+        waiting.push_back(pool->transform()->GetChild(i));
+    for (int take : {70, 46, 47, 98})
+    {
+        std::vector<Transform*> out;
+        for (int i = 0; i < take; ++i)
+        {
+            Transform* t = pool->Get(shot, 1);
+            ASSERT_EQ(t, waiting.front()) << "take " << i << " of " << take;
+            waiting.pop_front();
+            out.push_back(t);
+        }
+        for (size_t k = 0; k < out.size(); ++k)
+        {
+            Transform* t = out[(k * 11) % out.size()]; // no count here is a multiple of 11
+            pool->BackToPool(t);
+            waiting.push_back(t);
+        }
+    }
+    EXPECT_EQ(Shot::made, 100);
+    EXPECT_EQ(pool->WaitingCount("Bullet"), 100);
+
+    Transform* moved = waiting[50];
+    pool->BackToPool("Other", moved);
+    waiting.erase(waiting.begin() + 50);
+    for (Transform* expected : waiting)
+        ASSERT_EQ(pool->Get("Bullet"), expected);
+    EXPECT_EQ(pool->Get("Bullet"), nullptr);
+    EXPECT_EQ(pool->Get("Other"), moved);
 }
 
 TEST_F(PoolTest, GetByNameNeverCreates)
