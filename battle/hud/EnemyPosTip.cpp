@@ -1,6 +1,7 @@
 #include "battle/hud/EnemyPosTip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/camera/CameraPose.h"
 #include "battle/manager/TankGameManager.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/RectTransformUtility.h"
 
 REGISTER_COMPONENT(EnemyPosTip);
 
@@ -35,6 +35,43 @@ const Camera::ScreenMapping& ViewportMapping(const Camera* cam)
         mapping = cam->WorldToScreenMapping();
     }
     return mapping;
+}
+
+// The arrows place their crossings in the same rectangle through the UI camera: its ray mapping
+// and the rectangle's plane are read once per pose of both (finding them per arrow was most of
+// an arrow's frame).
+struct RectanglePlane
+{
+    Camera::ScreenRayMapping toRay;
+    Vector3 normal, origin;
+};
+
+const RectanglePlane& PlaneFor(const Camera* ui, const RectTransform* rect)
+{
+    static CameraPose pose;
+    static RectanglePlane plane;
+    if (!pose.Same({ui}, {rect}))
+    {
+        pose.Read({ui}, {rect});
+        plane.toRay = ui->ScreenPointToRayMapping();
+        plane.normal = rect->rotation() * Vector3::back();
+        plane.origin = rect->position();
+    }
+    return plane;
+}
+
+// As RectTransformUtility::ScreenPointToLocalPointInRectangle through ui, with the kept plane.
+Vector2 LocalPointInRectangle(const RectTransform* rect, const Vector3& screen, const Camera* ui)
+{
+    const RectanglePlane& plane = PlaneFor(ui, rect);
+    Ray ray = plane.toRay(Vector3(screen.x, screen.y, 0));
+    float denom = Vector3::Dot(ray.direction, plane.normal);
+    if (std::fabs(denom) < 1e-6f)
+        return Vector2::zero();
+    float enter = Vector3::Dot(plane.origin - ray.origin, plane.normal) / denom;
+    if (enter <= 0)
+        return Vector2::zero();
+    return Vector2(rect->InverseTransformPoint(ray.GetPoint(enter)));
 }
 } // namespace
 
@@ -87,10 +124,7 @@ bool EnemyPosTip::CheckEdge(const Vector3& v, const Vector2& a, const Vector2& b
     auto* parent = ComponentCast<RectTransform>(transform()->parent());
     Vector2 p;
     if (ui && parent)
-    {
-        Vector3 screen = ui->ViewportToScreenPoint(cross);
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, Vector2(screen.x, screen.y), ui, p);
-    }
+        p = LocalPointInRectangle(parent, ui->ViewportToScreenPoint(cross), ui);
     p.x = std::clamp(p.x, _imgMinX, std::max(_imgMinX, _imgMaxX));
     p.y = std::clamp(p.y, _imgMinY, std::max(_imgMinY, _imgMaxY));
     _anchorPos = p;

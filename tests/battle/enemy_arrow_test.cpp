@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "battle/hud/EnemyPosTip.h"
 #include "battle_fixture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace
 {
@@ -129,6 +131,62 @@ TEST_F(ArrowWorld, AnArrowFollowsTheCameraAtOnceWhenItMovesOrZooms)
         cam->SetFieldOfView(fov);
         tip->_Update();
         EXPECT_TRUE(tip->gameObject()->activeSelf()) << "and off it again";
+        unit->Hide();
+    }
+}
+
+// The arrows keep the UI camera's mapping into their layer while neither moves: the goal is where
+// the UI places that screen point in the layer as it stands, also right after either moved.
+TEST_F(ArrowWorld, AnArrowsGoalFollowsItsLayerAndTheUICameraAtOnce)
+{
+    LoadBattle();
+    TankGameManager* m = TankGameManager::Instance();
+    Camera* ui = m->uiCamera.get();
+    ASSERT_NE(ui, nullptr);
+    struct Change
+    {
+        const char* what;
+        std::function<void(RectTransform* layer)> apply;
+    };
+    const Change changes[] = {
+        {"the layer moves", [](RectTransform* layer) { layer->SetAnchoredPosition(layer->anchoredPosition() + Vector2(40, 0)); }},
+        {"the UI camera moves",
+         [ui](RectTransform*)
+         {
+             Transform* t = ui->transform();
+             t->SetPosition(t->position() + t->right() * (ui->orthographicSize() * 0.2f));
+         }},
+    };
+    const Vector2 v(0.3f, 1.5f);
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        const Vector3 uiAt = ui->transform()->localPosition();
+        BaseActor* unit = nullptr;
+        EnemyPosTip* tip = MakeArrow(v, &unit);
+        auto* layer = static_cast<RectTransform*>(tip->transform()->parent());
+        // Where the line to the enemy leaves the frame's top side, placed in the layer afresh.
+        auto expected = [&]
+        {
+            Vector3 seen = m->mainCamera->WorldToViewportPoint(unit->transform()->position());
+            Vector3 cross;
+            EXPECT_TRUE(EnemyPosTip::GetIntersection({0.5f, 0.5f, 0}, {seen.x, seen.y, 0},
+                                                     {EnemyPosTip::_min, EnemyPosTip::_max, 0},
+                                                     {EnemyPosTip::_max, EnemyPosTip::_max, 0}, cross));
+            Vector3 screen = ui->ViewportToScreenPoint(cross);
+            Vector2 local;
+            RectTransformUtility::ScreenPointToLocalPointInRectangle(layer, {screen.x, screen.y}, ui, local);
+            return local.x;
+        };
+        tip->_Update();
+        ASSERT_TRUE(tip->gameObject()->activeSelf());
+        const float before = tip->AnchorPos().x;
+        EXPECT_EQ(before, expected());
+        c.apply(layer);
+        tip->_Update();
+        EXPECT_EQ(tip->AnchorPos().x, expected());
+        EXPECT_GT(std::fabs(tip->AnchorPos().x - before), 5) << "the change moved the goal";
+        ui->transform()->SetLocalPosition(uiAt);
         unit->Hide();
     }
 }
