@@ -19,6 +19,10 @@ namespace engine
 {
 namespace
 {
+// Built twice: as it stands, and with PLAIN defined, without the grass bend, the radial cut and the
+// rim, for materials that use none of them. Those branches hang on uniforms, but llvmpipe compiles
+// them into every variant all the same, and the first frame waits for its variants; what is left
+// is the same code, so the same pixels.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -38,6 +42,7 @@ out vec3 vWorld;
 void main()
 {
     vec4 w = uModel * vec4(aPos, 1.0);
+#ifndef PLAIN
     // Grass: within uBendRadius of uPlayerPos (the zero vector: nothing there) the vertices lean
     // away from it, more the higher they stand above the object's origin, so blade roots stay put.
     if (uBendRadius > 0.0 && uPlayerPos != vec4(0.0))
@@ -52,6 +57,7 @@ void main()
             w.y -= lean * 0.4;
         }
     }
+#endif
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vRawUV = aUV;
@@ -84,6 +90,7 @@ layout(location = 0) out vec4 fragColor;
 void main()
 {
     vec4 c = texture(uTex, vUV) * uColor * vColor;
+#ifndef PLAIN
     if (uRadiusIn > 0.0 || uFadePower > 0.0)
     {
         float r = length(vRawUV - vec2(0.5));
@@ -92,17 +99,20 @@ void main()
         if (uFadePower > 0.0)
             c.a *= pow(clamp(r * 2.0, 0.0, 1.0), uFadePower);
     }
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing)
         n = -n;
     if (uLit > 0.5)
         c.rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+#ifndef PLAIN
     if (uRimPower > 0.0)
     {
         vec3 v = uOrtho > 0.5 ? -uViewDir : normalize(uEye - vWorld);
         float rim = 1.0 - clamp(dot(n, v), 0.0, 1.0);
         c.rgb += uRimColor * (uRimPower * (0.12 + rim * rim) * 0.5);
     }
+#endif
     fragColor = c;
 }
 )";
@@ -295,7 +305,13 @@ void NormalMatrix(const Matrix4x4& model, float out[9])
 struct GLDevice::Impl
 {
     bool es = true;
-    Program mesh, shadow, twoD;
+    // meshPlain: the mesh program without the bend, the radial cut and the rim.
+    Program mesh, meshPlain, shadow, twoD;
+    // The full mesh program and the shadow program link at their first draw: the home screen's
+    // first frame draws neither, and each link is 10-20 ms of the start-up on llvmpipe. A program
+    // that fails to link is not tried again.
+    std::string header;
+    bool meshFailed = false, shadowFailed = false;
     GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
     GLuint vao2d = 0, vbo2d = 0, ibo2d = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -406,6 +422,40 @@ struct GLDevice::Impl
             }
         }
         return true;
+    }
+
+    // The camera's uniforms, on every program that draws meshes.
+    void CameraUniforms(const Program& p)
+    {
+        Use(p);
+        gl::UniformMatrix4fv(p.uViewProj, 1, GL_FALSE, view.viewProjection.m);
+        if (&p == &shadow)
+            return;
+        gl::Uniform1i(p.uTex, 0);
+        gl::Uniform3f(p.uToLight, light.toLight.x, light.toLight.y, light.toLight.z);
+        gl::Uniform3f(p.uLightColor, light.color.r, light.color.g, light.color.b);
+        gl::Uniform3f(p.uAmbient, light.ambient.r, light.ambient.g, light.ambient.b);
+        gl::Uniform3f(p.uEye, view.position.x, view.position.y, view.position.z);
+        gl::Uniform3f(p.uViewDir, view.forward.x, view.forward.y, view.forward.z);
+        gl::Uniform1f(p.uOrtho, view.orthographic ? 1.0f : 0.0f);
+    }
+
+    // The program linked now if it has not been, taking the camera's uniforms; null if it fails.
+    const Program* Linked(Program& p, bool& failed, const char* vs, const char* fs)
+    {
+        if (!p.id && !failed)
+        {
+            if (Link(p, header, vs, fs))
+                CameraUniforms(p);
+            else
+            {
+                if (p.id)
+                    gl::DeleteProgram(p.id);
+                p = Program();
+                failed = true;
+            }
+        }
+        return p.id ? &p : nullptr;
     }
 
     void Use(const Program& p)
@@ -632,7 +682,7 @@ GLDevice::~GLDevice()
     GLuint bufs[4] = {d.dynVbo, d.dynIbo, d.vbo2d, d.ibo2d};
     gl::DeleteVertexArrays(2, vaos);
     gl::DeleteBuffers(4, bufs);
-    for (GLuint p : {d.mesh.id, d.shadow.id, d.twoD.id})
+    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id})
         if (p)
             gl::DeleteProgram(p);
 }
@@ -642,8 +692,8 @@ bool GLDevice::Init(bool es)
     Impl& d = *impl_;
     d.es = es;
     const std::string header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    if (!Link(d.mesh, header, kMeshVS, kMeshFS) || !Link(d.shadow, header, kShadowVS, kShadowFS) ||
-        !Link(d.twoD, header, k2DVS, k2DFS))
+    d.header = header;
+    if (!Link(d.meshPlain, header + "#define PLAIN\n", kMeshVS, kMeshFS) || !Link(d.twoD, header, k2DVS, k2DFS))
         return false;
     gl::GenVertexArrays(1, &d.dynVao);
     gl::GenBuffers(1, &d.dynVbo);
@@ -685,7 +735,7 @@ void GLDevice::WarmUp(int width, int height, int samples)
 {
     // llvmpipe compiles a program again for each state it draws with (blend, depth, the texture's
     // kind, the samples), 100-300 ms each without a warm cache: here the home screen's two, a lit
-    // opaque mesh on the shared white and a depth-tested 2D layer on the 2D white.
+    // opaque mesh (the plain program) on the shared white and a depth-tested 2D layer on the 2D white.
     Impl& d = *impl_;
     d.OpenFrameTargets(width, height, samples);
     d.DepthTest(true);
@@ -708,16 +758,17 @@ void GLDevice::WarmUp(int width, int height, int samples)
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STREAM_DRAW);
     const Matrix4x4 identity = Matrix4x4::identity();
     const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    d.Use(d.mesh);
+    const Program& mesh = d.meshPlain;
+    d.Use(mesh);
     d.ApplyBlend(BlendMode::Opaque, true, true);
     d.Stencil(false);
-    gl::UniformMatrix4fv(d.mesh.uModel, 1, GL_FALSE, identity.m);
-    gl::UniformMatrix4fv(d.mesh.uViewProj, 1, GL_FALSE, identity.m);
-    gl::UniformMatrix3fv(d.mesh.uNormalMat, 1, GL_FALSE, nm);
-    gl::Uniform4f(d.mesh.uColor, 1, 1, 1, 1);
-    gl::Uniform4f(d.mesh.uTexST, 1, 1, 0, 0);
-    gl::Uniform1f(d.mesh.uLit, 1);
-    gl::Uniform1i(d.mesh.uTex, 0);
+    gl::UniformMatrix4fv(mesh.uModel, 1, GL_FALSE, identity.m);
+    gl::UniformMatrix4fv(mesh.uViewProj, 1, GL_FALSE, identity.m);
+    gl::UniformMatrix3fv(mesh.uNormalMat, 1, GL_FALSE, nm);
+    gl::Uniform4f(mesh.uColor, 1, 1, 1, 1);
+    gl::Uniform4f(mesh.uTexST, 1, 1, 0, 0);
+    gl::Uniform1f(mesh.uLit, 1);
+    gl::Uniform1i(mesh.uTex, 0);
     d.BindTexture(Texture2D::whiteTexture().get());
     gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
 
@@ -791,19 +842,9 @@ void GLDevice::BeginCamera(const RenderView& view, bool clearColor, bool clearDe
     d.ForgetState();
     d.DepthTest(true);
 
-    for (const Program* p : {&d.mesh, &d.shadow})
-    {
-        d.Use(*p);
-        gl::UniformMatrix4fv(p->uViewProj, 1, GL_FALSE, view.viewProjection.m);
-    }
-    d.Use(d.mesh);
-    gl::Uniform1i(d.mesh.uTex, 0);
-    gl::Uniform3f(d.mesh.uToLight, light.toLight.x, light.toLight.y, light.toLight.z);
-    gl::Uniform3f(d.mesh.uLightColor, light.color.r, light.color.g, light.color.b);
-    gl::Uniform3f(d.mesh.uAmbient, light.ambient.r, light.ambient.g, light.ambient.b);
-    gl::Uniform3f(d.mesh.uEye, view.position.x, view.position.y, view.position.z);
-    gl::Uniform3f(d.mesh.uViewDir, view.forward.x, view.forward.y, view.forward.z);
-    gl::Uniform1f(d.mesh.uOrtho, view.orthographic ? 1.0f : 0.0f);
+    for (const Program* p : {&d.shadow, &d.mesh, &d.meshPlain})
+        if (p->id)
+            d.CameraUniforms(*p);
 }
 
 void GLDevice::UploadGeometry(const DrawList& list)
@@ -850,28 +891,40 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
     }
     if (count == 0)
         return;
-    d.Use(d.mesh);
+    const float rimPower = m->GetFloat(ShaderProps::RimPower(), 0);
+    const float radiusIn = m->GetFloat(ShaderProps::RadiusIn(), 0);
+    const float fadePower = m->GetFloat(ShaderProps::FadePower(), 0);
+    const Vector4 player = m->GetVector(ShaderProps::PlayerPos(), Vector4::zero());
+    const float bendRadius = m->GetFloat(ShaderProps::BendRadius(), 0);
+    // The shader's own tests of its branches (a NaN takes none, -0 is no player).
+    const bool bends = bendRadius > 0 && (player.x != 0 || player.y != 0 || player.z != 0 || player.w != 0);
+    const bool plain = !bends && !(radiusIn > 0 || fadePower > 0) && !(rimPower > 0);
+    const Program* full = plain ? nullptr : d.Linked(d.mesh, d.meshFailed, kMeshVS, kMeshFS);
+    const Program& p = full ? *full : d.meshPlain;
+    d.Use(p);
     d.ApplyBlend(sh->blend, sh->zWrite, sh->cullBack);
     d.Stencil(false);
     float nm[9];
     NormalMatrix(item.model, nm);
-    gl::UniformMatrix4fv(d.mesh.uModel, 1, GL_FALSE, item.model.m);
-    gl::UniformMatrix3fv(d.mesh.uNormalMat, 1, GL_FALSE, nm);
+    gl::UniformMatrix4fv(p.uModel, 1, GL_FALSE, item.model.m);
+    gl::UniformMatrix3fv(p.uNormalMat, 1, GL_FALSE, nm);
     Color c = m->GetVector(ShaderProps::Color(), Vector4(1, 1, 1, 1));
     Color tint = m->GetVector(ShaderProps::Tint(), Vector4(1, 1, 1, 1));
     c = c * tint;
-    gl::Uniform4f(d.mesh.uColor, c.r, c.g, c.b, c.a);
+    gl::Uniform4f(p.uColor, c.r, c.g, c.b, c.a);
     Vector4 st = item.texture ? Vector4(1, 1, 0, 0) : m->GetTextureST(ShaderProps::MainTex());
-    gl::Uniform4f(d.mesh.uTexST, st.x, st.y, st.z, st.w);
-    gl::Uniform1f(d.mesh.uLit, sh->lit ? 1.0f : 0.0f);
-    gl::Uniform1f(d.mesh.uRimPower, m->GetFloat(ShaderProps::RimPower(), 0));
-    Vector4 rim = m->GetVector(ShaderProps::RimColor(), Vector4(1, 1, 1, 1));
-    gl::Uniform3f(d.mesh.uRimColor, rim.x, rim.y, rim.z);
-    gl::Uniform1f(d.mesh.uRadiusIn, m->GetFloat(ShaderProps::RadiusIn(), 0));
-    gl::Uniform1f(d.mesh.uFadePower, m->GetFloat(ShaderProps::FadePower(), 0));
-    Vector4 player = m->GetVector(ShaderProps::PlayerPos(), Vector4::zero());
-    gl::Uniform4f(d.mesh.uPlayerPos, player.x, player.y, player.z, player.w);
-    gl::Uniform1f(d.mesh.uBendRadius, m->GetFloat(ShaderProps::BendRadius(), 0));
+    gl::Uniform4f(p.uTexST, st.x, st.y, st.z, st.w);
+    gl::Uniform1f(p.uLit, sh->lit ? 1.0f : 0.0f);
+    if (full)
+    {
+        gl::Uniform1f(p.uRimPower, rimPower);
+        Vector4 rim = m->GetVector(ShaderProps::RimColor(), Vector4(1, 1, 1, 1));
+        gl::Uniform3f(p.uRimColor, rim.x, rim.y, rim.z);
+        gl::Uniform1f(p.uRadiusIn, radiusIn);
+        gl::Uniform1f(p.uFadePower, fadePower);
+        gl::Uniform4f(p.uPlayerPos, player.x, player.y, player.z, player.w);
+        gl::Uniform1f(p.uBendRadius, bendRadius);
+    }
     d.BindTexture(item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex()));
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
     ++d.drawCalls;
@@ -898,7 +951,7 @@ void GLDevice::DrawShadow(const DrawList& /*list*/, const engine::DrawItem& item
     float lift = m->GetFloat(ShaderProps::ShadowY(), 0.01f);
     float w = plane.w / len - lift;
     const GpuMesh& g = d.MeshFor(*item.mesh);
-    if (g.indexCount == 0)
+    if (g.indexCount == 0 || !d.Linked(d.shadow, d.shadowFailed, kShadowVS, kShadowFS))
         return;
     // The fade centre is the object's foot: its position projected like the shadow.
     Vector3 c = item.worldPosition;

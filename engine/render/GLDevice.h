@@ -28,7 +28,8 @@ public:
     GLDevice(const GLDevice&) = delete;
     GLDevice& operator=(const GLDevice&) = delete;
 
-    // Compiles the programs (GLSL ES 3.00 or 3.30 core); false with a logged error.
+    // Compiles the programs the first frame needs (GLSL ES 3.00 or 3.30 core); false with a logged
+    // error. The full mesh program and the shadow program link at their first draw.
     bool Init(bool es);
 
     // Makes the frame's targets and draws what the first frame draws into a corner of them, so the

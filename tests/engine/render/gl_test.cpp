@@ -1,7 +1,9 @@
 // What reaches the pixels: culling masks, camera order and viewports, depth, sorting, 2D layers,
-// planar shadows, rim flash, texture offset, sprites, anti-aliasing, screenshots and the start-up
-// drawing before the first frame.
+// planar shadows, rim flash, the mesh program's branches, texture offset, sprites, anti-aliasing,
+// screenshots and the start-up drawing before the first frame.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -205,6 +207,97 @@ TEST_F(Pixels, RimPowerBrightensALitModel)
     Color32 flashed = At(32 + 20, 32);
     EXPECT_GT(flashed.r, plain.r + 30);
     EXPECT_GT(flashed.g, plain.g + 30);
+}
+
+// A material that takes none of the bend, radial cut and rim branches draws with a program built
+// without them. Each branch still reaches its pixels, beside a plain draw in the same frame.
+TEST_F(Pixels, EachMeshBranchShowsBesideAPlainDrawInOneFrame)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shader;
+        PrimitiveType shape;
+        Vector3 euler, scale;
+        std::function<void(Material&)> set;
+        int x; // probed at (x, 32)
+        bool hidden; // the branch clears the probe (else it lights or covers it)
+    };
+    const Case cases[] = {
+        {"rim", "Lit", PrimitiveType::Sphere, {0, 0, 0}, {6, 6, 6}, [](Material& m) { m.SetFloat("_RimPower", 3); },
+         52, false},
+        {"radial cut", "Unlit", PrimitiveType::Quad, {90, 0, 0}, {6, 6, 6},
+         [](Material& m) { m.SetFloat("_RadiusIn", 0.3f); }, 32, true},
+        {"radial fade alone", "Transparent", PrimitiveType::Quad, {90, 0, 0}, {6, 6, 6},
+         [](Material& m) { m.SetFloat("_FadePower", 2); }, 32, true},
+        // The top leans away from the player, out over x = 0.94.
+        {"grass bend", "Unlit", PrimitiveType::Cube, {0, 0, 0}, {1, 4, 1},
+         [](Material& m)
+         {
+             m.SetFloat("_BendRadius", 4);
+             m.SetVector("_PlayerPos", Vector4(-2, 0, 0, 1));
+         },
+         39, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        App::ResetWorld();
+        TopCamera();
+        GameObject* lightGo = GameObject::Create("Light");
+        lightGo->AddComponent<Light>()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+        lightGo->transform()->SetEulerAngles({60, 30, 0});
+        // A plain lit box at x = -3, away from the subject.
+        Shape(PrimitiveType::Cube, {-3, 0, 0}, {1.5f, 1.5f, 1.5f}, Color(0.8f, 0.6f, 0.4f), "Lit");
+        MeshRenderer* r = Shape(c.shape, {0, 0, 0}, c.scale, Color(0.2f, 0.3f, 0.7f), c.shader);
+        r->transform()->SetEulerAngles(c.euler);
+        Draw();
+        const Color32 box = At(8, 32), plain = At(c.x, 32);
+        c.set(*r->material());
+        Draw();
+        const Color32 drawn = At(c.x, 32);
+        EXPECT_TRUE(Near(At(8, 32), box, 0)) << "the plain box keeps its light";
+        if (c.hidden)
+        {
+            EXPECT_GT(plain.b, 100);
+            EXPECT_TRUE(Near(drawn, kBlack, 1));
+        }
+        else
+            EXPECT_GT(drawn.b, plain.b + 30);
+    }
+}
+
+// A material that takes the full program with branches that change nothing (a bend with the
+// player out of reach) draws the very pixels of the plain program, lit and textured.
+TEST_F(Pixels, FullMeshProgramWithIdleBranchesDrawsThePlainPixels)
+{
+    TopCamera();
+    GameObject* lightGo = GameObject::Create("Light");
+    lightGo->AddComponent<Light>()->SetColor(Color(0.6f, 0.5f, 0.4f, 1));
+    lightGo->transform()->SetEulerAngles({50, 20, 0});
+    auto tex = std::make_shared<Texture2D>(2, 2);
+    tex->SetPixel(0, 0, kRed);
+    tex->SetPixel(1, 0, kGreen);
+    tex->SetPixel(0, 1, kBlue);
+    tex->SetPixel(1, 1, Color32(255, 255, 255));
+    tex->Apply();
+    MeshRenderer* ball = Shape(PrimitiveType::Sphere, {0, 0, 0}, {6, 6, 6}, Color(0.9f, 0.8f, 0.7f), "Lit");
+    ball->material()->SetMainTexture(tex);
+    MeshRenderer* box = Shape(PrimitiveType::Cube, {-3, 1, 2}, {1.5f, 3, 1.5f}, Color(0.4f, 0.7f, 0.3f), "Lit");
+    box->transform()->SetEulerAngles({20, 35, 10});
+    Draw();
+    const std::vector<Color32> plain = pixels;
+    for (MeshRenderer* r : {ball, box})
+    {
+        r->material()->SetFloat("_BendRadius", 1);
+        r->material()->SetVector("_PlayerPos", Vector4(100, 0, 100, 1));
+    }
+    Draw();
+    ASSERT_EQ(pixels.size(), plain.size());
+    int differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        differing += pixels[i].r != plain[i].r || pixels[i].g != plain[i].g || pixels[i].b != plain[i].b;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Pixels, MainTextureOffsetScrollsTheTexture)
