@@ -485,7 +485,9 @@ void Animator::Evaluate(float deltaTime)
 {
     if (!enabled() || states.empty())
         return;
-    EnsureBound();
+    if (!bound_ || curveBindings_.size() != states.size() || current_.state < 0 ||
+        current_.state >= static_cast<int>(states.size()))
+        EnsureBound();
     Ref<Animator> self(this);
     const float dt = deltaTime * speed_;
     bool steady =
@@ -508,12 +510,12 @@ void Animator::Evaluate(float deltaTime)
             }
         }
     }
-    if (steady && !fading_)
+    if (steady && !fading_ && !transitions.empty())
         TakeTransitions();
     ApplyPose();
 }
 
-bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
+inline bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
 {
     const double prev = p.time;
     const bool fresh = p.fresh;
@@ -522,6 +524,11 @@ bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
     const AnimationClip& clip = states[static_cast<size_t>(p.state)].Motion();
     if (!fireEvents || clip.events.empty() || p.time < prev || (p.time == prev && !fresh))
         return true;
+    return FireEvents(p, clip, prev, fresh);
+}
+
+bool Animator::FireEvents(Playback& p, const AnimationClip& clip, double prev, bool fresh)
+{
 
     // Events due in (prev, now], or [prev, now] on the first advance of the state, in time order.
     std::vector<AnimationEvent> due;
@@ -667,12 +674,18 @@ void Animator::ApplyPose()
     // Writing can wake objects (switched on by a curve) whose steps call back into this animator,
     // which may bind its curves again: each binding is written from a copy, and what the copy
     // found of its colour holder is kept only while the bindings are the same.
-    Ref<Animator> self(this);
-    const uint64_t generation = generation_;
+    // Taken at the first write: nothing before it can change either.
+    Ref<Animator> self;
+    uint64_t generation = 0;
     for (size_t i = 0; i < bindings_.size() && i < pose_.size(); ++i)
     {
         if (StillHeld(bindings_[i], pose_[i]))
             continue;
+        if (!self.WasAssigned())
+        {
+            self = Ref<Animator>(this);
+            generation = generation_;
+        }
         Binding b = bindings_[i];
         WriteValue(b, pose_[i]);
         if (!self || generation_ != generation)

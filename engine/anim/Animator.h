@@ -207,6 +207,8 @@ private:
     // Advances one playback, firing its events; false when a handler changed the state or the
     // animator is gone.
     bool AdvancePlayback(Playback& p, float dt, bool fireEvents);
+    // The events of clip due since prev (AdvancePlayback, once time moved and the clip has events).
+    bool FireEvents(Playback& p, const AnimationClip& clip, double prev, bool fresh);
     void TakeTransitions();
     void Sample(const Playback& p, std::vector<Vector4>& out) const;
     void ApplyPose();

@@ -267,7 +267,7 @@ void SimulateAll()
         if (ParticleSystem* ps = ref.get())
         {
             float dt = ps->main.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
-            ps->Step(dt * ps->main.simulationSpeed);
+            ps->Step(dt * ps->main.simulationSpeed, world.drawing);
         }
     trails.assign(world.trails.begin(), world.trails.end());
     for (auto& ref : trails)

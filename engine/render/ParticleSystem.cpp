@@ -61,9 +61,6 @@ namespace
 {
 const Vector3 kGravity(0, -9.81f, 0);
 constexpr float kMaxSubStep = 1.0f / 30.0f;
-// Steps and calls a system keeps waiting at most (ten seconds at 60 frames a second): a catch-up
-// stays short, and an effect that lives long in a run without a GPU still runs now and then.
-constexpr int kMaxWaitingSteps = 600;
 } // namespace
 
 float ParticleCurve::Evaluate(float t) const

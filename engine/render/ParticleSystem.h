@@ -289,6 +289,21 @@ public:
     void CollectDraws(const RenderView& view, DrawList& out) override;
     // Engine-internal: the frame's step (seconds already scaled), run now or kept waiting.
     void Step(float dt);
+    // The same, for the frame pass, which has just read RenderWorld's drawing flag: most systems of
+    // a fight without a GPU only count one more step of the length they wait with, done here
+    // without the full step's checks.
+    void Step(float dt, bool drawing)
+    {
+        if (!drawing && !waiting_.empty() && !autoPlayPending_ && dt > 0 &&
+            main.stopAction == ParticleSystemStopAction::None && waiting_.back().kind == Waiting::Kind::Steps &&
+            waiting_.back().dt == dt && waitingSteps_ + 1 < kMaxWaitingSteps)
+        {
+            ++waiting_.back().count;
+            ++waitingSteps_;
+            return;
+        }
+        Step(dt);
+    }
     // Engine-internal: one step, now (seconds already scaled).
     void Advance(float dt);
     // Engine-internal: runs what waits (see above).
@@ -312,6 +327,10 @@ protected:
     const std::shared_ptr<Material>& DefaultMaterial() const override;
 
 private:
+    // Steps and calls a system keeps waiting at most (ten seconds at 60 frames a second): a catch-up
+    // stays short, and an effect that lives long in a run without a GPU still runs now and then.
+    static constexpr int kMaxWaitingSteps = 600;
+
     enum class State
     {
         Stopped,

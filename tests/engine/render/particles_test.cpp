@@ -330,6 +330,15 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
              app.StepFrames(20, kDt);
          }},
         {"longer than the longest wait", true, [](ParticleSystem*, App& app) { app.StepFrames(700, kDt); }},
+        {"frames of other lengths and a new speed", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(10, kDt);
+             app.StepFrames(10, kDt * 2);
+             ps->main.simulationSpeed = 0.5f;
+             app.StepFrames(10, kDt * 2);
+             app.StepFrames(595, kDt);
+         }},
         {"put away and taken out again", true,
          [](ParticleSystem* ps, App& app)
          {
