@@ -64,6 +64,12 @@ void ObstacleGrid::Build(const std::vector<Object>& objects)
     minX_ = lo[0] - 2 * pad_;
     minZ_ = lo[1] - 2 * pad_;
     float w = hi[0] - lo[0] + 4 * pad_, h = hi[1] - lo[1] + 4 * pad_;
+    // Boxes spread past the float range leave no grid to build: such rays go to Bullet.
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(minX_) || !std::isfinite(minZ_))
+    {
+        usable_ = false;
+        return;
+    }
     // About one object a cell when they are spread out.
     cellSize_ = std::max({std::sqrt(w * h / static_cast<float>(entries_.size())), std::max(w, h) / (kMaxCells - 1),
                           0.25f});

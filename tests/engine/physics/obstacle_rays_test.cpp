@@ -329,12 +329,53 @@ TEST_F(ObstacleRayTest, BodiesOnTheLayersAndMovedObstaclesBlock)
     GameObject* mover = Box("Mover", {0, 0.5f, 5}, {1, 1, 1}, kObs);
     mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
     EXPECT_TRUE(Physics::Raycast(from, dir, 10, mask));
-    // A shot's trigger on the sight layer.
+    EXPECT_FALSE(World().ObstaclesAnswer(PhysicsWorld::MakeFilter(mask, QueryTriggerInteraction::UseGlobal)));
+    // Once the body has gone, the grid answers again.
     DestroyImmediate(mover);
     EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+    EXPECT_TRUE(World().ObstaclesAnswer(PhysicsWorld::MakeFilter(mask, QueryTriggerInteraction::UseGlobal)));
+    // A shot's trigger on the sight layer.
     GameObject* shot = Projectile("Shot", {0, 0.5f, 6}, 0.3f, kObs);
     EXPECT_TRUE(Physics::Raycast(from, dir, 10, mask));
     DestroyImmediate(shot);
+    EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+    EXPECT_TRUE(World().ObstaclesAnswer(PhysicsWorld::MakeFilter(mask, QueryTriggerInteraction::UseGlobal)));
+
+    // A body's box that loses its body becomes a static obstacle in the grid.
+    GameObject* parked = Box("Parked", {0, 0.5f, 4}, {1, 1, 1}, kObs);
+    parked->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(1);
+    DestroyImmediate(parked->GetComponent<Rigidbody>());
+    Steps(1);
+    EXPECT_TRUE(World().ObstaclesAnswer(PhysicsWorld::MakeFilter(mask, QueryTriggerInteraction::UseGlobal)));
+    EXPECT_TRUE(Physics::Raycast(from, dir, 10, mask));
+    DestroyImmediate(parked);
+    EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+
+    // A static box moved by its parent.
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* held = Box("Held", {8, 0.5f, 3}, {1, 1, 1}, kObs);
+    held->transform()->SetParent(holder->transform(), true);
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+    holder->transform()->SetPosition({-8, 0, 0});
+    Steps(1);
+    EXPECT_TRUE(Physics::Raycast(from, dir, 10, mask));
+    DestroyImmediate(holder);
+    EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+
+    // Boxes spread past the float range leave no grid (building one threw): Bullet answers.
+    GameObject* east = Box("East", {1.75e38f, 0.5f, 7}, {1, 1, 1}, kObs);
+    GameObject* west = Box("West", {-1.75e38f, 0.5f, 7}, {1, 1, 1}, kObs);
+    Steps(1);
+    const PhysicsWorld::QueryFilter f = PhysicsWorld::MakeFilter(mask, QueryTriggerInteraction::UseGlobal);
+    btVector3 bf, bt;
+    ASSERT_TRUE(World().SegmentOf(from, dir, 10, bf, bt));
+    Reached none;
+    EXPECT_FALSE(World().Obstacles(f.layers).RayTest(bf, bt, f.layers, f.triggers, none));
+    EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
+    DestroyImmediate(east);
+    DestroyImmediate(west);
     EXPECT_FALSE(Physics::Raycast(from, dir, 10, mask));
 
     // The crate moved into the way, seen after a sync and after a step.
