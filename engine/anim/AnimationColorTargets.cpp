@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationColorTargets.h"
+#include "engine/anim/AnimationColorTargetsInline.h"
 
 #include <vector>
 
@@ -17,16 +18,19 @@ std::vector<ColorAccessor>& Accessors()
     static auto* a = new std::vector<ColorAccessor>();
     return *a;
 }
-// How many are registered, readable without the list's first-use check (asked for every kept colour).
-size_t gAccessorCount = 0;
 } // namespace
+
+namespace detail
+{
+size_t gColorAccessorCount = 0;
+} // namespace detail
 
 void AnimationColorTargets::Register(ColorAccessor accessor)
 {
     if (accessor.get && accessor.set)
     {
         Accessors().push_back(std::move(accessor));
-        gAccessorCount = Accessors().size();
+        detail::gColorAccessorCount = Accessors().size();
     }
 }
 
@@ -93,15 +97,6 @@ void ColorTarget::Find(GameObject& object)
     const std::vector<Renderer*> renderers = object.GetComponents<Renderer>();
     renderer_ = renderers.empty() ? nullptr : renderers.front();
     severalRenderers_ = renderers.size() > 1;
-}
-
-bool ColorTarget::StillReads(GameObject& object, uint64_t revision) const
-{
-    if (revision == 0 || gAccessorCount != 0 || !found_ ||
-        componentsRevision_ != object.componentsRevision() || graphic_ || sprite_ || !renderer_)
-        return false;
-    const auto& m = renderer_->sharedMaterial();
-    return m && m->revision() == revision;
 }
 
 bool ColorTarget::Get(GameObject& object, Color& out)

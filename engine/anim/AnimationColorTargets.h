@@ -45,8 +45,9 @@ public:
     uint64_t readRevision() const { return readRevision_; }
     // True when a Get now would read the object's colour from a material at that revision (so the
     // same colour as then): no registered accessors, the same components, the first renderer's
-    // material unchanged since (Material::revision).
-    bool StillReads(GameObject& object, uint64_t revision) const;
+    // material unchanged since (Material::revision). Asked for every kept colour of every animator
+    // each frame: defined inline in AnimationColorTargetsInline.h, which its callers include.
+    inline bool StillReads(GameObject& object, uint64_t revision) const;
 
 private:
     void Find(GameObject& object);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/anim/AnimationColorTargets.h"
+#include "engine/anim/AnimationColorTargetsInline.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
@@ -213,8 +214,10 @@ void Animator::UpdateAll()
     std::vector<Ref<Animator>> list = std::move(spare);
     CompactList();
     list.assign(Enabled().items.begin(), Enabled().items.end());
+    // isActiveAndEnabled, read in place: a call per animator otherwise.
     for (auto& ref : list)
-        if (Animator* a = ref.get(); a && a->isActiveAndEnabled())
+        if (Animator* a = ref.get();
+            a && a->enabled() && a->gameObject() && a->gameObject()->activeInHierarchy())
             a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
                                                                           : Time::deltaTime());
     list.clear();
@@ -488,16 +491,18 @@ void Animator::Evaluate(float deltaTime)
     if (!bound_ || curveBindings_.size() != states.size() || current_.state < 0 ||
         current_.state >= static_cast<int>(states.size()))
         EnsureBound();
+    // Only event handlers run game code here, and a pass through them that leaves the animator
+    // gone reports false: while an advance is steady the animator is known to be alive.
     Ref<Animator> self(this);
     const float dt = deltaTime * speed_;
     bool steady =
         AdvancePlayback(current_, dt * states[static_cast<size_t>(current_.state)].speed, !fadeFromSnapshot_);
-    if (!self)
+    if (!steady && !self)
         return;
     if (steady && fading_)
     {
         steady = AdvancePlayback(next_, dt * states[static_cast<size_t>(next_.state)].speed, true);
-        if (!self)
+        if (!steady && !self)
             return;
         if (steady)
         {
@@ -565,6 +570,8 @@ bool Animator::FireEvents(Playback& p, const AnimationClip& clip, double prev, b
                 warnedEvents_.push_back(e.function);
                 Debug::LogWarning(Who(*this) + ": no handler registered for the animation event '" +
                                   e.function + "'");
+                if (!self)
+                    return false; // a log listener took it
             }
             continue;
         }
@@ -675,11 +682,15 @@ void Animator::ApplyPose()
     // which may bind its curves again: each binding is written from a copy, and what the copy
     // found of its colour holder is kept only while the bindings are the same.
     // Taken at the first write: nothing before it can change either.
+    // The bounds are read again only after a write (the one place the lists can change).
     Ref<Animator> self;
     uint64_t generation = 0;
-    for (size_t i = 0; i < bindings_.size() && i < pose_.size(); ++i)
+    size_t n = std::min(bindings_.size(), pose_.size());
+    const Binding* held = bindings_.data();
+    const Vector4* values = pose_.data();
+    for (size_t i = 0; i < n; ++i)
     {
-        if (StillHeld(bindings_[i], pose_[i]))
+        if (StillHeld(held[i], values[i]))
             continue;
         if (!self.WasAssigned())
         {
@@ -693,6 +704,9 @@ void Animator::ApplyPose()
         bindings_[i].color = b.color;
         bindings_[i].heldRevision = b.heldRevision;
         bindings_[i].heldValue = b.heldValue;
+        n = std::min(bindings_.size(), pose_.size());
+        held = bindings_.data();
+        values = pose_.data();
     }
 }
 

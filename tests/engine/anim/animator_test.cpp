@@ -334,6 +334,29 @@ TEST_F(AnimatorTest, EventHandlersGetTheirParametersAndMayEndThePass)
     AnimationEvents::Unregister("Switch");
 }
 
+// A handler may destroy the object it plays on: that advance ends there and writes nothing, and the
+// frame pass goes on with the animators after it.
+TEST_F(AnimatorTest, AHandlerThatDestroysItsObjectEndsItsAdvanceAndThePassGoesOn)
+{
+    AnimationEvents::Register("Drop",
+                              [](Animator& a, const AnimationEvent&)
+                              {
+                                  if (a.gameObject()->name == "first")
+                                      DestroyImmediate(a.gameObject());
+                              });
+    AnimatorState s = State("Idle", true, {Curve("", "localScale", {{0, {2, 2, 2}}})}, 1);
+    s.motion.events = {Event(kDt / 2, "Drop")};
+    Ref<GameObject> first(GameObject::Create("first"));
+    GameObject* second = GameObject::Create("second");
+    Make({s}, {}, first.get());
+    Make({s}, {}, second);
+
+    Frames(1);
+    EXPECT_FALSE(first.get());
+    EXPECT_EQ(second->transform()->localScale(), Vector3(2, 2, 2));
+    AnimationEvents::Unregister("Drop");
+}
+
 TEST_F(AnimatorTest, TimeFollowsTheUpdateModeTheTimeScaleAndBothSpeeds)
 {
     const struct
