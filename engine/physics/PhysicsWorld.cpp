@@ -373,7 +373,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb)
     // with the body's object anyway.
     GameObject* go = rb->gameObject();
     bool goingAway = go->isDestroying() || !go->activeInHierarchy();
-    std::vector<ColliderImpl*> members;
+    // Kept between calls (a pooled shot leaves every use); nothing below calls back in here.
+    static auto* scratch = new std::vector<ColliderImpl*>(); // never destroyed, as the world may outlive it
+    std::vector<ColliderImpl*>& members = *scratch;
+    members.clear();
     for (ColliderImpl* ci : bi->solids)
         if (ci)
             members.push_back(ci);
@@ -389,8 +392,9 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb)
         else
             Attach(ci, FindBody(ci->owner, bi));
     }
-    // Detaching its colliders marked it dirty again.
-    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), bi), dirty_.end());
+    // Detaching its colliders marked it dirty again (dirty: it is in the list, until Flush).
+    if (bi->dirty)
+        dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), bi), dirty_.end());
     rb->impl_ = nullptr;
     size_t i = bi->index;
     if (i + 1 != bodies_.size())
