@@ -294,8 +294,10 @@ void BaseActor::UpdateGuns()
     bool keepFacing = false;
     bool ranToEnd = true;
     bool decides = actorType == ActorType::HeroFollower || actorType == ActorType::Emeny;
-    // A copy: a gun's shot may move the unit on to its next gun.
-    std::vector<Ref<BaseGun>> current = _currGuns;
+    // A copy: a gun's shot may move the unit on to its next gun. Its storage is reused from frame
+    // to frame (a nested call finds it taken and makes its own).
+    std::vector<Ref<BaseGun>> current = std::move(_gunsWalk);
+    current.assign(_currGuns.begin(), _currGuns.end());
     for (auto& g : current)
     {
         BaseGun* gun = g.get();
@@ -319,11 +321,12 @@ void BaseActor::UpdateGuns()
             // The sight ray is the dearest test, so it runs only where its answer counts: in range,
             // and when a blocked view would count the wait or ask for the path now (a unit driving
             // its patrol path does neither).
-            float d = Vector3::Distance(CenterPosition(), target->CenterPosition());
+            const Vector3 from = CenterPosition(), to = target->CenterPosition();
+            float d = Vector3::Distance(from, to);
             TankGameManager* m = TankGameManager::Instance();
             bool sightCounts = !pathCollect || IsStopped || _searchRoadTick > searchRoadRate;
-            if (d > gun->RealAttackFar() || (sightCounts && gun->SearchBlock() && m &&
-                                             m->CheckBlock(CenterPosition(), target->CenterPosition())))
+            if (d > gun->RealAttackFar() ||
+                (sightCounts && gun->SearchBlock() && m && m->CheckBlock(from, to)))
             {
                 if (!pathCollect || IsStopped)
                     _searchRoadTick += Time::deltaTime();
@@ -354,6 +357,8 @@ void BaseActor::UpdateGuns()
             decided = true;
         }
     }
+    current.clear();
+    _gunsWalk = std::move(current);
     if (ranToEnd)
         keepFacing = warnFire;
     if (!IsDead && canRotate && actorType != ActorType::Hero && IsStopped && !keepFacing)

@@ -234,6 +234,8 @@ protected:
     std::vector<engine::Vector3> PathGoals(const engine::Vector3& toPos);
 
     std::vector<engine::Ref<BaseGun>> _currGuns;
+    // The storage UpdateGuns walks its copy of _currGuns in, kept between frames.
+    std::vector<engine::Ref<BaseGun>> _gunsWalk;
     float _seizeTime = 0;
     float _searchRoadTick = 0;
     engine::Ref<engine::GameObject> _lifeBar;

@@ -104,7 +104,7 @@ void BaseGun::Start()
                 copy->SetActive(!warningAutoHide);
                 _shotGunWarnZones.emplace_back(copy->GetComponent<MeshRenderer>());
             }
-            UpdateShotGunWarningRotate(-1);
+            UpdateShotGunWarningRotate();
             zone->SetEnabled(false);
         }
     }
@@ -625,11 +625,24 @@ void BaseGun::SizeZone(MeshRenderer* w, BaseActor* owner)
         m->SetFloat(ShaderProps::RadiusIn(), std::max(0.03f, (attackNear + 0.01f) / t->localScale().x));
 }
 
-void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw)
+void BaseGun::ZoneTurner::Turn(MeshRenderer* zone, float yaw)
 {
-    Vector3 e = zone->transform()->eulerAngles();
-    zone->transform()->SetRotation(Quaternion::Euler(e.x, yaw, e.z));
+    // The world rotation read and written as Transform::eulerAngles and SetRotation do, with the
+    // parent's rotation taken once for all the zones under it (turning a zone never moves its
+    // parent).
+    Transform* t = zone->transform();
+    Transform* p = t->parent();
+    if (p && p != _parent)
+    {
+        _parent = p;
+        _parentRotation = p->rotation();
+    }
+    Vector3 e = (p ? _parentRotation * t->localRotation() : t->localRotation()).eulerAngles();
+    Quaternion q = Quaternion::Euler(e.x, yaw, e.z);
+    t->SetLocalRotation(p ? Quaternion::Inverse(_parentRotation) * q : q);
 }
+
+void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw) { ZoneTurner().Turn(zone, yaw); }
 
 void BaseGun::UpdateWarningSize(BaseActor* owner)
 {
@@ -638,6 +651,10 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
         return;
     if (gunType == GunType::Shotgun)
     {
+        // The gun's yaw once for all its zones, and only when one shows.
+        bool haveYaw = false;
+        float yaw = 0;
+        ZoneTurner turner;
         for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
             if (MeshRenderer* w = _shotGunWarnZones[i].get())
             {
@@ -648,7 +665,15 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
                     SetShown(w, false);
                 }
                 if (Shown(w))
-                    UpdateShotGunWarningRotate(static_cast<int>(i));
+                {
+                    if (!haveYaw)
+                    {
+                        yaw = Yaw();
+                        haveYaw = true;
+                    }
+                    // Each zone lies where its pellet flies.
+                    turner.Turn(w, GunSteps::FanYaw(yaw, sendAngle, bulletCount, static_cast<int>(i)));
+                }
             }
         return;
     }
@@ -663,13 +688,14 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
         TurnZoneToYaw(zone, Yaw());
 }
 
-void BaseGun::UpdateShotGunWarningRotate(int index)
+void BaseGun::UpdateShotGunWarningRotate()
 {
     float yaw = Yaw();
+    ZoneTurner turner;
     // Each zone lies where its pellet flies.
     for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
-        if (MeshRenderer* w = _shotGunWarnZones[i].get(); w && (index < 0 || static_cast<int>(i) == index))
-            TurnZoneToYaw(w, GunSteps::FanYaw(yaw, sendAngle, bulletCount, static_cast<int>(i)));
+        if (MeshRenderer* w = _shotGunWarnZones[i].get())
+            turner.Turn(w, GunSteps::FanYaw(yaw, sendAngle, bulletCount, static_cast<int>(i)));
 }
 
 void BaseGun::ShowWarning(bool show)
@@ -679,7 +705,7 @@ void BaseGun::ShowWarning(bool show)
         for (auto& z : _shotGunWarnZones)
             SetShown(z.get(), show);
         if (show)
-            UpdateShotGunWarningRotate(-1);
+            UpdateShotGunWarningRotate();
         return;
     }
     MeshRenderer* zone = warningZone.get();
@@ -718,7 +744,7 @@ void BaseGun::Active()
     {
         for (auto& z : _shotGunWarnZones)
             SetShown(z.get(), true);
-        UpdateShotGunWarningRotate(-1);
+        UpdateShotGunWarningRotate();
     }
     else
     {

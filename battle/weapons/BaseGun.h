@@ -195,8 +195,18 @@ protected:
     void UpdateRotate(BaseActor* target);
     void ShowWarning(bool show);
     void SizeZone(engine::MeshRenderer* zone, BaseActor* owner);
+    // Turns zones to world yaws, keeping their pitch and roll.
+    class ZoneTurner
+    {
+    public:
+        void Turn(engine::MeshRenderer* zone, float yaw);
+
+    private:
+        const engine::Transform* _parent = nullptr;
+        engine::Quaternion _parentRotation;
+    };
     void TurnZoneToYaw(engine::MeshRenderer* zone, float yaw);
-    void UpdateShotGunWarningRotate(int index);
+    void UpdateShotGunWarningRotate();
     void WarningBling();
     // The spread rule: enemies and followers always, the hero only while it drives.
     bool SpreadRuleHolds(const BaseActor* owner) const;

@@ -10,10 +10,80 @@
 
 namespace engine
 {
+namespace
+{
+// Blocks of finished routines kept for the next ones, in 64-byte size classes, per thread. Under
+// the address sanitizer every block goes back to the heap, so a use after the end is still caught.
+class BlockStore
+{
+public:
+    static void* Take(std::size_t size)
+    {
+        const std::size_t c = ClassOf(size);
+        if (c >= kClasses)
+            return ::operator new(size);
+#ifndef __SANITIZE_ADDRESS__
+        FreeBlock*& head = t_.heads[c];
+        if (FreeBlock* b = head)
+        {
+            head = b->next;
+            --t_.counts[c];
+            return b;
+        }
+#endif
+        return ::operator new(c * kStep);
+    }
+    static void Give(void* p, std::size_t size) noexcept
+    {
+        if (!p)
+            return;
+#ifndef __SANITIZE_ADDRESS__
+        const std::size_t c = ClassOf(size);
+        if (c < kClasses && t_.counts[c] < kKeep)
+        {
+            auto* b = static_cast<FreeBlock*>(p);
+            b->next = t_.heads[c];
+            t_.heads[c] = b;
+            ++t_.counts[c];
+            return;
+        }
+#else
+        (void)size;
+#endif
+        ::operator delete(p);
+    }
+
+private:
+    static constexpr std::size_t kStep = 64;
+    static constexpr std::size_t kClasses = 16; // blocks up to 960 bytes
+    static constexpr std::size_t kKeep = 4096;  // per class
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+    // Plain data, so a thread's store needs no destructor at exit.
+    struct Lists
+    {
+        FreeBlock* heads[kClasses];
+        std::size_t counts[kClasses];
+    };
+    static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+    static thread_local Lists t_;
+};
+thread_local BlockStore::Lists BlockStore::t_{};
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return BlockStore::Take(size); }
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { BlockStore::Give(p, size); }
+
 namespace detail
 {
 struct RoutineRoot
 {
+    static void* operator new(std::size_t size) { return BlockStore::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockStore::Give(p, size); }
+
     uint64_t id = 0;
     Routine routine;
     Ref<Behaviour> owner;

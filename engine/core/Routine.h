@@ -13,6 +13,7 @@
 // named local before a co_await statement; coroutine lambdas capture nothing; routine parameters by value
 // (no references or string_view).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,10 @@ public:
         detail::RoutineRoot* root = nullptr;
         std::coroutine_handle<> continuation;
         bool startingSync = false;
+
+        // Frames are recycled by size: a battle starts hundreds of short routines a frame.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -104,8 +104,11 @@ Vector3 Transform::lossyScale() const
 
 Vector3 Transform::TransformPoint(const Vector3& p) const
 {
-    Vector3 local = localRotation_ * Vector3::Scale(p, localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    // Into each parent's space in turn, up to the root.
+    Vector3 v = p;
+    for (const Transform* t = this; t; t = t->parent_)
+        v = t->localRotation_ * Vector3::Scale(v, t->localScale_) + t->localPosition_;
+    return v;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const

@@ -317,6 +317,40 @@ TEST_F(GunWorld, AShotgunFansItsPelletsEvenlyAcrossItsAngle)
     }
 }
 
+TEST_F(GunWorld, AShotgunsWarningZonesLieAlongItsPelletsKeepTheirTiltAndFollowItsTurn)
+{
+    LoadOpenField();
+    BaseActor* shooter = MakeFighter("Shooter", ActorType::Emeny, {0, 0, 0}, 100, true);
+    shooter->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+    BaseGun* gun = GunOf(shooter);
+    // Tilted short of flat, so the zones' pitch and yaw read back apart.
+    AddZone(gun)->transform()->SetLocalRotation(Quaternion::Euler(60, 0, 0));
+    gun->gunType = GunType::Shotgun;
+    gun->bulletCount = 3;
+    gun->sendAngle = 40;
+    gun->warningAutoHide = false; // always shown, turned every frame
+    gun->canRotate = false;
+    Frame();
+    ASSERT_EQ(gun->ShotGunWarnZones().size(), 3u);
+    for (float gunYaw : {10.0f, -50.0f})
+    {
+        SCOPED_TRACE(gunYaw);
+        gun->transform()->SetLocalRotation(Quaternion::Euler(0, gunYaw, 0));
+        Frame();
+        const float fan[] = {-20, 0, 20};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            MeshRenderer* z = gun->ShotGunWarnZones()[i].get();
+            ASSERT_TRUE(z && z->gameObject()->activeSelf());
+            Vector3 e = z->transform()->eulerAngles();
+            float want = 30 + gunYaw + fan[i];
+            float dy = std::remainder(e.y - want, 360.0f);
+            EXPECT_NEAR(dy, 0, 0.01f) << "zone " << i;
+            EXPECT_NEAR(e.x, 60, 0.01f) << "zone " << i << " keeps its tilt";
+        }
+    }
+}
+
 TEST_F(GunWorld, ABurstFiresAtItsIntervalsAndOnlyItsLastShotMovesTheUnitToItsNextGun)
 {
     LoadOpenField();
