@@ -72,6 +72,21 @@ private:
 // box, so the tree is left alone). Keeps a moving trigger in the moving tree (HoldMovingTriggers).
 void HoldInStage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy);
 
+// A convex shape's getAabb; a sphere's (most triggers are shots) is worked out here as Bullet does,
+// without the virtual calls.
+inline void ShapeBox(const btConvexShape* shape, const btTransform& t, btVector3& lo, btVector3& hi)
+{
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 extent(r, r, r);
+        lo = t.getOrigin() - extent;
+        hi = t.getOrigin() + extent;
+        return;
+    }
+    shape->getAabb(t, lo, hi);
+}
+
 // Bit-exact comparisons: any move by game code counts.
 bool Same(const Vector3& a, const Vector3& b);
 bool Same(const Quaternion& a, const Quaternion& b);

@@ -467,7 +467,7 @@ void PhysicsWorld::UpdateFollowers()
             obj->setInterpolationWorldTransform(to);
             const auto* shape = static_cast<const btConvexShape*>(ci->shape.get());
             btVector3 lo, hi;
-            shape->getAabb(to, lo, hi);
+            ShapeBox(shape, to, lo, hi);
             btVector3 travel = to.getOrigin() - ci->sweepFrom.getOrigin();
             ci->moving = travel.length2() > kMinExtent * kMinExtent;
             if (ci->moving)
@@ -490,7 +490,7 @@ void PhysicsWorld::UpdateFollowers()
                 // segment's own box is never asked for: the sum and the overlap test use its points.)
                 ci->segment->getUnscaledPoints()[1] = to.getBasis().transpose() * travel;
                 btVector3 lo2, hi2;
-                shape->getAabb(btTransform(to.getBasis(), ci->sweepFrom.getOrigin()), lo2, hi2);
+                ShapeBox(shape, btTransform(to.getBasis(), ci->sweepFrom.getOrigin()), lo2, hi2);
                 lo.setMin(lo2);
                 hi.setMax(hi2);
             }

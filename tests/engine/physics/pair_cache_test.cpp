@@ -1,9 +1,12 @@
 // The world's pair cache drops a leaving proxy's pairs without scanning all pairs. Its pair array
 // and the dispatcher's manifolds must stay exactly as Bullet's own cache leaves them, in order:
-// the pair passes, the contacts and the solver all follow that order.
+// the pair passes, the contacts and the solver all follow that order. Boxes the step works out
+// itself for the broadphase must be Bullet's to the bit, for the same reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -267,6 +270,51 @@ TEST(PairCacheTest, HoldingAProxyInItsStageIsSettingItsOwnBoxAgain)
         EXPECT_GT(holds, 1000);
         EXPECT_GT(held.broadphase->m_sets[1].m_leaves, 0);
     }
+}
+
+// ShapeBox is getAabb to the bit: spheres of several sizes and scalings (and a box, which goes to
+// Bullet) at random poses, signed zeros and far places among them.
+TEST(ShapeBoxTest, IsGetAabbToTheBit)
+{
+    struct Case
+    {
+        float radius;
+        btVector3 scaling;
+    };
+    const Case cases[] = {{0.15f, {1, 1, 1}},
+                          {0.6f, {1, 1, 1}},
+                          {1e-4f, {1, 1, 1}},
+                          {0.3f, {2.5f, 2.5f, 2.5f}},
+                          {0.7f, {0.1f, 3, 1}}};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> field(-50, 50), unit(-1, 1);
+    std::vector<std::unique_ptr<btConvexShape>> shapes;
+    for (const Case& c : cases)
+    {
+        shapes.push_back(std::make_unique<btSphereShape>(c.radius));
+        shapes.back()->setLocalScaling(c.scaling);
+    }
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.2f, 1.5f)));
+    auto bits = [](const btVector3& v)
+    {
+        return std::to_string(std::bit_cast<uint32_t>(v.x())) + " " +
+               std::to_string(std::bit_cast<uint32_t>(v.y())) + " " +
+               std::to_string(std::bit_cast<uint32_t>(v.z()));
+    };
+    for (const auto& shape : shapes)
+        for (int i = 0; i < 200; ++i)
+        {
+            btVector3 at(field(rng), field(rng), field(rng));
+            if (i % 10 == 0)
+                at = btVector3(-0.0f, 0.0f, i % 20 ? 1e7f : -0.0f);
+            btQuaternion q(unit(rng), unit(rng), unit(rng), unit(rng) + 1.5f);
+            const btTransform pose(q.normalized(), at);
+            btVector3 lo, hi, wantLo, wantHi;
+            ShapeBox(shape.get(), pose, lo, hi);
+            shape->getAabb(pose, wantLo, wantHi);
+            ASSERT_EQ(bits(lo), bits(wantLo));
+            ASSERT_EQ(bits(hi), bits(wantHi));
+        }
 }
 } // namespace
 } // namespace phystest
