@@ -51,6 +51,13 @@ namespace
 {
 using namespace engine;
 
+// Out of line, so an instruction profile can collect the measured frames alone.
+[[gnu::noinline]] void MeasuredFrame(App& app)
+{
+    app.Step(1.0f / 60.0f);
+    Graphics::Finish();
+}
+
 void BM_HomeFrame(benchmark::State& state)
 {
     tMain = true;
@@ -80,8 +87,7 @@ void BM_HomeFrame(benchmark::State& state)
             auto start = std::chrono::steady_clock::now();
             if (refillAll)
                 ui_detail::MarkAllLayersChanged();
-            app.Step(1.0f / 60.0f);
-            Graphics::Finish();
+            MeasuredFrame(app);
             totalMs +=
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }

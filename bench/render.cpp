@@ -68,6 +68,13 @@ void BuildScene()
     ps->Emit(2000);
 }
 
+// Out of line, so an instruction profile can collect the measured frames alone.
+[[gnu::noinline]] void MeasuredFrame(App& app)
+{
+    app.Step(1.0f / 60.0f);
+    Graphics::Finish();
+}
+
 void Frame(benchmark::State& state, GraphicsMode mode, int samples)
 {
     GraphicsConfig config;
@@ -86,8 +93,7 @@ void Frame(benchmark::State& state, GraphicsMode mode, int samples)
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        app.Step(1.0f / 60.0f);
-        Graphics::Finish();
+        MeasuredFrame(app);
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }

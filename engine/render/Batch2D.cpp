@@ -23,11 +23,12 @@ void Batch2D::ClearScissor()
     scissor_ = false;
 }
 
-Batch2D::Command& Batch2D::CommandFor(const Texture2D* texture)
+Batch2D::Command& Batch2D::CommandFor(std::vector<Command>& commands, const std::vector<uint32_t>& indices,
+                                      const Texture2D* texture)
 {
-    if (!commands_.empty())
+    if (!commands.empty())
     {
-        Command& last = commands_.back();
+        Command& last = commands.back();
         if (last.texture == texture && last.scissor == scissor_ &&
             (!scissor_ || SameRect(last.scissorRect, scissorRect_)))
             return last;
@@ -36,9 +37,9 @@ Batch2D::Command& Batch2D::CommandFor(const Texture2D* texture)
     c.texture = texture;
     c.scissor = scissor_;
     c.scissorRect = scissorRect_;
-    c.firstIndex = static_cast<uint32_t>(indices_.size());
-    commands_.push_back(c);
-    return commands_.back();
+    c.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(c);
+    return commands.back();
 }
 
 void Batch2D::AddTriangles(const Texture2D* texture, const Vertex2D* vertices, size_t vertexCount,
@@ -46,12 +47,23 @@ void Batch2D::AddTriangles(const Texture2D* texture, const Vertex2D* vertices, s
 {
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0)
         return;
-    Command& c = CommandFor(texture);
+    Command& c = CommandFor(commands_, indices_, texture);
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+    const size_t first = indices_.size();
     for (size_t i = 0; i < indexCount; ++i)
         indices_.push_back(indices[i] < vertexCount ? base + indices[i] : base);
     c.indexCount += static_cast<uint32_t>(indexCount);
+    // 2D draws blend source alpha over, without depth writes: where every vertex has alpha 0 the
+    // triangles leave the frame as it was, to the bit.
+    bool ink = false;
+    for (size_t i = 0; i < vertexCount && !ink; ++i)
+        ink = vertices[i].color.a != 0;
+    if (!ink)
+        return;
+    Command& d = CommandFor(inkedCommands_, inkedIndices_, texture);
+    inkedIndices_.insert(inkedIndices_.end(), indices_.begin() + static_cast<std::ptrdiff_t>(first), indices_.end());
+    d.indexCount += static_cast<uint32_t>(indexCount);
 }
 
 void Batch2D::AddQuad(const Texture2D* texture, const Vertex2D (&corners)[4])
@@ -117,6 +129,8 @@ void Batch2D::Clear()
     vertices_.clear();
     indices_.clear();
     commands_.clear();
+    inkedIndices_.clear();
+    inkedCommands_.clear();
     retained_.clear();
     scissor_ = false;
 }

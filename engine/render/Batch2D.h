@@ -69,12 +69,20 @@ public:
     const std::vector<Vertex2D>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<Command>& commands() const { return commands_; }
+    // What reaches the screen, for the device: the same without the triangles whose vertices all
+    // have alpha 0, which blend to nothing (a faded-out dimmer, a button's invisible hit area), in
+    // commands merged the same way, so the rasteriser never walks their pixels.
+    const std::vector<uint32_t>& inkedIndices() const { return inkedIndices_; }
+    const std::vector<Command>& inkedCommands() const { return inkedCommands_; }
 
 private:
-    Command& CommandFor(const Texture2D* texture);
+    Command& CommandFor(std::vector<Command>& commands, const std::vector<uint32_t>& indices,
+                        const Texture2D* texture);
     std::vector<Vertex2D> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Command> commands_;
+    std::vector<uint32_t> inkedIndices_;
+    std::vector<Command> inkedCommands_;
     std::vector<std::shared_ptr<Texture2D>> retained_;
     bool scissor_ = false;
     Rect scissorRect_;

@@ -980,7 +980,8 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
                       int clipH)
 {
     Impl& d = *impl_;
-    if (batch.empty())
+    const std::vector<uint32_t>& indices = batch.inkedIndices();
+    if (indices.empty())
         return;
     d.Use(d.twoD);
     gl::Viewport(0, 0, d.width, d.height);
@@ -996,10 +997,10 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
                    batch.vertices().data(), GL_STREAM_DRAW);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo2d);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)), batch.indices().data(),
+                   static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                    GL_STREAM_DRAW);
     gl::Enable(GL_SCISSOR_TEST);
-    for (const auto& c : batch.commands())
+    for (const auto& c : batch.inkedCommands())
     {
         if (c.indexCount == 0)
             continue;

@@ -293,6 +293,56 @@ TEST(Batches, CommandsSplitOnTextureOrScissorChanges)
     EXPECT_EQ(maxIndex, 19u);
 }
 
+// Geometry whose vertices all have alpha 0 blends to nothing: the batch keeps it (readers see what
+// was added), but the device's commands leave it out and close up around it.
+TEST(Batches, WhollyTransparentGeometryIsLeftOutOfTheInkedCommands)
+{
+    Texture2D t1(2, 2), t2(2, 2);
+    const Color clear(1, 1, 1, 0), faint(1, 1, 1, 0.01f);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<Texture2D*, Color>> rects;
+        size_t commands, inkedCommands;
+        std::vector<uint32_t> inkedCounts;
+    };
+    const Case cases[] = {
+        {"between two of one texture", {{&t1, Color::white()}, {nullptr, clear}, {&t1, Color::white()}}, 3, 1, {12}},
+        {"alone", {{nullptr, clear}}, 1, 0, {}},
+        {"faint is still ink", {{&t1, Color::white()}, {nullptr, faint}, {&t1, Color::white()}}, 3, 3, {6, 6, 6}},
+        {"on its own texture", {{&t1, Color::white()}, {&t2, clear}, {&t2, Color::white()}}, 2, 2, {6, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Batch2D b;
+        float x = 0;
+        for (auto [texture, color] : c.rects)
+        {
+            b.AddRect(Rect(x, 0, 10, 10), color, texture);
+            x += 10;
+        }
+        EXPECT_EQ(b.vertices().size(), c.rects.size() * 4);
+        EXPECT_EQ(b.indices().size(), c.rects.size() * 6);
+        EXPECT_EQ(b.commands().size(), c.commands);
+        ASSERT_EQ(b.inkedCommands().size(), c.inkedCommands);
+        uint32_t first = 0;
+        for (size_t i = 0; i < c.inkedCommands; ++i)
+        {
+            const Batch2D::Command& ink = b.inkedCommands()[i];
+            EXPECT_EQ(ink.firstIndex, first);
+            EXPECT_EQ(ink.indexCount, c.inkedCounts[i]);
+            first += ink.indexCount;
+            for (uint32_t k = ink.firstIndex; k < ink.firstIndex + ink.indexCount; ++k)
+                EXPECT_NE(b.vertices()[b.inkedIndices()[k]].color.a, 0) << "index " << k;
+        }
+        EXPECT_EQ(b.inkedIndices().size(), first);
+        b.Clear();
+        EXPECT_TRUE(b.inkedIndices().empty());
+        EXPECT_TRUE(b.inkedCommands().empty());
+    }
+}
+
 TEST(Quality, AntiAliasingRoundsDownToSupportedCounts)
 {
     const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 2},
