@@ -17,6 +17,7 @@ CameraPose::Lens CameraPose::LensOf(const Camera* c)
     lens.camera = c;
     if (!c)
         return lens;
+    lens.revision = c->lensRevision();
     lens.orthographic = c->orthographic();
     const Rect& r = c->rect();
     const float v[] = {c->orthographicSize(), c->fieldOfView(), c->nearClipPlane(), c->farClipPlane(), c->aspect(),
@@ -29,6 +30,19 @@ CameraPose::Lens CameraPose::LensOf(const Camera* c)
 bool CameraPose::SameLens(const Lens& a, const Lens& b)
 {
     return a.camera == b.camera && a.orthographic == b.orthographic && SameBits(a.values, b.values, sizeof(a.values));
+}
+
+bool CameraPose::StillLens(Lens& kept, const Camera* c)
+{
+    if (kept.camera != c)
+        return false;
+    if (!c || kept.revision == c->lensRevision())
+        return true;
+    const Lens now = LensOf(c);
+    if (!SameLens(kept, now))
+        return false;
+    kept.revision = now.revision;
+    return true;
 }
 
 bool CameraPose::SameChain(size_t& i, const Transform* t) const
@@ -61,7 +75,7 @@ bool CameraPose::Same(std::initializer_list<const Camera*> cameras,
         return false;
     size_t lens = 0, i = 0;
     for (const Camera* c : cameras)
-        if (!SameLens(_lenses[lens++], LensOf(c)) || (c && !SameChain(i, c->transform())))
+        if (!StillLens(_lenses[lens++], c) || (c && !SameChain(i, c->transform())))
             return false;
     for (const Transform* t : chains)
         if (!SameChain(i, t))

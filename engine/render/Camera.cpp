@@ -32,6 +32,12 @@ void Camera::OnDisable()
     registered_ = false;
 }
 
+uint64_t Camera::NextLensRevision()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void Camera::ViewportPixels(float& x, float& y, float& w, float& h) const
 {
     const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
@@ -53,7 +59,7 @@ Rect Camera::pixelRect() const
 void Camera::SetPixelRect(const Rect& pixels)
 {
     const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
-    rect_ = Rect(pixels.x / sw, pixels.y / sh, pixels.width / sw, pixels.height / sh);
+    Touch(rect_, Rect(pixels.x / sw, pixels.y / sh, pixels.width / sw, pixels.height / sh));
 }
 
 int Camera::pixelWidth() const

@@ -31,17 +31,17 @@ public:
     ~Camera() override;
 
     bool orthographic() const { return orthographic_; }
-    void SetOrthographic(bool v) { orthographic_ = v; }
+    void SetOrthographic(bool v) { Touch(orthographic_, v); }
     // Half the view height in world units.
     float orthographicSize() const { return orthographicSize_; }
-    void SetOrthographicSize(float v) { orthographicSize_ = v; }
+    void SetOrthographicSize(float v) { Touch(orthographicSize_, v); }
     // Vertical field of view in degrees.
     float fieldOfView() const { return fieldOfView_; }
-    void SetFieldOfView(float v) { fieldOfView_ = v; }
+    void SetFieldOfView(float v) { Touch(fieldOfView_, v); }
     float nearClipPlane() const { return near_; }
-    void SetNearClipPlane(float v) { near_ = v; }
+    void SetNearClipPlane(float v) { Touch(near_, v); }
     float farClipPlane() const { return far_; }
-    void SetFarClipPlane(float v) { far_ = v; }
+    void SetFarClipPlane(float v) { Touch(far_, v); }
     float depth() const { return depth_; }
     void SetDepth(float v) { depth_ = v; }
     uint32_t cullingMask() const { return cullingMask_; }
@@ -52,7 +52,7 @@ public:
     void SetBackgroundColor(const Color& c) { backgroundColor_ = c; }
     // Normalized viewport rectangle (clamped to the screen when drawn).
     const Rect& rect() const { return rect_; }
-    void SetRect(const Rect& r) { rect_ = r; }
+    void SetRect(const Rect& r) { Touch(rect_, r); }
     // The viewport in screen pixels.
     Rect pixelRect() const;
     void SetPixelRect(const Rect& pixels);
@@ -60,8 +60,12 @@ public:
     int pixelHeight() const;
     // Width over height of the viewport, unless set.
     float aspect() const;
-    void SetAspect(float a) { aspectOverride_ = a; }
-    void ResetAspect() { aspectOverride_ = 0; }
+    void SetAspect(float a) { Touch(aspectOverride_, a); }
+    void ResetAspect() { Touch(aspectOverride_, 0.0f); }
+    // Changes whenever a lens value (projection, clip planes, viewport rectangle, aspect) may
+    // have: a pose reader can tell the lens is as it read it without reading it again. Unique
+    // across cameras, so a camera made where another was freed does not pass for it.
+    uint64_t lensRevision() const { return lensRevision_; }
 
     // GL clip matrix of a view space looking down -z.
     Matrix4x4 projectionMatrix() const;
@@ -112,6 +116,8 @@ public:
 
     template <class A> void Fields(A& a)
     {
+        // Reading fields writes the members directly.
+        lensRevision_ = NextLensRevision();
         a("orthographic", orthographic_);
         a("orthographicSize", orthographicSize_);
         a("fieldOfView", fieldOfView_);
@@ -140,6 +146,13 @@ private:
     // View-space point (looking down -z) from a viewport point.
     Vector3 ViewportToView(const Vector3& viewport) const;
 
+    template <class T> void Touch(T& field, const T& v)
+    {
+        field = v;
+        lensRevision_ = NextLensRevision();
+    }
+    static uint64_t NextLensRevision();
+
     bool orthographic_ = false;
     float orthographicSize_ = 5;
     float fieldOfView_ = 60;
@@ -151,6 +164,7 @@ private:
     Color backgroundColor_{49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 0};
     Rect rect_{0, 0, 1, 1};
     float aspectOverride_ = 0;
+    uint64_t lensRevision_ = NextLensRevision();
     bool registered_ = false;
 };
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "engine/core/GameObject.h"
@@ -633,18 +634,86 @@ void Text::OnPopulateMesh(VertexHelper& vh)
     PopulateMeshFrom(text_, vh);
 }
 
+namespace
+{
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const Rect& a, const Rect& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) && SameBits(a.height, b.height);
+}
+} // namespace
+
+bool Text::LaidOutFrom(const std::string& source, const std::shared_ptr<Font>& font, uint64_t generation) const
+{
+    const KeptLayout& k = kept_;
+    return k.valid && k.generation == generation && k.fontSize == fontSize_ && k.minSize == minSize_ &&
+           k.maxSize == maxSize_ && k.fontStyle == fontStyle_ && SameBits(k.lineSpacing, lineSpacing_) &&
+           SameBits(k.pixelScale, pixelScale()) && k.richText == richText_ && k.bestFit == bestFit_ &&
+           k.alignment == alignment_ && k.horizontalOverflow == horizontalOverflow_ &&
+           k.verticalOverflow == verticalOverflow_ && SameBits(k.rect, builtRect()) && k.source == source &&
+           !k.font.expired() && k.font.lock() == font;
+}
+
+void Text::KeepLayout(const std::string& source, const std::shared_ptr<Font>& font, uint64_t generation,
+                      const VertexHelper& vh, int firstVertex)
+{
+    KeptLayout& k = kept_;
+    k.valid = true;
+    k.source = source;
+    k.font = font;
+    k.generation = generation;
+    k.fontSize = fontSize_;
+    k.minSize = minSize_;
+    k.maxSize = maxSize_;
+    k.fontStyle = fontStyle_;
+    k.lineSpacing = lineSpacing_;
+    k.pixelScale = pixelScale();
+    k.richText = richText_;
+    k.bestFit = bestFit_;
+    k.alignment = alignment_;
+    k.horizontalOverflow = horizontalOverflow_;
+    k.verticalOverflow = verticalOverflow_;
+    k.rect = builtRect();
+    k.vertices.assign(vh.vertices().begin() + firstVertex, vh.vertices().end());
+}
+
 void Text::PopulateMeshFrom(const std::string& source, VertexHelper& vh)
 {
+    auto font = ActiveFont();
+    ui_detail::WatchFont(font);
+    const uint64_t generation = font ? ui_detail::FontGeneration(font.get()) : 0;
+    if (font && !source.empty() && LaidOutFrom(source, font, generation))
+    {
+        // The same layout to the bit: lines, characters and sizes stand; only the colour moves.
+        builtFont_ = font.get();
+        builtFontGeneration_ = generation;
+        const Color32 base(color_);
+        const std::vector<UIVertex>& kept = kept_.vertices;
+        for (size_t q = 0; q < kept_.ownColor.size(); ++q)
+        {
+            UIVertex quad[4] = {kept[4 * q], kept[4 * q + 1], kept[4 * q + 2], kept[4 * q + 3]};
+            if (!kept_.ownColor[q])
+                for (UIVertex& v : quad)
+                    v.color = base;
+            vh.AddUIVertexQuad(quad);
+        }
+        return;
+    }
+    kept_.valid = false;
+    kept_.ownColor.clear();
     lines_.clear();
     chars_.clear();
     visibleCount_ = 0;
-    auto font = ActiveFont();
-    ui_detail::WatchFont(font);
     builtFont_ = font.get();
-    builtFontGeneration_ = font ? ui_detail::FontGeneration(font.get()) : 0;
+    builtFontGeneration_ = generation;
     usedSize_ = fontSize_;
     if (!font || source.empty())
         return;
+    const int firstVertex = vh.currentVertCount();
 
     const Rect r = builtRect();
     const bool wrap = horizontalOverflow_ == HorizontalWrapMode::Wrap;
@@ -727,6 +796,7 @@ void Text::PopulateMeshFrom(const std::string& source, VertexHelper& vh)
         {
             const Item& it = layout.items[static_cast<size_t>(k)];
             Color32 c = it.hasColor ? it.color : base;
+            kept_.ownColor.push_back(it.hasColor ? 1 : 0);
             chars_[static_cast<size_t>(k)].cursorPos = Vector2(pen, baseline);
             chars_[static_cast<size_t>(k)].charWidth = it.advance;
             if (it.quad)
@@ -760,5 +830,8 @@ void Text::PopulateMeshFrom(const std::string& source, VertexHelper& vh)
         }
         top -= line.lineHeight * lineSpacing_;
     }
+    // An atlas grown while laying out leaves the uvs read before it stale: such a layout is not kept.
+    if (builtFontGeneration_ == generation)
+        KeepLayout(source, font, generation, vh, firstVertex);
 }
 } // namespace engine

@@ -140,6 +140,10 @@ protected:
 
 private:
     float CurrentPixelScale() const;
+    // Whether the kept layout was made from these inputs (all but the colour).
+    bool LaidOutFrom(const std::string& source, const std::shared_ptr<Font>& font, uint64_t generation) const;
+    void KeepLayout(const std::string& source, const std::shared_ptr<Font>& font, uint64_t generation,
+                    const VertexHelper& vh, int firstVertex);
 
     std::string text_;
     std::shared_ptr<Font> font_;
@@ -161,6 +165,27 @@ private:
     int usedSize_ = 0;
     const Font* builtFont_ = nullptr;
     uint64_t builtFontGeneration_ = 0;
+    // The last layout's quads, so a change of colour alone (a fading damage text) recolours them
+    // instead of laying the text out again. Kept only when laying out left the atlas as it was.
+    struct KeptLayout
+    {
+        bool valid = false;
+        std::string source;
+        std::weak_ptr<Font> font;
+        uint64_t generation = 0;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        float lineSpacing = 0, pixelScale = 0;
+        bool richText = false, bestFit = false;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+        Rect rect;
+        std::vector<UIVertex> vertices;
+        // Per quad: drawn in a colour of its own (a rich-text tag) rather than the text's colour.
+        std::vector<uint8_t> ownColor;
+    };
+    KeptLayout kept_;
     // Preferred sizes, cached per content version and width.
     uint64_t version_ = 1;
     uint64_t prefWidthVersion_ = 0, prefHeightVersion_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -146,10 +147,19 @@ enum Role : uint8_t
 uint8_t RoleOf(const Component* comp)
 {
     static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    // Every node of every walk asks for each of its components: a class found lately answers from
+    // a slot picked by its type's address before the list is searched.
+    static std::pair<const std::type_info*, uint8_t> recent[64] = {};
     const std::type_info* type = &typeid(*comp);
+    auto& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+    if (slot.first == type)
+        return slot.second;
     for (const auto& [t, role] : known)
         if (t == type)
+        {
+            slot = {t, role};
             return role;
+        }
     uint8_t role = kRoleNone;
     if (dynamic_cast<const Canvas*>(comp))
         role |= kRoleCanvas;
@@ -162,6 +172,7 @@ uint8_t RoleOf(const Component* comp)
     if (dynamic_cast<const CanvasGroup*>(comp))
         role |= kRoleGroup;
     known.emplace_back(type, role);
+    slot = {type, role};
     return role;
 }
 

@@ -153,6 +153,8 @@ TEST_F(HudWorld, AWorldPointFollowsEveryChangeOfTheCamerasTheLayerAndTheScreen)
              world->SetFieldOfView(world->fieldOfView() + 5);
          }},
         {"the battle camera's viewport shrinks", [&] { world->SetRect(Rect(0.1f, 0, 0.8f, 1)); }},
+        {"the battle camera's aspect is set", [&] { world->SetAspect(world->aspect() * 0.8f); }},
+        {"the battle camera's aspect follows the viewport again", [&] { world->ResetAspect(); }},
         {"the HUD camera moves", [&] { move(ui->transform(), Vector3(0.3f, -0.2f, 0)); }},
         {"the HUD camera zooms", [&] { ui->SetOrthographicSize(ui->orthographicSize() * 0.9f); }},
         {"the layer moves", [&] { layer->SetAnchoredPosition(layer->anchoredPosition() + Vector2(12, -7)); }},

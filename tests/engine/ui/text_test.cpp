@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/Layout.h"
 #include "engine/ui/MeshEffects.h"
@@ -198,6 +199,65 @@ TEST_F(TextLayout, AlignmentAndOutline)
     ASSERT_EQ(m.currentVertCount(), 2 * 6 * 5);
     EXPECT_EQ(m.vertices()[0].color.a, 128);
     EXPECT_EQ(m.vertices().back().color, Color32(255, 255, 255, 255));
+}
+
+// A fading text keeps its layout and only takes the new colour: after each step its mesh, lines and
+// characters are bit for bit those of a text built afresh in that colour and those settings.
+TEST_F(TextLayout, AColourChangeGivesTheMeshOfAFreshBuild)
+{
+    const std::string s = "<color=#00FF00>-12</color> crit\n坦克";
+    const Vector2 size(160, 120);
+    Text* fading = MakeText(s, size);
+    fading->gameObject()->AddComponent<Outline>()->SetEffectDistance(Vector2(1, -1));
+    fading->GetMesh(1);
+    auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    struct Step
+    {
+        const char* what;
+        Color color;
+        TextAnchor alignment;
+        Vector2 size;
+    };
+    const Step steps[] = {
+        {"alpha down", Color(1, 1, 1, 0.6f), TextAnchor::UpperLeft, size},
+        {"alpha down again", Color(1, 1, 1, 0.2f), TextAnchor::UpperLeft, size},
+        {"tint", Color(1, 0, 0, 1), TextAnchor::UpperLeft, size},
+        {"colour with a new alignment", Color(0.5f, 0.5f, 1, 1), TextAnchor::MiddleCenter, size},
+        {"colour with a narrower rectangle", Color(0.5f, 0.5f, 1, 0.4f), TextAnchor::MiddleCenter,
+         Vector2(70, 120)},
+        {"colour back", Color::white(), TextAnchor::MiddleCenter, Vector2(70, 120)},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        fading->SetAlignment(step.alignment);
+        fading->rectTransform()->SetSizeDelta(step.size);
+        fading->SetColor(step.color);
+        const VertexHelper& kept = fading->GetMesh(1);
+
+        Text* fresh = MakeText(s, step.size);
+        fresh->gameObject()->AddComponent<Outline>()->SetEffectDistance(Vector2(1, -1));
+        fresh->SetAlignment(step.alignment);
+        fresh->SetColor(step.color);
+        const VertexHelper& built = fresh->GetMesh(1);
+
+        ASSERT_EQ(kept.vertices().size(), built.vertices().size());
+        for (size_t i = 0; i < built.vertices().size(); ++i)
+        {
+            const UIVertex &a = kept.vertices()[i], &b = built.vertices()[i];
+            ASSERT_TRUE(sameBits(a.position, b.position) && a.color == b.color && sameBits(a.uv0, b.uv0))
+                << "vertex " << i;
+        }
+        EXPECT_EQ(kept.indices(), built.indices());
+        ASSERT_EQ(fading->lines().size(), fresh->lines().size());
+        for (size_t i = 0; i < fresh->lines().size(); ++i)
+            EXPECT_TRUE(sameBits(fading->lines()[i], fresh->lines()[i])) << "line " << i;
+        ASSERT_EQ(fading->characters().size(), fresh->characters().size());
+        for (size_t i = 0; i < fresh->characters().size(); ++i)
+            EXPECT_TRUE(sameBits(fading->characters()[i], fresh->characters()[i])) << "character " << i;
+        EXPECT_EQ(fading->characterCountVisible(), fresh->characterCountVisible());
+        DestroyImmediate(fresh->gameObject());
+    }
 }
 
 TEST_F(TextLayout, GlyphsFollowTheCanvasScale)
