@@ -19,7 +19,16 @@ namespace
 {
 struct FontWatch
 {
-    std::map<const Font*, uint64_t> generations;
+    // Keyed by address, so each entry remembers its font: a font loaded where a freed one lived is
+    // watched afresh. Generations come from one counter, so no two fonts ever share one and a text
+    // laid out with the old font never takes its kept layout for the new one.
+    struct Entry
+    {
+        std::weak_ptr<Font> font;
+        uint64_t generation = 0;
+    };
+    std::map<const Font*, Entry> generations;
+    uint64_t last = 0;
     bool changed = false;
 };
 FontWatch& FW()
@@ -32,18 +41,21 @@ FontWatch& FW()
 uint64_t FontGeneration(const Font* font)
 {
     auto it = FW().generations.find(font);
-    return it == FW().generations.end() ? 0 : it->second;
+    return it == FW().generations.end() ? 0 : it->second.generation;
 }
 
 void WatchFont(const std::shared_ptr<Font>& font)
 {
-    if (!font || FW().generations.count(font.get()))
+    if (!font)
         return;
-    FW().generations[font.get()] = 1;
+    auto it = FW().generations.find(font.get());
+    if (it != FW().generations.end() && it->second.font.lock() == font)
+        return;
+    FW().generations[font.get()] = {font, ++FW().last};
     font->textureRebuilt.Add(
         [](Font& f)
         {
-            ++FW().generations[&f];
+            FW().generations[&f].generation = ++FW().last;
             FW().changed = true;
         });
 }

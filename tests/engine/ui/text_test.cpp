@@ -260,6 +260,26 @@ TEST_F(TextLayout, AColourChangeGivesTheMeshOfAFreshBuild)
     }
 }
 
+// Fonts are watched by address. One loaded where a freed font lived must get a generation of its
+// own and be watched for growth, or a text would keep a layout made on the other font's atlas.
+TEST_F(TextLayout, AFontAtAFreedFontsAddressIsWatchedAfresh)
+{
+    std::shared_ptr<Font> font = Font::Load(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    auto firstOwner = std::make_shared<int>(0);
+    std::shared_ptr<Font> freed(firstOwner, font.get()); // the earlier font at this address
+    ui_detail::WatchFont(freed);
+    const uint64_t before = ui_detail::FontGeneration(font.get());
+    freed.reset();
+    firstOwner.reset();
+
+    ui_detail::WatchFont(font);
+    const uint64_t after = ui_detail::FontGeneration(font.get());
+    EXPECT_NE(after, before);
+    ui_detail::WatchFont(font);
+    EXPECT_EQ(ui_detail::FontGeneration(font.get()), after) << "watching a live font again changes nothing";
+}
+
 TEST_F(TextLayout, GlyphsFollowTheCanvasScale)
 {
     Screen::SetResolution(1080, 1920, false);
