@@ -19,10 +19,13 @@ class BlockStore
 public:
     static void* Take(std::size_t size)
     {
+#ifdef __SANITIZE_ADDRESS__
+        // The exact size, so the sanitizer also sees a write past the frame's end.
+        return ::operator new(size);
+#else
         const std::size_t c = ClassOf(size);
         if (c >= kClasses)
             return ::operator new(size);
-#ifndef __SANITIZE_ADDRESS__
         FreeBlock*& head = t_.heads[c];
         if (FreeBlock* b = head)
         {
@@ -30,8 +33,8 @@ public:
             --t_.counts[c];
             return b;
         }
-#endif
         return ::operator new(c * kStep);
+#endif
     }
     static void Give(void* p, std::size_t size) noexcept
     {
