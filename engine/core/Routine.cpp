@@ -71,9 +71,13 @@ private:
         std::size_t counts[kClasses];
     };
     static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+#ifndef __SANITIZE_ADDRESS__
     static thread_local Lists t_;
+#endif
 };
+#ifndef __SANITIZE_ADDRESS__
 thread_local BlockStore::Lists BlockStore::t_{};
+#endif
 } // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) { return BlockStore::Take(size); }
