@@ -256,12 +256,14 @@ void SimulateAll()
 {
     auto& world = RenderWorld::Get();
     // Handles, as a system that finishes may destroy others; the lists keep their room between
-    // frames (a fight has a few thousand systems).
+    // frames (a fight has a few thousand systems). The systems sure to touch only themselves are
+    // stepped first, straight from the list; handles are taken from the first that may not.
     static std::vector<Ref<ParticleSystem>> systems;
     static std::vector<Ref<TrailRenderer>> trails;
     systems.clear();
-    for (ParticleSystem* ps : world.particleSystems.items())
-        if (ps)
+    const std::vector<ParticleSystem*>& items = world.particleSystems.items();
+    for (size_t i = ParticleSystem::StepSelfContained(items, world.drawing); i < items.size(); ++i)
+        if (ParticleSystem* ps = items[i])
             systems.emplace_back(ps);
     for (auto& ref : systems)
         if (ParticleSystem* ps = ref.get())

@@ -245,6 +245,26 @@ void ParticleSystem::Step(float dt)
         CatchUp();
 }
 
+size_t ParticleSystem::StepSelfContained(const std::vector<ParticleSystem*>& systems, bool drawing)
+{
+    if (drawing)
+        return 0;
+    // Nothing stepped here reads or changes the frame's times.
+    const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+    const size_t n = systems.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        ParticleSystem* ps = systems[i];
+        if (!ps)
+            continue;
+        if (ps->main.stopAction != ParticleSystemStopAction::None)
+            return i;
+        const float dt = ps->main.useUnscaledTime ? unscaled : scaled;
+        ps->Step(dt * ps->main.simulationSpeed, false);
+    }
+    return n;
+}
+
 void ParticleSystem::PlayOne(uint32_t seed)
 {
     Restart(seed);

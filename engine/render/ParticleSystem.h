@@ -304,6 +304,13 @@ public:
         }
         Step(dt);
     }
+    // Engine-internal: the frame pass's steps over the enabled systems in order, as far as they
+    // are sure to change nothing but themselves: without a GPU a system whose end does nothing
+    // (stopAction None) only counts its step or runs its own particles, so it cannot enable,
+    // disable or destroy another and the list can be walked as it stands. Returns where it
+    // stopped: the size of the list, or the first system left for the pass to step (drawing, or
+    // an end that disables or destroys).
+    static size_t StepSelfContained(const std::vector<ParticleSystem*>& systems, bool drawing);
     // Engine-internal: one step, now (seconds already scaled).
     void Advance(float dt);
     // Engine-internal: runs what waits (see above).
