@@ -128,6 +128,7 @@ bool ColorTarget::Get(GameObject& object, Color& out)
 
 bool ColorTarget::Set(GameObject& object, const Color& value)
 {
+    readRevision_ = 0;
     if (!Accessors().empty())
         return AnimationColorTargets::Set(object, value);
     if (!found_ || componentsRevision_ != object.componentsRevision())

@@ -41,12 +41,14 @@ public:
     bool Get(GameObject& object, Color& out);
     bool Set(GameObject& object, const Color& value);
 
-    // The revision of the material the last Get read the colour from; 0 when it read none.
+    // The revision of the material the last Get read the colour from; 0 when it read none, or
+    // when a Set came after it.
     uint64_t readRevision() const { return readRevision_; }
     // True when a Get now would read the object's colour from a material at that revision (so the
-    // same colour as then): no registered accessors, the same components, the first renderer's
-    // material unchanged since (Material::revision). Asked for every kept colour of every animator
-    // each frame: defined inline in AnimationColorTargetsInline.h, which its callers include.
+    // same colour as then): the revision is the one the last Get read, and there are no registered
+    // accessors, the same components and the first renderer's material unchanged since
+    // (Material::revision). Asked for every kept colour of every animator each frame: defined
+    // inline in AnimationColorTargetsInline.h, which its callers include.
     inline bool StillReads(GameObject& object, uint64_t revision) const;
 
 private:

@@ -17,10 +17,12 @@ extern size_t gColorAccessorCount;
 
 inline bool ColorTarget::StillReads(GameObject& object, uint64_t revision) const
 {
-    if (revision == 0 || detail::gColorAccessorCount != 0 || !found_ ||
-        componentsRevision_ != object.componentsRevision() || graphic_ || sprite_ || !renderer_)
+    // A read revision is set only by a Get that read the first renderer's material, and cleared
+    // by every Get and Set after it: while it stands, that renderer is where the colour is read.
+    if (revision == 0 || revision != readRevision_ || detail::gColorAccessorCount != 0 ||
+        componentsRevision_ != object.componentsRevision())
         return false;
-    const auto& m = renderer_->sharedMaterial();
-    return m && m->revision() == revision;
+    const auto& materials = renderer_->sharedMaterials();
+    return !materials.empty() && materials.front() && materials.front()->revision() == revision;
 }
 } // namespace engine

@@ -642,9 +642,9 @@ void Animator::Sample(const Playback& p, std::vector<Vector4>& out) const
     }
 }
 
-inline bool Animator::StillHeld(const Binding& b, const Vector4& v) const
+inline bool Animator::StillHeld(const Binding& b, const Vector4& v, bool compare) const
 {
-    if (b.heldRevision == 0 || !SameBits(b.heldValue, v))
+    if (b.heldRevision == 0 || (compare && !SameBits(b.heldValue, v)))
         return false;
     GameObject* go = b.object.get();
     return go && b.color.StillReads(*go, b.heldRevision);
@@ -666,6 +666,7 @@ void Animator::ApplyPose()
         for (size_t i = 0; i < bindings_.size(); ++i)
             pose_[i] = Blend(bindings_[i].kind, source_[i], target_[i], w);
         poseState_ = -1;
+        poseChecked_ = false;
     }
     else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 ||
              !constantStates_[static_cast<size_t>(current_.state)] || pose_.size() != bindings_.size())
@@ -675,6 +676,7 @@ void Animator::ApplyPose()
         // tween of the same value).
         Sample(current_, pose_);
         poseState_ = current_.state;
+        poseChecked_ = false;
     }
     poseValid_ = true;
 
@@ -683,14 +685,16 @@ void Animator::ApplyPose()
     // found of its colour holder is kept only while the bindings are the same.
     // Taken at the first write: nothing before it can change either.
     // The bounds are read again only after a write (the one place the lists can change).
+    // A pose kept since a pass that went through every binding is what each kept colour holds.
     Ref<Animator> self;
     uint64_t generation = 0;
     size_t n = std::min(bindings_.size(), pose_.size());
     const Binding* held = bindings_.data();
     const Vector4* values = pose_.data();
+    bool compare = !poseChecked_;
     for (size_t i = 0; i < n; ++i)
     {
-        if (StillHeld(held[i], values[i]))
+        if (StillHeld(held[i], values[i], compare))
             continue;
         if (!self.WasAssigned())
         {
@@ -707,7 +711,9 @@ void Animator::ApplyPose()
         n = std::min(bindings_.size(), pose_.size());
         held = bindings_.data();
         values = pose_.data();
+        compare = !poseChecked_;
     }
+    poseChecked_ = true;
 }
 
 Vector4 Animator::ReadValue(const Binding& b) const

@@ -213,7 +213,8 @@ private:
     void Sample(const Playback& p, std::vector<Vector4>& out) const;
     void ApplyPose();
     // True when writing v to b would find it there and set nothing (a colour kept unchanged).
-    bool StillHeld(const Binding& b, const Vector4& v) const;
+    // compare false: v is known to be the value kept.
+    bool StillHeld(const Binding& b, const Vector4& v, bool compare) const;
     Vector4 ReadValue(const Binding& b) const;
     void WriteValue(Binding& b, const Vector4& v);
 
@@ -233,6 +234,9 @@ private:
     // curves were bound). A state whose values do not change with time (constantStates_) keeps
     // that pose instead of sampling it again every advance.
     int poseState_ = -1;
+    // pose_ is unchanged since an ApplyPose went through every binding: each binding that keeps
+    // a colour (heldRevision) keeps the pose's value.
+    bool poseChecked_ = false;
     std::vector<bool> constantStates_;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> curveBindings_; // per state, per curve: binding index or -1
