@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -75,6 +76,7 @@ struct Entry
     double elapsed = 0; // including the delay; inside a sequence, the time since its slot began
     double seqPos = -1; // sequences: playhead inside the current loop, -1 before the loop began
     Ref<Object> target;
+    uint64_t targetKey = 0; // TargetKey of the target when it was set (0: none, or gone by then)
     std::unique_ptr<detail::TweenTrack> track;
     std::unique_ptr<Callbacks> cb;
     std::unique_ptr<SeqData> seq;
@@ -91,6 +93,9 @@ struct Manager
     uint32_t size = 1; // slot 0 is never used
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> roots; // update order = creation order; 0 marks a hole
+    // Live tweens (roots or not) per target: KillTweensOf and IsTweening on an object nothing
+    // tweens (most calls, from every unit and shot) answer without walking the roots.
+    std::unordered_map<uint64_t, uint32_t> liveByTarget;
     bool updating = false;
     bool dirty = false; // a root died or left the list since the last sweep
     int busy = 0;       // passes and callbacks running: dead entries are freed only when nothing runs
@@ -106,6 +111,12 @@ struct Manager
 };
 
 Manager* gManager = nullptr;
+
+// An object's slot and its generation there: what a handle to it holds, unique among live objects.
+uint64_t TargetKey(const Object* o)
+{
+    return o ? (static_cast<uint64_t>(o->SlotGeneration()) << 32) | o->SlotIndex() : 0;
+}
 
 Manager* CreateManager()
 {
@@ -127,6 +138,26 @@ inline Manager& M()
 inline Entry& At(uint32_t idx)
 {
     return M()[idx];
+}
+
+void SetTargetOf(Entry& e, Ref<Object> target)
+{
+    Manager& m = M();
+    if (e.targetKey)
+    {
+        auto it = m.liveByTarget.find(e.targetKey);
+        if (it != m.liveByTarget.end() && --it->second == 0)
+            m.liveByTarget.erase(it);
+    }
+    e.target = target;
+    e.targetKey = e.alive ? TargetKey(target.get()) : 0;
+    if (e.targetKey)
+        ++m.liveByTarget[e.targetKey];
+}
+
+bool NothingTweens(const Object* target)
+{
+    return !M().liveByTarget.count(TargetKey(target));
 }
 
 Entry* Live(const Tween& t)
@@ -177,6 +208,7 @@ void MarkDead(uint32_t idx)
     if (!e.alive)
         return;
     e.alive = false;
+    SetTargetOf(e, e.target); // no longer counted as live
     M().dirty = true;
     if (++e.generation == 0)
         e.generation = 1;
@@ -225,11 +257,9 @@ void QuietKill(uint32_t idx)
 
 // Runs a callback of a tween. False when the tween died or was restarted/completed meanwhile, so the
 // advance in progress stops. The callback is moved out while it runs: it may replace itself safely.
-bool Fire(uint32_t idx, Callback Callbacks::*which)
+bool FireSet(uint32_t idx, Callback Callbacks::*which)
 {
     Entry& e = At(idx);
-    if (!e.cb || !((*e.cb).*which))
-        return true;
     const uint32_t root = RootOf(idx);
     const uint32_t generation = e.generation;
     const uint32_t rootSerial = At(root).serial;
@@ -241,6 +271,13 @@ bool Fire(uint32_t idx, Callback Callbacks::*which)
     if (!((*e.cb).*which))
         (*e.cb).*which = std::move(fn);
     return e.alive && e.generation == generation && At(root).alive && At(root).serial == rootSerial;
+}
+
+// Most tweens have no callback, or not this one: the test is inline at every advance.
+inline bool Fire(uint32_t idx, Callback Callbacks::*which)
+{
+    const Entry& e = At(idx);
+    return !e.cb || !((*e.cb).*which) || FireSet(idx, which);
 }
 
 bool FireItem(uint32_t seqIdx, size_t item)
@@ -730,7 +767,7 @@ Tween& Tween::AutoKill(bool autoKill)
 Tween& Tween::SetTarget(Object* target)
 {
     if (Entry* e = Live(*this))
-        e->target = Ref<Object>(target);
+        SetTargetOf(*e, Ref<Object>(target));
     return *this;
 }
 
@@ -1030,7 +1067,7 @@ Tween MakeTween(Ref<Object> target, std::unique_ptr<TweenTrack> track, float dur
 {
     const uint32_t idx = Alloc();
     Entry& e = At(idx);
-    e.target = target;
+    SetTargetOf(e, target);
     e.track = std::move(track);
     e.duration = std::max(0.0f, duration);
     return HandleOf(idx);
@@ -1039,9 +1076,12 @@ Tween MakeTween(Ref<Object> target, std::unique_ptr<TweenTrack> track, float dur
 
 int KillTweensOf(const Object* target, bool complete)
 {
-    if (!target)
+    if (!target || NothingTweens(target))
         return 0;
     Manager& m = M();
+    // A tween whose target is this object holds its key: the others are passed without resolving
+    // their handles.
+    const uint64_t key = TargetKey(target);
     int killed = 0;
     const size_t n = m.roots.size();
     for (size_t i = 0; i < n; ++i)
@@ -1050,7 +1090,7 @@ int KillTweensOf(const Object* target, bool complete)
         if (idx == 0)
             continue;
         Entry& e = m[idx];
-        if (!e.alive || e.parent || e.target.get() != target)
+        if (!e.alive || e.parent || e.targetKey != key || e.target.get() != target)
             continue;
         if (complete)
             CompleteRoot(idx);
@@ -1062,15 +1102,17 @@ int KillTweensOf(const Object* target, bool complete)
 
 bool IsTweening(const Object* target)
 {
-    if (!target)
+    if (!target || NothingTweens(target))
         return false;
     Manager& m = M();
+    const uint64_t key = TargetKey(target);
     for (uint32_t idx : m.roots)
     {
         if (idx == 0)
             continue;
         const Entry& e = m[idx];
-        if (e.alive && !e.parent && e.playing && !e.completeFired && e.target.get() == target)
+        if (e.alive && !e.parent && e.playing && !e.completeFired && e.targetKey == key &&
+            e.target.get() == target)
             return true;
     }
     return false;

@@ -189,6 +189,45 @@ TEST_F(TweenTest, KillTweensOfSkipsCompletionKillCompleteRunsIt)
     EXPECT_EQ(a->localPosition().x, 20.0f);
 }
 
+// KillTweensOf and IsTweening go by the target a tween has now: moved to another object, set on a
+// sequence, killed, kept after completing, or left behind by an object destroyed.
+TEST_F(TweenTest, KillTweensOfFindsTweensByTheTargetTheyHaveNow)
+{
+    Transform* a = Obj("a");
+    Transform* b = Obj("b");
+    float v = 0;
+    Value(&v, 1, 1).SetTarget(a).SetTarget(b);
+    EXPECT_FALSE(IsTweening(a));
+    EXPECT_EQ(KillTweensOf(a), 0);
+    EXPECT_TRUE(IsTweening(b));
+    EXPECT_EQ(KillTweensOf(b), 1);
+    EXPECT_FALSE(IsTweening(b));
+
+    Sequence s = Sequence::Create();
+    s.Append(TweenLocalMove(b, {1, 0, 0}, 1)).SetTarget(a);
+    EXPECT_EQ(KillTweensOf(b), 0) << "a tween inside a sequence is the sequence's";
+    EXPECT_EQ(KillTweensOf(a), 1);
+    EXPECT_FALSE(s.IsActive());
+
+    Tween killed = TweenScale(a, 2.0f, 1);
+    killed.Kill();
+    EXPECT_EQ(KillTweensOf(a), 0);
+    Tween kept = TweenScale(a, 2.0f, 0.25f).AutoKill(false);
+    Seconds(0.5f);
+    EXPECT_TRUE(kept.IsComplete());
+    EXPECT_FALSE(IsTweening(a)) << "complete";
+    EXPECT_EQ(KillTweensOf(a), 1) << "but alive until killed";
+
+    GameObject* doomed = GameObject::Create("doomed");
+    TweenLocalMove(doomed->transform(), {1, 0, 0}, 1);
+    DestroyImmediate(doomed);
+    Transform* after = Obj("after");
+    EXPECT_FALSE(IsTweening(after));
+    EXPECT_EQ(KillTweensOf(after), 0);
+    Frames(1);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, RestartedProgressTweenCallsOnlyTheLatestCallback)
 {
     // A bar killing its running tween before starting a new one: the first completion never comes.
