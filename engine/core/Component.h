@@ -65,7 +65,9 @@ class Component : public Object
 {
 public:
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Its object's transform (null until it is attached): kept on the component, as game code
+    // asks for it everywhere.
+    Transform* transform() const { return transform_; }
     const ComponentType& type() const { return *type_; }
 
     const std::string& tag() const;
@@ -97,6 +99,7 @@ private:
     friend class World;
     friend class Cloner;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr; // set by the object, which never changes its transform
     const ComponentType* type_ = nullptr;
 
 protected:

@@ -244,7 +244,6 @@ std::vector<GameObject*> AllRoots()
 
 // ---- Component / Behaviour ----
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
 
@@ -682,7 +681,7 @@ GameObject* CreateGameObjectWithTransform(const std::string& name, Transform* pa
     std::unique_ptr<GameObject> owned(new GameObject());
     owned->name = name;
     owned->Attach(t, type, false);
-    owned->transform_ = t;
+    owned->SetTransform(t);
     GameObject* go = World::Place(std::move(owned), parent);
     World::RefreshActivation(go);
     return go;
@@ -704,7 +703,7 @@ GameObject* GameObject::CreateAssetWith(const std::string& name, const Component
     owned->name = name;
     auto* t = transformType.create ? static_cast<Transform*>(transformType.create()) : new Transform();
     owned->Attach(t, transformType.create ? transformType : ComponentType::Of<Transform>(), false);
-    owned->transform_ = t;
+    owned->SetTransform(t);
     owned->isAsset_ = true;
     owned->scene_ = &World::AssetScene();
     GameObject* go = owned.get();
@@ -744,9 +743,17 @@ void GameObject::SetActive(bool value)
         World::RefreshActivation(this);
 }
 
+void GameObject::SetTransform(Transform* t)
+{
+    transform_ = t;
+    for (auto& c : components_)
+        c->transform_ = t;
+}
+
 Component* GameObject::Attach(Component* c, const ComponentType& type, bool runLifecycle)
 {
     c->gameObject_ = this;
+    c->transform_ = transform_;
     c->type_ = &type;
     // Numbered by what it is, not by the descriptor: a transform made without its type's
     // factory is a plain Transform under a derived descriptor.
@@ -898,7 +905,7 @@ public:
         const ComponentType& ttype = src->transform()->type();
         auto* t = static_cast<Transform*>(ttype.create ? ttype.create() : new Transform());
         go->Attach(t, ttype, false);
-        go->transform_ = t;
+        go->SetTransform(t);
         map.map[src->transform()] = t;
         pairs.push_back({src->transform(), t});
         for (auto& c : src->components())

@@ -77,6 +77,8 @@ private:
     friend void DontDestroyOnLoad(Object* obj);
     GameObject() = default;
     Component* Attach(Component* c, const ComponentType& type, bool runLifecycle);
+    // Makes t (attached first) the object's transform, for it and every component.
+    void SetTransform(Transform* t);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     Transform* transform_ = nullptr;

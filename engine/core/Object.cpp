@@ -6,8 +6,13 @@ namespace engine
 {
 namespace detail
 {
-// Zero until the table exists: constant-initialized, so valid before any static constructor runs.
-const ObjectSlot* gObjectSlots = nullptr;
+namespace
+{
+// Slot 0 alone until the table exists: constant-initialized, so valid before any static
+// constructor runs.
+constexpr ObjectSlot kNoObjects[1] = {};
+} // namespace
+const ObjectSlot* gObjectSlots = kNoObjects;
 uint32_t gObjectSlotCount = 0;
 } // namespace detail
 

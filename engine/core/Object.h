@@ -14,7 +14,10 @@ namespace detail
 {
 // The handle table's slots, read inline by every Ref: a handle is looked up many thousand times a
 // frame, so the look-up is two loads and a compare rather than a call. Owned by Object.cpp, which
-// sets these whenever the table grows.
+// sets these whenever the table grows. Slot 0 is never an object's and its generation is never 0,
+// so an empty handle (slot 0, generation 0) reads null through the same compare; before the table
+// exists the pointer holds such a slot 0 alone. A handle's slot comes from a live object and the
+// table never shrinks, so the slot needs no bounds check.
 struct ObjectSlot
 {
     Object* object = nullptr;
@@ -38,11 +41,10 @@ public:
     uint32_t SlotIndex() const { return slot_; }
     uint32_t SlotGeneration() const { return generation_; }
 
-    // Looks up a live object by handle; null once it was destroyed.
+    // Looks up a live object by handle; null once it was destroyed. slot and generation come from
+    // SlotIndex and SlotGeneration of an object (or are both 0).
     static Object* Resolve(uint32_t slot, uint32_t generation)
     {
-        if (slot >= detail::gObjectSlotCount)
-            return nullptr;
         const detail::ObjectSlot& s = detail::gObjectSlots[slot];
         return s.generation == generation ? s.object : nullptr;
     }
@@ -74,12 +76,7 @@ public:
     {
     }
 
-    T* get() const
-    {
-        if (generation_ == 0)
-            return nullptr;
-        return static_cast<T*>(Object::Resolve(slot_, generation_));
-    }
+    T* get() const { return static_cast<T*>(Object::Resolve(slot_, generation_)); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -161,12 +161,11 @@ SchedulerState& S()
     return *s;
 }
 
-void Finish(uint64_t id)
+using RootMap = std::unordered_map<uint64_t, std::unique_ptr<detail::RoutineRoot>>;
+
+void Finish(RootMap::iterator it)
 {
     auto& roots = S().roots;
-    auto it = roots.find(id);
-    if (it == roots.end())
-        return;
     // Move out first: destroying the frame may run destructors that touch the scheduler.
     std::unique_ptr<detail::RoutineRoot> hold = std::move(it->second);
     roots.erase(it);
@@ -187,6 +186,13 @@ void Finish(uint64_t id)
     hold.reset();
 }
 
+void Finish(uint64_t id)
+{
+    auto it = S().roots.find(id);
+    if (it != S().roots.end())
+        Finish(it);
+}
+
 void ResumeRoot(detail::RoutineRoot* root)
 {
     uint64_t id = root->id;
@@ -198,7 +204,7 @@ void ResumeRoot(detail::RoutineRoot* root)
         return;
     root->running = false;
     if (root->routine.Done() || root->stopRequested)
-        Finish(id);
+        Finish(it);
 }
 
 detail::RoutineRoot* Lookup(uint64_t id, uint64_t serial)
@@ -405,7 +411,7 @@ Coroutine Routines::Start(Behaviour* owner, Routine routine)
     (list.last ? list.last->ownerNext : list.first) = raw;
     list.last = raw;
     ResumeRoot(raw);
-    return {S().roots.count(id) ? id : id};
+    return {id};
 }
 
 void Routines::Stop(Coroutine c)
@@ -416,7 +422,7 @@ void Routines::Stop(Coroutine c)
     if (it->second->running)
         it->second->stopRequested = true; // ends at its next co_await
     else
-        Finish(c.id);
+        Finish(it);
 }
 
 void Routines::StopAll(const Behaviour* owner)

@@ -213,9 +213,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
 
-    // Take ownership out of the old list.
+    // Take ownership out of the old list. The scene is asked for only where a root leaves or
+    // joins it: a child's scene is its root's, one walk up the chain.
     std::unique_ptr<GameObject> hold;
-    Scene* scene = go->scene();
+    Scene* scene = parent_ && newParent ? nullptr : go->scene();
     if (parent_)
     {
         Owned& from = parent_->children_;
@@ -242,8 +243,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     }
     if (worldPositionStays)
     {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
+        if (isRect_)
+        {
+            // A rectangle lays itself out on each change: it sees the position, then the rotation.
+            SetPosition(worldPos);
+            SetRotation(worldRot);
+        }
+        else
+        {
+            // The same values as SetPosition and SetRotation; the marks they would make are made
+            // once below, and a plain transform does nothing on a change.
+            localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
+            localRotation_ = (parent_ ? Quaternion::Inverse(parent_->rotation()) * worldRot : worldRot).normalized();
+        }
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
@@ -252,9 +264,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         oldParent->OnChildrenChanged(nullptr);
     if (parent_)
         parent_->OnChildrenChanged(this);
-    MarkTreeChanged(); // the tree it joins
-    MarkChanged();
-    World::RefreshActivation(go);
+    // The tree it joins: its structure, then how it looks (as MarkTreeChanged and MarkChanged), on
+    // one walk to the root.
+    Transform* r = root();
+    r->structureRevision_ = NextTreeRevision();
+    r->treeRevision_ = NextTreeRevision();
+    hasChanged = true;
+    OnTransformChanged();
+    // Only an active state the move changes needs the walk below it.
+    const GameObject* above = parent_ ? parent_->gameObject() : nullptr;
+    const bool activeHere = go->activeSelf_ && !go->isAsset_ &&
+                            (above ? above->activeInHierarchy_ : go->scene_ && !go->scene_->asset_);
+    if (activeHere != go->activeInHierarchy_)
+        World::RefreshActivation(go);
 }
 
 Transform* Transform::root() const

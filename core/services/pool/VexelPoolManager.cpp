@@ -1,6 +1,7 @@
 #include "core/services/pool/VexelPoolManager.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -65,10 +66,19 @@ void VexelPoolManager::Fill(const std::string& key, int size, const GameObject* 
         copy->name = key;
         copy->transform()->SetParent(transform(), true);
         // The copy's own steps may have touched the map (a component returning itself): look again.
-        List& list = _pool[key];
-        list.PushBack(Entry{Ref<Transform>(copy->transform()), copy->GetInstanceID()});
-        records_[copy->GetInstanceID()].filed = &list;
+        auto [list, listKey] = ListFor(key);
+        Record& r = records_[copy->GetInstanceID()];
+        list->PushBack(Entry{Ref<Transform>(copy->transform()), copy->GetInstanceID(), &r});
+        r.filed = list;
+        r.last = list;
+        r.lastKey = listKey;
     }
+}
+
+std::pair<VexelPoolManager::List*, const std::string*> VexelPoolManager::ListFor(const std::string& key)
+{
+    auto it = _pool.try_emplace(key).first;
+    return {&it->second, &it->first};
 }
 
 Transform* VexelPoolManager::TakeFirst(List& list)
@@ -77,7 +87,7 @@ Transform* VexelPoolManager::TakeFirst(List& list)
     while (!list.empty())
     {
         const Entry e = list.PopFront();
-        Record& r = records_[e.id];
+        Record& r = *e.record;
         r.filed = nullptr;
         if (Transform* t = e.tran.get(); t && !t->gameObject()->isDestroying())
         {
@@ -160,14 +170,16 @@ void VexelPoolManager::File(const std::string& key, Transform* tran)
     const int id = go->GetInstanceID();
     Record& r = records_[id];
     ++r.token;
-    List& list = _pool[key];
-    if (r.filed == &list)
+    if (!r.last || *r.lastKey != key)
+        std::tie(r.last, r.lastKey) = ListFor(key);
+    List* list = r.last;
+    if (r.filed == list)
         return;
     // Renamed while it waited: move it rather than let two lists hand it out.
     if (r.filed)
         r.filed->Remove(id);
-    list.PushBack(Entry{Ref<Transform>(tran), id});
-    r.filed = &list;
+    list->PushBack(Entry{Ref<Transform>(tran), id, &r});
+    r.filed = list;
 }
 
 void VexelPoolManager::BackToPool(Transform* tran, float delay)

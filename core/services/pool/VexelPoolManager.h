@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/services/MonoSingleton.h"
@@ -69,10 +70,13 @@ public:
     void OnDestroy() override;
 
 private:
+    struct Record;
     struct Entry
     {
         engine::Ref<engine::Transform> tran;
         int id = 0;
+        // What the pool knows of it (records are never dropped while their lists exist).
+        Record* record = nullptr;
     };
     // First in, first out over one vector: a take moves the head on, and the taken run before it
     // is dropped once it is half the storage, so taking and returning allocate nothing once warm.
@@ -100,11 +104,17 @@ private:
         // Bumped on every take and every return: a delayed return runs only for the use it was
         // scheduled in.
         uint64_t token = 0;
+        // The list it was last filed in and that list's name (the map's own key), so a copy that
+        // comes back under the same name finds its list without hashing the name again.
+        List* last = nullptr;
+        const std::string* lastKey = nullptr;
     };
 
     void Fill(const std::string& key, int size, const engine::GameObject* prefab);
     engine::Transform* TakeFirst(List& list);
     void File(const std::string& key, engine::Transform* tran);
+    // The list under key, made when missing, with the map's own copy of key.
+    std::pair<List*, const std::string*> ListFor(const std::string& key);
     engine::Routine BackLater(engine::Ref<engine::Transform> tran, float delay, uint64_t token);
 
     std::unordered_map<std::string, List> _pool;
