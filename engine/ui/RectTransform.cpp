@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Serialize.h"
 
@@ -39,11 +41,31 @@ RectTransform* AsRect(Transform* t)
 {
     return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
 }
+
+// Rectangles kept by rect() hold while it stays the same. Atomic: templates may be built off the
+// main thread, and a change there concerns only that thread's own objects.
+std::atomic<uint64_t>& RectEpoch()
+{
+    static std::atomic<uint64_t> epoch{1};
+    return epoch;
+}
 } // namespace
+
+void RectTransform::RectsChanged()
+{
+    RectEpoch().fetch_add(1, std::memory_order_relaxed);
+}
 
 RectTransform::RectTransform()
 {
     isRect_ = true;
+    // A new object may take a freed one's address, and a parent is linked without SetParent.
+    RectsChanged();
+}
+
+RectTransform::~RectTransform()
+{
+    RectsChanged();
 }
 
 Rect RectTransform::parentRect() const
@@ -61,13 +83,18 @@ Rect RectTransform::RectIn(const Rect& pr) const
 
 Rect RectTransform::rect() const
 {
-    return RectIn(parentRect());
+    const uint64_t epoch = RectEpoch().load(std::memory_order_relaxed);
+    const Transform* p = parent();
+    if (rectEpoch_ == epoch && rectParent_ == p)
+        return rect_;
+    rect_ = RectIn(parentRect());
+    rectParent_ = p;
+    rectEpoch_ = epoch;
+    return rect_;
 }
 
 void RectTransform::Apply()
 {
-    // The rectangle may have changed without the position: its graphics' meshes follow it.
-    MarkTreeLooksChanged();
     Rect pr = parentRect();
     Vector2 ref =
         pr.min() + Vector2::Scale(pr.size(), anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_));
@@ -76,10 +103,14 @@ void RectTransform::Apply()
     lastLocal_ = want;
     if (!Same(want, local))
     {
+        // Marks the tree's looks changed itself.
         applying_ = true;
         Transform::SetLocalPosition(want);
         applying_ = false;
     }
+    else
+        // The rectangle may have changed without the position: its graphics' meshes follow it.
+        MarkTreeLooksChanged();
     ApplyChildren(RectIn(pr));
 }
 
@@ -118,6 +149,12 @@ void RectTransform::Follow()
 
 void RectTransform::OnTransformChanged()
 {
+    // Reparented: this rectangle and all below it may have another parent rectangle.
+    if (parent() != knownParent_)
+    {
+        knownParent_ = parent();
+        RectsChanged();
+    }
     if (applying_)
         return;
     Follow();
@@ -125,6 +162,8 @@ void RectTransform::OnTransformChanged()
 
 void RectTransform::OnChildrenChanged(Transform* child)
 {
+    // A child came or left (World::Place links a copy without SetParent).
+    RectsChanged();
     if (applying_)
         return;
     Follow();
@@ -136,6 +175,7 @@ void RectTransform::OnChildrenChanged(Transform* child)
 
 void RectTransform::ForceUpdateRectTransforms()
 {
+    RectsChanged();
     Apply();
     lastSize_ = Vector2(-1, -1);
     for (auto& child : childObjects())
@@ -151,6 +191,7 @@ void RectTransform::SetAnchorMin(const Vector2& v)
     if (Same(v, anchorMin_))
         return;
     anchorMin_ = v;
+    RectsChanged();
     Apply();
 }
 
@@ -159,6 +200,7 @@ void RectTransform::SetAnchorMax(const Vector2& v)
     if (Same(v, anchorMax_))
         return;
     anchorMax_ = v;
+    RectsChanged();
     Apply();
 }
 
@@ -167,6 +209,7 @@ void RectTransform::SetPivot(const Vector2& v)
     if (Same(v, pivot_))
         return;
     pivot_ = v;
+    RectsChanged();
     Apply();
 }
 
@@ -201,6 +244,7 @@ void RectTransform::SetSizeDelta(const Vector2& v)
     if (Same(v, sizeDelta_))
         return;
     sizeDelta_ = v;
+    RectsChanged();
     Apply();
 }
 
@@ -212,6 +256,7 @@ Vector2 RectTransform::offsetMin() const
 void RectTransform::SetOffsetMin(const Vector2& v)
 {
     Vector2 offset = v - offsetMin();
+    RectsChanged();
     sizeDelta_ -= offset;
     anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
     Apply();
@@ -225,6 +270,7 @@ Vector2 RectTransform::offsetMax() const
 void RectTransform::SetOffsetMax(const Vector2& v)
 {
     Vector2 offset = v - offsetMax();
+    RectsChanged();
     sizeDelta_ += offset;
     anchoredPosition_ += Vector2::Scale(offset, pivot_);
     Apply();
@@ -259,6 +305,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;
     float anchor = end ? 1.0f : 0.0f;
+    RectsChanged();
     anchorMin_[axis] = anchor;
     anchorMax_[axis] = anchor;
     sizeDelta_[axis] = size;
@@ -269,6 +316,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 void RectTransform::CopyStateFrom(const Transform& other)
 {
     Transform::CopyStateFrom(other);
+    RectsChanged();
     if (const RectTransform* o = AsRect(&other))
     {
         anchorMin_ = o->anchorMin_;

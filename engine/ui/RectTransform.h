@@ -11,6 +11,8 @@
 // position set from outside (Transform::SetLocalPosition, SetPosition, SetParent keeping the world
 // position) is taken back into anchoredPosition. Reparenting without keeping the world position keeps
 // the anchored values, so a copied template lands where its anchors say.
+#include <cstdint>
+
 #include "engine/core/Transform.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -35,6 +37,7 @@ public:
     };
 
     RectTransform();
+    ~RectTransform() override;
 
     const Vector2& anchorMin() const { return anchorMin_; }
     void SetAnchorMin(const Vector2& v);
@@ -78,6 +81,8 @@ public:
 
     template <class A> void Fields(A& a)
     {
+        // A visitor may write the fields: every kept rectangle is taken again.
+        RectsChanged();
         a("anchorMin", anchorMin_);
         a("anchorMax", anchorMax_);
         a("pivot", pivot_);
@@ -86,6 +91,9 @@ public:
     }
 
 private:
+    // Anything a rectangle is computed from changed somewhere (a size, an anchor, a pivot, a
+    // parent): every kept rectangle is stale.
+    static void RectsChanged();
     // Local position from the anchored values; relayouts children when the rectangle changed.
     void Apply();
     // Children follow a changed rectangle r (this object's own).
@@ -107,5 +115,13 @@ private:
     Vector2 lastSize_{-1, -1};
     Vector2 lastPivot_{-1, -1};
     bool applying_ = false;
+
+    // rect() as last computed, for the parent it was computed under and while no rectangle input
+    // anywhere changed since (rect() walks up to the root; a moving life bar asks it each frame).
+    mutable Rect rect_;
+    mutable const Transform* rectParent_ = nullptr;
+    mutable uint64_t rectEpoch_ = 0;
+    // The parent seen last, so that a move to another one is told to every kept rectangle.
+    const Transform* knownParent_ = nullptr;
 };
 } // namespace engine

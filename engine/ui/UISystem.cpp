@@ -142,18 +142,20 @@ enum Role : uint8_t
     kRoleMask = 4,
     kRoleRectMask = 8,
     kRoleGroup = 16,
+    kRoleMeshOnly = 32, // see OnlyDrawsItsMesh
 };
 
-uint8_t RoleOf(const Component* comp)
+bool OnlyDrawsItsMesh(const Graphic& g);
+
+// Every node of every walk asks for each of its components: a class found lately answers from a
+// slot picked by a hash of its type's address (the address alone put the battle HUD's classes in
+// the same few slots, where they pushed each other out).
+std::pair<const std::type_info*, uint8_t> recentRoles[256] = {};
+
+[[gnu::noinline]] uint8_t FindRole(const Component* comp, const std::type_info* type,
+                                   std::pair<const std::type_info*, uint8_t>& slot)
 {
     static std::vector<std::pair<const std::type_info*, uint8_t>> known;
-    // Every node of every walk asks for each of its components: a class found lately answers from
-    // a slot picked by its type's address before the list is searched.
-    static std::pair<const std::type_info*, uint8_t> recent[64] = {};
-    const std::type_info* type = &typeid(*comp);
-    auto& slot = recent[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
-    if (slot.first == type)
-        return slot.second;
     for (const auto& [t, role] : known)
         if (t == type)
         {
@@ -163,8 +165,12 @@ uint8_t RoleOf(const Component* comp)
     uint8_t role = kRoleNone;
     if (dynamic_cast<const Canvas*>(comp))
         role |= kRoleCanvas;
-    if (dynamic_cast<const Graphic*>(comp))
+    if (auto* g = dynamic_cast<const Graphic*>(comp))
+    {
         role |= kRoleGraphic;
+        if (OnlyDrawsItsMesh(*g))
+            role |= kRoleMeshOnly;
+    }
     if (dynamic_cast<const Mask*>(comp))
         role |= kRoleMask;
     if (dynamic_cast<const RectMask2D*>(comp))
@@ -174,6 +180,15 @@ uint8_t RoleOf(const Component* comp)
     known.emplace_back(type, role);
     slot = {type, role};
     return role;
+}
+
+inline uint8_t RoleOf(const Component* comp)
+{
+    const std::type_info* type = &typeid(*comp);
+    auto& slot = recentRoles[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56];
+    if (slot.first == type)
+        return slot.second;
+    return FindRole(comp, type, slot);
 }
 
 struct Walker
@@ -194,6 +209,8 @@ struct Walker
         for (auto& c : go->components())
         {
             Component* comp = c.get();
+            if (comp == t)
+                continue; // a transform has no role here
             const uint8_t role = RoleOf(comp);
             if (role == kRoleNone)
                 continue;
@@ -223,6 +240,15 @@ struct Walker
             VisitChildren(t, in, nearest);
             return;
         }
+        VisitWithState(t, in, nearest, graphic, mask, rectMask, groups, shown);
+    }
+
+    // A node that changes the state below it: kept out of Visit, whose frame every node pays for.
+    [[gnu::noinline]] void VisitWithState(const Transform* t, const DrawState& in, Canvas* nearest,
+                                          Graphic* graphic, Mask* mask, RectMask2D* rectMask, bool groups,
+                                          bool shown)
+    {
+        const GameObject* go = t->gameObject();
         DrawState own = in;
         if (groups)
             ApplyGroups(go, own);
@@ -342,7 +368,7 @@ void OrderLayer(Canvas& c, std::vector<Ref<Graphic>>& eager)
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
-                  if (!OnlyDrawsItsMesh(g))
+                  if (!(RoleOf(&g) & kRoleMeshOnly))
                       eager.emplace_back(&g);
               });
 }
@@ -419,7 +445,7 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
-                  if (!OnlyDrawsItsMesh(g))
+                  if (!(RoleOf(&g) & kRoleMeshOnly))
                       filled.eagerMeshes.emplace_back(&g);
                   const Color rc = g.canvasRenderer().GetColor();
                   const float alpha = st.alpha * rc.a;

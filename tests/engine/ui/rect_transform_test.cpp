@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/assets/Template.h"
 #include "engine/core/RegisterComponent.h"
@@ -223,6 +226,127 @@ TEST_F(RectTransformBehaviour, OffsetsAndEdgeInsets)
     c->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
     EXPECT_FLOAT_EQ(c->rect().width, 100);
 }
+
+// Rectangles are kept between asks: after each kind of change every rectangle of a tree must be
+// the one computed afresh from the anchored values up to the root.
+engine::Rect FreshRect(const Transform* t)
+{
+    const auto* rt = static_cast<const RectTransform*>(t);
+    const Transform* p = t->parent();
+    const engine::Rect pr = p && p->isRectTransform() ? FreshRect(p) : engine::Rect();
+    const Vector2 size = Vector2::Scale(pr.size(), rt->anchorMax() - rt->anchorMin()) + rt->sizeDelta();
+    return engine::Rect(-rt->pivot().x * size.x, -rt->pivot().y * size.y, size.x, size.y);
+}
+
+struct KeptTree
+{
+    RectTransform* root;
+    RectTransform* other;
+    Transform* plain;
+    RectTransform* mid;
+    RectTransform* leaf;
+    RectTransform* tip;
+
+    std::vector<RectTransform*> All() const { return {root, other, mid, leaf, tip}; }
+};
+
+// Writes one Vector2 field by name, as a reader of fields does.
+struct FieldWriter
+{
+    const char* field;
+    Vector2 value;
+    template <class T> void operator()(const char* name, T& v)
+    {
+        if constexpr (std::is_same_v<T, Vector2>)
+            if (std::string(name) == field)
+                v = value;
+    }
+};
+
+struct KeptRectCase
+{
+    const char* name;
+    void (*change)(KeptTree&);
+};
+
+class KeptRects : public uitest::UITest, public ::testing::WithParamInterface<KeptRectCase>
+{
+};
+
+TEST_P(KeptRects, FollowEveryChange)
+{
+    KeptTree t{};
+    t.root = Rect("Root", nullptr, Vector2::zero(), Vector2(400, 300));
+    t.other = Rect("Other", nullptr, Vector2(1000, 0), Vector2(200, 120));
+    t.plain = GameObject::Create("Plain", t.root)->transform();
+    t.mid = Rect("Mid", t.root, Vector2::zero(), Vector2(-20, -40), {0, 0}, {1, 1});
+    t.leaf = Rect("Leaf", t.mid, Vector2(5, 5), Vector2(10, 0), {0.25f, 0.5f}, {0.75f, 1}, {0, 1});
+    t.tip = Rect("Tip", t.leaf, Vector2::zero(), Vector2(-4, -4), {0, 0}, {1, 1});
+    for (RectTransform* r : t.All())
+        r->rect(); // kept before the change
+    GetParam().change(t);
+    for (RectTransform* r : t.All())
+    {
+        SCOPED_TRACE(r->gameObject()->name);
+        const engine::Rect kept = r->rect(), fresh = FreshRect(r);
+        EXPECT_EQ(kept.x, fresh.x);
+        EXPECT_EQ(kept.y, fresh.y);
+        EXPECT_EQ(kept.width, fresh.width);
+        EXPECT_EQ(kept.height, fresh.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptRects,
+    ::testing::Values(
+        KeptRectCase{"root_size", [](KeptTree& t) { t.root->SetSizeDelta(Vector2(640, 480)); }},
+        KeptRectCase{"anchor_min", [](KeptTree& t) { t.mid->SetAnchorMin(Vector2(0.5f, 0.1f)); }},
+        KeptRectCase{"anchor_max", [](KeptTree& t) { t.mid->SetAnchorMax(Vector2(0.6f, 0.9f)); }},
+        KeptRectCase{"pivot", [](KeptTree& t) { t.leaf->SetPivot(Vector2(1, 0)); }},
+        KeptRectCase{"offsets",
+                     [](KeptTree& t)
+                     {
+                         t.mid->SetOffsetMin(Vector2(30, 10));
+                         t.leaf->rect();
+                         t.mid->SetOffsetMax(Vector2(-50, -5));
+                     }},
+        KeptRectCase{"edge_inset", [](KeptTree& t)
+                     { t.mid->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 7, 90); }},
+        KeptRectCase{"size_on_axis", [](KeptTree& t)
+                     { t.leaf->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 33); }},
+        KeptRectCase{"reparent_kept_anchors", [](KeptTree& t) { t.mid->SetParent(t.other, false); }},
+        KeptRectCase{"reparent_kept_world", [](KeptTree& t) { t.leaf->SetParent(t.other, true); }},
+        KeptRectCase{"reparent_under_plain", [](KeptTree& t) { t.mid->SetParent(t.plain, false); }},
+        KeptRectCase{"reparent_to_scene_root", [](KeptTree& t) { t.mid->SetParent(nullptr, false); }},
+        KeptRectCase{"copied_state", [](KeptTree& t) { t.mid->CopyStateFrom(*t.other); }},
+        KeptRectCase{"fields_written",
+                     [](KeptTree& t)
+                     {
+                         FieldWriter w{"sizeDelta", Vector2(-100, 8)};
+                         t.mid->Fields(w);
+                         FieldWriter a{"anchorMax", Vector2(0.5f, 0.5f)};
+                         t.leaf->Fields(a);
+                     }},
+        KeptRectCase{"parent_destroyed_and_replaced",
+                     [](KeptTree& t)
+                     {
+                         // The tip moves to a parent made after the old one is freed (maybe at its
+                         // address).
+                         t.tip->SetParent(t.root, false);
+                         t.tip->rect();
+                         DestroyImmediate(t.leaf->gameObject());
+                         t.leaf = Rect("Leaf2", t.mid, Vector2::zero(), Vector2(-60, -60), {0, 0}, {1, 1});
+                         t.tip->SetParent(t.leaf, false);
+                     }},
+        KeptRectCase{"copy_placed",
+                     [](KeptTree& t)
+                     {
+                         GameObject* copy = Instantiate(t.mid->gameObject(), t.other, false);
+                         t.leaf = static_cast<RectTransform*>(copy->transform()->Find("Leaf"));
+                         t.tip = static_cast<RectTransform*>(copy->transform()->Find("Leaf/Tip"));
+                         t.mid = static_cast<RectTransform*>(copy->transform());
+                     }}),
+    [](const ::testing::TestParamInfo<KeptRectCase>& i) { return std::string(i.param.name); });
 
 struct ScreenCase
 {
