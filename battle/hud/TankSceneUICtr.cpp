@@ -171,6 +171,10 @@ const TankSceneUICtr::UIPosMapping& TankSceneUICtr::MappingFor(const Camera* wor
         _uiPos.toRay = ui->ScreenPointToRayMapping();
     _uiPos.normal = parent->rotation() * Vector3::back();
     _uiPos.origin = parent->position();
+    _uiPos.toLocal.clear();
+    for (const Transform* t = parent; t; t = t->parent())
+        _uiPos.toLocal.push_back({t->localPosition(), t->localScale(), Quaternion::Inverse(t->localRotation())});
+    std::reverse(_uiPos.toLocal.begin(), _uiPos.toLocal.end());
     return _uiPos;
 }
 
@@ -190,7 +194,15 @@ Vector2 TankSceneUICtr::WorldPosToUIPos(RectTransform* parent, const Vector3& wo
     float enter = Vector3::Dot(map.origin - ray.origin, map.normal) / denom;
     if (enter <= 0)
         return Vector2::zero();
-    return Vector2(parent->InverseTransformPoint(ray.GetPoint(enter)));
+    // As parent->InverseTransformPoint, through the kept chain (the pose check covers each link).
+    Vector3 p = ray.GetPoint(enter);
+    auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    for (const UIPosMapping::ToLocal& l : map.toLocal)
+    {
+        Vector3 v = l.inverseRotation * (p - l.position);
+        p = {safeDiv(v.x, l.scale.x), safeDiv(v.y, l.scale.y), safeDiv(v.z, l.scale.z)};
+    }
+    return Vector2(p);
 }
 
 void TankSceneUICtr::OnClickPause()

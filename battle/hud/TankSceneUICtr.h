@@ -142,6 +142,14 @@ private:
         engine::Camera::ScreenRayMapping toRay;
         bool hasUICamera = false;
         engine::Vector3 normal, origin; // the rectangle's plane
+        // The rectangle's chain from its root down, as InverseTransformPoint steps through it, with
+        // each link's inverse rotation taken once.
+        struct ToLocal
+        {
+            engine::Vector3 position, scale;
+            engine::Quaternion inverseRotation;
+        };
+        std::vector<ToLocal> toLocal;
     };
     const UIPosMapping& MappingFor(const engine::Camera* world, const engine::Camera* ui,
                                    const engine::RectTransform* parent) const;

@@ -1,6 +1,7 @@
 #include "battle/weapons/BaseGun.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "battle/manager/TankGameManager.h"
 #include "battle/units/BaseActor.h"
@@ -30,6 +31,8 @@ bool IsHero(const BaseActor* owner)
 }
 
 bool Alive(const BaseActor* a) { return a && !a->IsDead; }
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
 float GroundDistance(const Vector3& a, const Vector3& b)
 {
@@ -130,7 +133,18 @@ bool BaseGun::HasWarningFire(const BaseActor* owner) const
     return owner && owner->actorType == ActorType::Emeny && warningAutoHide && warningZone;
 }
 
-float BaseGun::Yaw() const { return transform()->eulerAngles().y; }
+float BaseGun::Yaw() const
+{
+    // As transform()->eulerAngles().y, kept while the rotation stays the same bit for bit.
+    const Quaternion r = transform()->rotation();
+    if (!_yawRead || !SameBits(_yawFrom, r))
+    {
+        _yawFrom = r;
+        _yaw = r.eulerAngles().y;
+        _yawRead = true;
+    }
+    return _yaw;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Frame step
@@ -637,12 +651,27 @@ void BaseGun::ZoneTurner::Turn(MeshRenderer* zone, float yaw)
         _parent = p;
         _parentRotation = p->rotation();
     }
-    Vector3 e = (p ? _parentRotation * t->localRotation() : t->localRotation()).eulerAngles();
+    const Quaternion local = t->localRotation();
+    ZoneTurn* kept = nullptr;
+    for (ZoneTurn& k : _kept)
+        if (k.zone == t)
+            kept = &k;
+    if (!kept)
+        kept = &_kept.emplace_back(ZoneTurn{t});
+    else if (kept->underParent == (p != nullptr) && (!p || SameBits(kept->parent, _parentRotation)) &&
+             SameBits(kept->local, local) && SameBits(kept->yaw, yaw))
+    {
+        t->SetLocalRotation(kept->written);
+        return;
+    }
+    Vector3 e = (p ? _parentRotation * local : local).eulerAngles();
     Quaternion q = Quaternion::Euler(e.x, yaw, e.z);
-    t->SetLocalRotation(p ? Quaternion::Inverse(_parentRotation) * q : q);
+    const Quaternion written = p ? Quaternion::Inverse(_parentRotation) * q : q;
+    *kept = ZoneTurn{t, p != nullptr, p ? _parentRotation : Quaternion(), local, written, yaw};
+    t->SetLocalRotation(written);
 }
 
-void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw) { ZoneTurner().Turn(zone, yaw); }
+void BaseGun::TurnZoneToYaw(MeshRenderer* zone, float yaw) { ZoneTurner(_zoneTurns).Turn(zone, yaw); }
 
 void BaseGun::UpdateWarningSize(BaseActor* owner)
 {
@@ -654,7 +683,7 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
         // The gun's yaw once for all its zones, and only when one shows.
         bool haveYaw = false;
         float yaw = 0;
-        ZoneTurner turner;
+        ZoneTurner turner(_zoneTurns);
         for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
             if (MeshRenderer* w = _shotGunWarnZones[i].get())
             {
@@ -691,7 +720,7 @@ void BaseGun::UpdateWarningSize(BaseActor* owner)
 void BaseGun::UpdateShotGunWarningRotate()
 {
     float yaw = Yaw();
-    ZoneTurner turner;
+    ZoneTurner turner(_zoneTurns);
     // Each zone lies where its pellet flies.
     for (size_t i = 0; i < _shotGunWarnZones.size(); ++i)
         if (MeshRenderer* w = _shotGunWarnZones[i].get())
@@ -724,10 +753,12 @@ void BaseGun::WarningBling()
     auto apply = [alpha](MeshRenderer* z) {
         if (!z)
             return;
+        // As color() and SetColor(), by id rather than by name (every zone, every frame).
         Material* m = z->material();
-        Color c = m->color();
+        const int color = ShaderProps::Color();
+        Color c = m->GetVector(color, Vector4(1, 1, 1, 1));
         c.a = alpha;
-        m->SetColor(c);
+        m->SetVector(color, c);
     };
     if (gunType == GunType::Shotgun)
         for (auto& z : _shotGunWarnZones)

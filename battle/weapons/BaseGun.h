@@ -195,13 +195,25 @@ protected:
     void UpdateRotate(BaseActor* target);
     void ShowWarning(bool show);
     void SizeZone(engine::MeshRenderer* zone, BaseActor* owner);
+    // What a zone was last turned from and the local rotation written then: the turn is a pure
+    // function of these, so equal inputs (bit for bit) write the kept rotation without the
+    // Euler round trip. A zone at rest under a still gun turns from the same values every frame.
+    struct ZoneTurn
+    {
+        const engine::Transform* zone = nullptr;
+        bool underParent = false;
+        engine::Quaternion parent, local, written;
+        float yaw = 0;
+    };
     // Turns zones to world yaws, keeping their pitch and roll.
     class ZoneTurner
     {
     public:
+        explicit ZoneTurner(std::vector<ZoneTurn>& kept) : _kept(kept) {}
         void Turn(engine::MeshRenderer* zone, float yaw);
 
     private:
+        std::vector<ZoneTurn>& _kept;
         const engine::Transform* _parent = nullptr;
         engine::Quaternion _parentRotation;
     };
@@ -228,6 +240,11 @@ protected:
     engine::Vector3 _lasertShotingEndForward;
     engine::Quaternion _prevRotation = engine::Quaternion::identity();
     std::vector<engine::Ref<engine::MeshRenderer>> _shotGunWarnZones;
+    std::vector<ZoneTurn> _zoneTurns;
+    // The yaw last read and the rotation it was read from (read up to three times a frame).
+    mutable engine::Quaternion _yawFrom;
+    mutable float _yaw = 0;
+    mutable bool _yawRead = false;
     float _realAttackFar = 8;
     bool _skillThrough = false;
     bool _skillSonMother = false;

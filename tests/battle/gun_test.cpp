@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -347,6 +348,59 @@ TEST_F(GunWorld, AShotgunsWarningZonesLieAlongItsPelletsKeepTheirTiltAndFollowIt
             float dy = std::remainder(e.y - want, 360.0f);
             EXPECT_NEAR(dy, 0, 0.01f) << "zone " << i;
             EXPECT_NEAR(e.x, 60, 0.01f) << "zone " << i << " keeps its tilt";
+        }
+    }
+}
+
+// A still gun turns its zones from the same values each frame; a zone tilted anew or a gun rolled
+// (its yaw kept) must be turned from what it is now, not from what it was.
+TEST_F(GunWorld, AShotgunsWarningZonesFollowANewTiltAndARolledGunWhileItsYawStays)
+{
+    LoadOpenField();
+    BaseActor* shooter = MakeFighter("Shooter", ActorType::Emeny, {0, 0, 0}, 100, true);
+    BaseGun* gun = GunOf(shooter);
+    AddZone(gun)->transform()->SetLocalRotation(Quaternion::Euler(60, 0, 0));
+    gun->gunType = GunType::Shotgun;
+    gun->bulletCount = 3;
+    gun->sendAngle = 40;
+    gun->warningAutoHide = false;
+    gun->canRotate = false;
+    gun->transform()->SetLocalRotation(Quaternion::Euler(0, 25, 0));
+    Frame();
+    Frame();
+    ASSERT_EQ(gun->ShotGunWarnZones().size(), 3u);
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"zones tilted to 45", [&] {
+             for (auto& z : gun->ShotGunWarnZones())
+             {
+                 Vector3 e = z->transform()->eulerAngles();
+                 z->transform()->SetRotation(Quaternion::Euler(45, e.y, e.z));
+             }
+         }},
+        {"gun rolled 15", [&] { gun->transform()->SetLocalRotation(Quaternion::Euler(0, 25, 15)); }},
+    };
+    for (const Change& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        const float yaw = gun->transform()->eulerAngles().y;
+        c.apply();
+        ASSERT_NEAR(std::remainder(gun->transform()->eulerAngles().y - yaw, 360.0f), 0, 0.01f) << "the yaw stays";
+        std::vector<Vector3> before;
+        for (auto& z : gun->ShotGunWarnZones())
+            before.push_back(z->transform()->eulerAngles());
+        Frame();
+        const float fan[] = {-20, 0, 20};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            Vector3 e = gun->ShotGunWarnZones()[i]->transform()->eulerAngles();
+            EXPECT_NEAR(std::remainder(e.y - (yaw + fan[i]), 360.0f), 0, 0.01f) << "zone " << i;
+            EXPECT_NEAR(std::remainder(e.x - before[i].x, 360.0f), 0, 0.01f) << "zone " << i << " keeps its tilt";
+            EXPECT_NEAR(std::remainder(e.z - before[i].z, 360.0f), 0, 0.01f) << "zone " << i << " keeps its roll";
         }
     }
 }

@@ -160,6 +160,8 @@ TEST_F(HudWorld, AWorldPointFollowsEveryChangeOfTheCamerasTheLayerAndTheScreen)
         {"the layer moves", [&] { layer->SetAnchoredPosition(layer->anchoredPosition() + Vector2(12, -7)); }},
         {"the layer grows", [&] { layer->SetLocalScale(layer->localScale() * 1.25f); }},
         {"what holds the layer moves", [&] { move(layer->parent(), Vector3(5, 3, 0)); }},
+        {"the layer turns", [&] { turn(layer, 3); }},
+        {"what holds the layer turns", [&] { turn(layer->parent(), -2); }},
         {"the screen changes size", [&] { Screen::SetCurrentSize(500, 800, false); }},
     };
     const Vector3 points[] = {{1.5f, 0.5f, 2}, {-2, 0.5f, -1}};
