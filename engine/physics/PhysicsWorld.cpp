@@ -19,14 +19,6 @@ PhysicsWorld* gWorld = nullptr;
 constexpr size_t kPartnersReserved = 8;
 } // namespace
 
-struct PhysicsWorld::OverlapFilter : public btOverlapFilterCallback
-{
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
-    {
-        return PairAllowed(a, b);
-    }
-};
-
 // ---- lifetime ----
 
 PhysicsWorld::Settings& PhysicsWorld::settings()
@@ -83,7 +75,8 @@ PhysicsWorld::PhysicsWorld()
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
-    pairCache_ = std::make_unique<PairCache>();
+    // The pair filter (PairAllowed) is the cache's own.
+    pairCache_ = std::make_unique<PairCache>(&PairAllowed);
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -93,8 +86,6 @@ PhysicsWorld::PhysicsWorld()
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders sleep; we update their boxes ourselves when they are moved.
     world_->setForceUpdateAllAabbs(false);
-    filter_ = std::make_unique<OverlapFilter>();
-    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     placeholder_ = std::make_unique<btSphereShape>(0.1f);
     btRigidBody::btRigidBodyConstructionInfo probe(0, nullptr, placeholder_.get(), btVector3(0, 0, 0));
     velocityProbe_ = std::make_unique<btRigidBody>(probe);

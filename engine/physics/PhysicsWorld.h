@@ -209,7 +209,6 @@ public:
     static bool Accepts(const ColliderImpl* c, const QueryFilter& f);
 
 private:
-    struct OverlapFilter;
     struct RawContact
     {
         int idA, idB;
@@ -317,7 +316,6 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<OverlapFilter> filter_;
     std::unique_ptr<btSphereShape> placeholder_;
     std::unique_ptr<btRigidBody> velocityProbe_; // works out the velocities ResolveVelocity gives
 
