@@ -197,6 +197,12 @@ void Build(int units, int shots, int walls, bool steer = false, bool pooled = fa
         GameObject::Create("Launcher")->AddComponent<Launcher>()->shots = sent;
 }
 
+// The measured steps alone, so a profiler can collect them apart from the set-up steps.
+[[gnu::noinline]] void MeasuredStep(App& app)
+{
+    app.Step(0.02f);
+}
+
 Launcher* FindLauncher()
 {
     GameObject* go = GameObject::Find("Launcher");
@@ -216,7 +222,7 @@ void BM_PooledShotStep(benchmark::State& state)
     Launcher* launcher = FindLauncher();
     const long before = launcher ? launcher->sends : 0;
     for (auto _ : state)
-        app.Step(0.02f);
+        MeasuredStep(app);
     // Shots sent out again a step (each left the world once before).
     state.counters["returns"] = benchmark::Counter(
         static_cast<double>((launcher ? launcher->sends : 0) - before), benchmark::Counter::kAvgIterations);
@@ -235,7 +241,7 @@ void BM_BattleStep(benchmark::State& state)
         app.Step(0.02f);
     const long before = gAllocations;
     for (auto _ : state)
-        app.Step(0.02f);
+        MeasuredStep(app);
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
     LayerMask::ResetToDefaults();

@@ -8,9 +8,8 @@ namespace engine
 {
 Collider::~Collider()
 {
-    if (impl_)
-        if (auto* w = detail::PhysicsWorld::Existing())
-            w->RemoveCollider(this);
+    if (auto* w = detail::PhysicsWorld::Existing())
+        w->ForgetCollider(this);
 }
 
 void Collider::OnEnable()

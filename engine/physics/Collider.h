@@ -92,5 +92,7 @@ protected:
 private:
     friend class detail::PhysicsWorld;
     detail::ColliderImpl* impl_ = nullptr;
+    // Its Bullet side while it is off, kept by the world for when it comes back (a pooled object).
+    detail::ColliderImpl* spare_ = nullptr;
 };
 } // namespace engine

@@ -17,21 +17,6 @@ constexpr float kBoxMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
 } // namespace
 
-bool Same(const Vector3& a, const Vector3& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-bool Same(const Quaternion& a, const Quaternion& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-}
-
-bool SamePose(const btTransform& a, const btTransform& b)
-{
-    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
-           a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
-}
-
 void HoldInStage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy)
 {
     if (proxy->stage == btDbvtBroadphase::STAGECOUNT)
@@ -51,11 +36,6 @@ void HoldInStage(btDbvtBroadphase& broadphase, btDbvtProxy* proxy)
     if (to)
         to->links[0] = proxy;
     to = proxy;
-}
-
-int ClampLayer(int layer)
-{
-    return layer >= 0 && layer < 32 ? layer : 0;
 }
 
 btTransform ColliderWorldPose(const Collider* c)
@@ -337,21 +317,28 @@ std::vector<btBroadphaseProxy*>* PairCache::PartnersOf(btBroadphaseProxy* p)
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b)
 {
-    const int before = getOverlappingPairArray().size();
+    // Most calls find a pair that is there already (every box the broadphase moves meets its pairs
+    // again), or one the filter drops: the filter is called directly, not through a callback.
+    if (filter_ && !filter_(a, b))
+        return nullptr;
+    const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
-    if (pair && getOverlappingPairArray().size() != before)
-    {
-        auto* pa = PartnersOf(a);
-        auto* pb = PartnersOf(b);
-        if (pa && pb)
-        {
-            pa->push_back(b);
-            pb->push_back(a);
-        }
-        else
-            exact_ = false;
-    }
+    if (getNumOverlappingPairs() != before)
+        Listed(a, b);
     return pair;
+}
+
+void PairCache::Listed(btBroadphaseProxy* a, btBroadphaseProxy* b)
+{
+    auto* pa = PartnersOf(a);
+    auto* pb = PartnersOf(b);
+    if (pa && pb)
+    {
+        pa->push_back(b);
+        pb->push_back(a);
+    }
+    else
+        exact_ = false;
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher)

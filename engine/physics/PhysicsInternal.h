@@ -53,6 +53,12 @@ inline const ObjectTag* TagOf(const btBroadphaseProxy* p)
 class PairCache : public btHashedOverlappingPairCache
 {
 public:
+    using Filter = bool (*)(const btBroadphaseProxy* a, const btBroadphaseProxy* b);
+    // filter: asked first of every pair the broadphase finds, in place of an overlap filter callback
+    // (then none is set): a pair it turns down is not added. Its answer must include the group and
+    // mask test the cache makes without a callback.
+    explicit PairCache(Filter filter = nullptr) : filter_(filter) {}
+
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
     void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -60,9 +66,12 @@ public:
 
 private:
     static std::vector<btBroadphaseProxy*>* PartnersOf(btBroadphaseProxy* p);
+    // A pair was added: each side lists the other (out of the hot path of pairs found again).
+    [[gnu::noinline]] void Listed(btBroadphaseProxy* a, btBroadphaseProxy* b);
     // The array positions of the proxy's pairs, ascending; false when they are not all known.
     bool Positions(btBroadphaseProxy* proxy);
 
+    Filter filter_;
     bool exact_ = true;
     std::vector<int> positions_; // reused
 };
@@ -87,11 +96,25 @@ inline void ShapeBox(const btConvexShape* shape, const btTransform& t, btVector3
     shape->getAabb(t, lo, hi);
 }
 
-// Bit-exact comparisons: any move by game code counts.
-bool Same(const Vector3& a, const Vector3& b);
-bool Same(const Quaternion& a, const Quaternion& b);
-bool SamePose(const btTransform& a, const btTransform& b);
-int ClampLayer(int layer);
+// Bit-exact comparisons: any move by game code counts. (Inline: the step asks them of every body
+// and collider.)
+inline bool Same(const Vector3& a, const Vector3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool Same(const Quaternion& a, const Quaternion& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+inline bool SamePose(const btTransform& a, const btTransform& b)
+{
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
+           a.getBasis()[1] == b.getBasis()[1] && a.getBasis()[2] == b.getBasis()[2];
+}
+inline int ClampLayer(int layer)
+{
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
 
 // Where a collider's shape is: its object's rotation, its centre through the object's transform.
 btTransform ColliderWorldPose(const Collider* c);

@@ -216,9 +216,13 @@ void PhysicsWorld::CheckColliders()
         }
         if (ci->object)
         {
-            // The collision matrix may have changed.
-            int group, mask;
-            FilterOf(ci, group, mask);
+            // The collision matrix may have changed. (FilterOf, from the rows just read.)
+            int group = 0, mask = 0;
+            if (!ci->body || ci->body->detect)
+            {
+                group = static_cast<int>(1u << ci->layer);
+                mask = static_cast<int>(matrix_[ci->layer]);
+            }
             RefreshFilter(ci->object.get(), group, mask);
         }
         if (ci->object && !ci->body)
@@ -257,7 +261,11 @@ void PhysicsWorld::PushBodies(bool applyMoves)
                 world_->updateSingleAabb(body);
             for (ColliderImpl* ci : bi->triggers)
             {
-                ci->sweepFrom = ColliderWorldPose(ci->owner);
+                // One on the body's own transform (a shot) has the rotation just read: the pose's
+                // basis is the one ColliderWorldPose would make from it.
+                Transform* ct = ci->owner->transform();
+                ci->sweepFrom = ct == t ? btTransform(pose.getBasis(), ToBt(t->TransformPoint(ci->owner->center())))
+                                        : ColliderWorldPose(ci->owner);
                 ci->object->setWorldTransform(ci->sweepFrom);
                 world_->updateSingleAabb(ci->object.get());
             }
@@ -433,11 +441,27 @@ void PhysicsWorld::WriteBack()
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = FromBt(pose.getRotation());
         Transform* t = bi->owner->transform();
-        // Unchanged poses are not written: a write marks the transform changed.
-        if (!Same(t->position(), p) || !Same(t->rotation(), q.normalized()))
+        // Unchanged poses are not written: a write marks the transform changed. The pose read for
+        // the comparison is what an unwritten transform still has.
+        const Vector3 at = t->position();
+        bool write = !Same(at, p);
+        Quaternion turn;
+        if (!write)
+        {
+            turn = t->rotation();
+            write = !Same(turn, q.normalized());
+        }
+        if (write)
+        {
             t->SetPositionAndRotation(p, q);
-        bi->syncedPos = t->position();
-        bi->syncedRot = t->rotation();
+            bi->syncedPos = t->position();
+            bi->syncedRot = t->rotation();
+        }
+        else
+        {
+            bi->syncedPos = at;
+            bi->syncedRot = turn;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
@@ -17,14 +18,6 @@ PhysicsWorld* gWorld = nullptr;
 // Room for the pairs an object usually has, taken when it joins rather than inside a step.
 constexpr size_t kPartnersReserved = 8;
 } // namespace
-
-struct PhysicsWorld::OverlapFilter : public btOverlapFilterCallback
-{
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
-    {
-        return PairAllowed(a, b);
-    }
-};
 
 // ---- lifetime ----
 
@@ -82,7 +75,8 @@ PhysicsWorld::PhysicsWorld()
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
-    pairCache_ = std::make_unique<PairCache>();
+    // The pair filter (PairAllowed) is the cache's own.
+    pairCache_ = std::make_unique<PairCache>(&PairAllowed);
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -92,8 +86,6 @@ PhysicsWorld::PhysicsWorld()
     world_->setGravity(btVector3(0, 0, 0));
     // Static colliders sleep; we update their boxes ourselves when they are moved.
     world_->setForceUpdateAllAabbs(false);
-    filter_ = std::make_unique<OverlapFilter>();
-    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     placeholder_ = std::make_unique<btSphereShape>(0.1f);
     btRigidBody::btRigidBodyConstructionInfo probe(0, nullptr, placeholder_.get(), btVector3(0, 0, 0));
     velocityProbe_ = std::make_unique<btRigidBody>(probe);
@@ -132,8 +124,14 @@ PhysicsWorld::~PhysicsWorld()
         if (b->owner)
             b->owner->impl_ = nullptr;
     }
+    for (auto& c : spareColliders_)
+        c->owner->spare_ = nullptr;
+    for (auto& b : spareBodies_)
+        b->owner->spare_ = nullptr;
     colliders_.clear();
     bodies_.clear();
+    spareColliders_.clear();
+    spareBodies_.clear();
     world_.reset();
 }
 
@@ -183,13 +181,95 @@ void PhysicsWorld::RefreshFilter(btCollisionObject* obj, int group, int mask)
     world_->refreshBroadphaseProxy(obj);
 }
 
+namespace
+{
+// Takes a component's kept Bullet side out of the spares (swapped with the last).
+// slot: the component's own pointer to it.
+template <class Impl> std::unique_ptr<Impl> TakeFrom(std::vector<std::unique_ptr<Impl>>& spares, Impl*& slot)
+{
+    Impl* spare = slot;
+    if (!spare)
+        return nullptr;
+    slot = nullptr;
+    const size_t i = spare->index;
+    std::unique_ptr<Impl> owned = std::move(spares[i]);
+    if (i + 1 != spares.size())
+    {
+        spares[i] = std::move(spares.back());
+        spares[i]->index = i;
+    }
+    spares.pop_back();
+    return owned;
+}
+
+template <class Impl> void Park(std::vector<std::unique_ptr<Impl>>& spares, std::unique_ptr<Impl> owned, Impl*& slot)
+{
+    owned->index = spares.size();
+    slot = owned.get();
+    spares.push_back(std::move(owned));
+}
+} // namespace
+
+std::unique_ptr<ColliderImpl> PhysicsWorld::TakeSpare(Collider* c)
+{
+    std::unique_ptr<ColliderImpl> owned = TakeFrom(spareColliders_, c->spare_);
+    if (!owned)
+        return nullptr;
+    // Everything as in a new one (value-initialised), but the objects kept for this life and the
+    // room of its lists.
+    ColliderImpl& ci = *owned;
+    auto shape = std::move(ci.spareShape);
+    const ShapeParams built = ci.spareBuilt;
+    auto object = std::move(ci.spareObject);
+    auto segment = std::move(ci.segment);
+    auto swept = std::move(ci.swept);
+    auto partners = std::move(ci.tag.partners);
+    auto receivers = std::move(ci.receivers);
+    ci.~ColliderImpl();
+    new (&ci) ColliderImpl();
+    ci.spareShape = std::move(shape);
+    ci.spareBuilt = built;
+    ci.spareObject = std::move(object);
+    ci.segment = std::move(segment);
+    ci.swept = std::move(swept);
+    ci.tag.partners = std::move(partners);
+    ci.tag.partners.clear();
+    ci.receivers = std::move(receivers);
+    ci.receivers.clear();
+    return owned;
+}
+
+std::unique_ptr<BodyImpl> PhysicsWorld::TakeSpare(Rigidbody* rb)
+{
+    std::unique_ptr<BodyImpl> owned = TakeFrom(spareBodies_, rb->spare_);
+    if (!owned)
+        return nullptr;
+    BodyImpl& bi = *owned;
+    auto body = std::move(bi.body);
+    auto partners = std::move(bi.tag.partners);
+    auto solids = std::move(bi.solids);
+    auto triggers = std::move(bi.triggers);
+    bi.~BodyImpl();
+    new (&bi) BodyImpl();
+    bi.body = std::move(body);
+    bi.tag.partners = std::move(partners);
+    bi.tag.partners.clear();
+    bi.solids = std::move(solids);
+    bi.solids.clear();
+    bi.triggers = std::move(triggers);
+    bi.triggers.clear();
+    return owned;
+}
+
 void PhysicsWorld::AddCollider(Collider* c)
 {
     if (c->impl_)
         return;
     ++membership_;
     ++revision_;
-    auto owned = std::make_unique<ColliderImpl>();
+    std::unique_ptr<ColliderImpl> owned = TakeSpare(c);
+    if (!owned)
+        owned = std::make_unique<ColliderImpl>();
     ColliderImpl* ci = owned.get();
     ci->owner = c;
     ci->id = c->GetInstanceID();
@@ -200,7 +280,7 @@ void PhysicsWorld::AddCollider(Collider* c)
     Attach(ci, FindBody(c, nullptr));
 }
 
-void PhysicsWorld::RemoveCollider(Collider* c)
+void PhysicsWorld::RemoveCollider(Collider* c, bool keep)
 {
     ColliderImpl* ci = c->impl_;
     if (!ci)
@@ -216,7 +296,16 @@ void PhysicsWorld::RemoveCollider(Collider* c)
         std::swap(colliders_[i], colliders_.back());
         colliders_[i]->index = i;
     }
+    std::unique_ptr<ColliderImpl> owned = std::move(colliders_.back());
     colliders_.pop_back();
+    if (keep)
+        Park(spareColliders_, std::move(owned), c->spare_);
+}
+
+void PhysicsWorld::ForgetCollider(Collider* c)
+{
+    RemoveCollider(c, false);
+    TakeFrom(spareColliders_, c->spare_);
 }
 
 void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
@@ -230,7 +319,14 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->bounciness = c->bounciness_;
     ci->parent = c->transform()->parent();
     ci->built = Describe(c);
-    ci->shape = BuildShape(c, ci->built);
+    if (ci->spareShape && ci->spareBuilt == ci->built)
+        ci->shape = std::move(ci->spareShape);
+    else
+    {
+        ci->swept.reset(); // it refers to the kept shape
+        ci->shape = BuildShape(c, ci->built);
+    }
+    ci->spareShape.reset();
     ci->body = body;
     if (body)
         CountBodyLayer(ci->layer, 1);
@@ -241,7 +337,14 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
         MarkDirty(body);
         return;
     }
-    auto obj = std::make_unique<btCollisionObject>();
+    std::unique_ptr<btCollisionObject> obj = std::move(ci->spareObject);
+    if (obj)
+    {
+        obj->~btCollisionObject();
+        new (obj.get()) btCollisionObject();
+    }
+    else
+        obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(ci->shape.get());
     ci->pose = ColliderWorldPose(c);
     obj->setWorldTransform(ci->pose);
@@ -286,7 +389,7 @@ void PhysicsWorld::Detach(ColliderImpl* ci)
         if (!ci->body)
             StaticChanged(ci);
         world_->removeCollisionObject(ci->object.get());
-        ci->object.reset();
+        ci->spareObject = std::move(ci->object);
         if (ci->body)
         {
             auto& t = ci->body->triggers;
@@ -301,9 +404,13 @@ void PhysicsWorld::Detach(ColliderImpl* ci)
     }
     ci->body = nullptr;
     ci->childSlot = -1;
-    ci->swept.reset();
     ci->moving = false;
-    ci->shape.reset();
+    // The swept volume stays with the shape it sums (Attach drops both when it needs a new shape).
+    if (ci->shape)
+    {
+        ci->spareShape = std::move(ci->shape);
+        ci->spareBuilt = ci->built;
+    }
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c)
@@ -322,7 +429,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb)
     if (rb->impl_)
         return;
     ++revision_;
-    auto owned = std::make_unique<BodyImpl>();
+    std::unique_ptr<BodyImpl> owned = TakeSpare(rb);
+    if (!owned)
+        owned = std::make_unique<BodyImpl>();
     BodyImpl* bi = owned.get();
     bi->owner = rb;
     bi->id = rb->GetInstanceID();
@@ -331,7 +440,14 @@ void PhysicsWorld::AddBody(Rigidbody* rb)
     rb->impl_ = bi;
 
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholder_.get(), btVector3(0, 0, 0));
-    bi->body = std::make_unique<btRigidBody>(info);
+    if (bi->body)
+    {
+        // The kept body, made anew in its own memory.
+        bi->body->~btRigidBody();
+        new (bi->body.get()) btRigidBody(info);
+    }
+    else
+        bi->body = std::make_unique<btRigidBody>(info);
     Transform* t = rb->transform();
     bi->syncedPos = t->position();
     bi->syncedRot = t->rotation();
@@ -356,7 +472,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb)
         }
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody* rb)
+void PhysicsWorld::RemoveBody(Rigidbody* rb, bool keep)
 {
     BodyImpl* bi = rb->impl_;
     if (!bi)
@@ -402,7 +518,16 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb)
         std::swap(bodies_[i], bodies_.back());
         bodies_[i]->index = i;
     }
+    std::unique_ptr<BodyImpl> owned = std::move(bodies_.back());
     bodies_.pop_back();
+    if (keep)
+        Park(spareBodies_, std::move(owned), rb->spare_);
+}
+
+void PhysicsWorld::ForgetBody(Rigidbody* rb)
+{
+    RemoveBody(rb, false);
+    TakeFrom(spareBodies_, rb->spare_);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb)

@@ -55,6 +55,11 @@ struct ColliderImpl
     std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object; // static colliders and triggers
     ObjectTag tag;
+    // What a detach leaves for the next attach (a pooled shot comes back as it went): the shape, used
+    // again when the collider describes the same one, and its object, made anew in the same memory.
+    std::shared_ptr<btCollisionShape> spareShape;
+    ShapeParams spareBuilt;
+    std::unique_ptr<btCollisionObject> spareObject;
 
     // What the Bullet side was built from; compared every step.
     ShapeParams built;
@@ -148,10 +153,14 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void AddCollider(Collider* c);
-    void RemoveCollider(Collider* c);
+    // keep: its Bullet side waits on the collider for it to come back (switched off, not destroyed).
+    void RemoveCollider(Collider* c, bool keep = true);
+    // The collider is being destroyed: it leaves, and what was kept for it goes.
+    void ForgetCollider(Collider* c);
     void ColliderChanged(Collider* c);
     void AddBody(Rigidbody* rb);
-    void RemoveBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb, bool keep = true);
+    void ForgetBody(Rigidbody* rb);
     void BodyChanged(Rigidbody* rb);
     // Rigidbody::SetPosition/SetRotation: the transform moved; push it now.
     void TeleportBody(BodyImpl* bi);
@@ -200,7 +209,6 @@ public:
     static bool Accepts(const ColliderImpl* c, const QueryFilter& f);
 
 private:
-    struct OverlapFilter;
     struct RawContact
     {
         int idA, idB;
@@ -257,6 +265,10 @@ private:
         size_t contactBegin, contactCount;
     };
 
+    // The kept Bullet side of a component coming back, as a new one would be but for the objects it
+    // keeps; null when there is none.
+    std::unique_ptr<ColliderImpl> TakeSpare(Collider* c);
+    std::unique_ptr<BodyImpl> TakeSpare(Rigidbody* rb);
     void Attach(ColliderImpl* ci, BodyImpl* body);
     void Detach(ColliderImpl* ci);
     void MarkDirty(BodyImpl* bi);
@@ -304,12 +316,16 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<OverlapFilter> filter_;
     std::unique_ptr<btSphereShape> placeholder_;
     std::unique_ptr<btRigidBody> velocityProbe_; // works out the velocities ResolveVelocity gives
 
     std::vector<std::unique_ptr<ColliderImpl>> colliders_;
     std::vector<std::unique_ptr<BodyImpl>> bodies_;
+    // The Bullet sides of components switched off (index: the place here), each known to its
+    // component, which takes it back when it comes on again: a pooled shot's trip out and back builds
+    // no body, collider, shape or object of ours anew. Bullet still sees every remove and add.
+    std::vector<std::unique_ptr<ColliderImpl>> spareColliders_;
+    std::vector<std::unique_ptr<BodyImpl>> spareBodies_;
     std::vector<BodyImpl*> dirty_;
     uint32_t matrix_[32] = {}; // the collision matrix the filters were last checked against
     std::vector<ColliderImpl*> orphans_;

@@ -22,9 +22,8 @@ Vector3 Of(const btVector3& v)
 
 Rigidbody::~Rigidbody()
 {
-    if (impl_)
-        if (auto* w = detail::PhysicsWorld::Existing())
-            w->RemoveBody(this);
+    if (auto* w = detail::PhysicsWorld::Existing())
+        w->ForgetBody(this);
 }
 
 void Rigidbody::OnEnable()

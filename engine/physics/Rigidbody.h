@@ -149,5 +149,7 @@ private:
     Vector3 velocity_;
     Vector3 angularVelocity_;
     detail::BodyImpl* impl_ = nullptr;
+    // Its Bullet side while it is off, kept by the world for when it comes back (a pooled object).
+    detail::BodyImpl* spare_ = nullptr;
 };
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace phystest
 {
@@ -158,6 +159,76 @@ TEST_F(TriggerTest, PooledShotRelaunchedElsewhereHitsOnlyWhatItMeets)
     Steps(5);
     EXPECT_EQ(pooled->hits, 2);
     EXPECT_EQ(firstLog->Count("Enter"), 1);
+}
+
+// A collider switched off keeps its Bullet side for when it comes back (a pooled shot): what was
+// changed meanwhile must count, as it would for a new collider.
+struct ComebackCase
+{
+    const char* name;
+    void (*change)(GameObject* shot); // while off
+    bool reaches;                     // the wall 1.9 ahead
+    friend void PrintTo(const ComebackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ComebackTest : public PhysicsTest, public ::testing::WithParamInterface<ComebackCase>
+{
+};
+
+TEST_P(ComebackTest, ColliderBackFromOffIsAsItNowStands)
+{
+    const ComebackCase& c = GetParam();
+    Box("Wall", {0, 0, 2}, {2, 2, 0.2f}, kObs);
+    GameObject* shot = Projectile("Shot", {0, 0, 0}, 0.1f);
+    auto* log = shot->AddComponent<Recorder>();
+    Steps(2);
+    shot->SetActive(false);
+    c.change(shot);
+    shot->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(log->Count("Enter:Wall"), c.reaches ? 1 : 0);
+    EXPECT_EQ(log->Count("Stay:Wall"), c.reaches ? 1 : 0);
+    // Off and on again without a change: the same touch enters anew.
+    shot->SetActive(false);
+    shot->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(log->Count("Enter:Wall"), c.reaches ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ComebackTest,
+    ::testing::Values(ComebackCase{"Nothing", [](GameObject*) {}, false},
+                      ComebackCase{"Radius", [](GameObject* s) { s->GetComponent<SphereCollider>()->SetRadius(2); },
+                                   true},
+                      ComebackCase{"Scale", [](GameObject* s) { s->transform()->SetLocalScale({20, 20, 20}); }, true},
+                      ComebackCase{"Center",
+                                   [](GameObject* s) { s->GetComponent<SphereCollider>()->SetCenter({0, 0, 1.9f}); },
+                                   true},
+                      ComebackCase{"Place", [](GameObject* s) { s->transform()->SetPosition({0, 0, 1.9f}); }, true},
+                      ComebackCase{"Layer", [](GameObject* s) { s->SetLayer(kObs); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, PooledObjectOutlivesOrFollowsItsWorld)
+{
+    // Destroyed while off: what was kept for it goes with it.
+    GameObject* gone = Projectile("Gone", {0, 0, 0});
+    gone->SetActive(false);
+    DestroyImmediate(gone);
+    Steps(1);
+    // Off while the world goes (a reset between battles): it comes back into the new one.
+    Box("Wall", {0, 0, 0}, {2, 2, 0.2f}, kObs);
+    GameObject* shot = Projectile("Shot", {0, 0, 0});
+    auto* log = shot->AddComponent<Recorder>();
+    Steps(1);
+    shot->SetActive(false);
+    detail::PhysicsWorld::Reset();
+    Box("NewWall", {0, 0, 0}, {2, 2, 0.2f}, kObs);
+    shot->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(log->Count("Enter:Wall"), 1);
+    EXPECT_EQ(log->Count("Enter:NewWall"), 1);
+    DestroyImmediate(shot);
+    Steps(1);
 }
 
 TEST_F(TriggerTest, TeleportByTransformIsNotSwept)
