@@ -287,6 +287,34 @@ TEST_P(HomeLayout, AStatTipShowsWhollyOverEverythingAroundIt)
     }
 }
 
+// The garage's skill cards sit inside its info panel, under their title.
+TEST_P(HomeLayout, TheGarageSkillCardsLieInsideTheInfoPanel)
+{
+    LoadHome();
+    PutTutorialAway();
+    Click("/Canvas/HomeUI/MergeView/BtnPartLevel");
+    Run(1.5f);
+    const std::string panel = "/Canvas/HomeUI/PartLevelPop(Clone)/Container/InfoPanel";
+    const Rect box = ScreenRect(panel);
+    const Rect title = ScreenRect(panel + "/SkillsTitle");
+    GameObject* skills = GameObject::Find(panel + "/Skills");
+    ASSERT_NE(skills, nullptr);
+    int shown = 0;
+    for (int i = 0; i < skills->transform()->childCount(); ++i)
+    {
+        GameObject* card = skills->transform()->GetChild(i)->gameObject();
+        if (!card->activeInHierarchy())
+            continue;
+        ++shown;
+        const Rect r = ScreenRect(card);
+        EXPECT_GE(r.yMin(), box.yMin() - 0.5f) << card->name << " hangs below the panel";
+        EXPECT_GE(r.xMin(), box.xMin() - 0.5f) << card->name;
+        EXPECT_LE(r.xMax(), box.xMax() + 0.5f) << card->name;
+        EXPECT_LE(r.yMax(), title.yMin() + 0.5f) << card->name << " covers its title";
+    }
+    EXPECT_GT(shown, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeLayout,
                          ::testing::Values(Shape{450, 800}, Shape{540, 1170}, Shape{1080, 2400}, Shape{800, 450}),
                          [](const ::testing::TestParamInfo<Shape>& i)
