@@ -31,6 +31,8 @@ public:
     engine::Ref<engine::Text> txtRange;
     engine::Ref<engine::Text> txtAccuracy;
     engine::Ref<engine::Text> txtMoveSpeed;
+    // The templates pivot the tip on its bottom edge, so it rises clear of the tapped row; on the
+    // home screen it has a canvas of its own, sorted over the top bar whose side buttons it crosses.
     engine::Ref<engine::RectTransform> tip;
     // Stat icons ("…_0" to "…_5") whose click (ButtonEffect or Button on the icon) shows the tip;
     // template files cannot name a method, so the view wires them when it starts.

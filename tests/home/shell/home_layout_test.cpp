@@ -1,13 +1,18 @@
 // The home screen as a player meets it, on the phone shapes the game supports (9:16 to 9:21, and a
 // landscape window): the rows dock to the screen's edges, every popup opened from the screen lies
-// on the screen above the screen's own graphics, and the touch at a popup's close button reaches it.
+// on the screen above the screen's own graphics, the touch at a popup's close button reaches it, and
+// a stat tip shows over whatever lies around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/data/models/MergeModel.h"
 #include "core/widgets/common/ButtonEffect.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "home_fixture.h"
@@ -36,10 +41,14 @@ protected:
     {
         GameObject* go = GameObject::Find(path);
         EXPECT_NE(go, nullptr) << path;
-        if (!go)
-            return Rect();
+        return go ? ScreenRect(go) : Rect();
+    }
+    static Rect ScreenRect(GameObject* go)
+    {
         auto* rt = dynamic_cast<RectTransform*>(go->transform());
         Canvas* canvas = go->GetComponentInParent<Canvas>();
+        if (!rt || !canvas)
+            return Rect();
         Vector3 c[4];
         rt->GetWorldCorners(c);
         Vector3 a = canvas->rootCanvas()->WorldToScreenPoint(c[0]);
@@ -66,6 +75,85 @@ protected:
         std::vector<RaycastResult> hits;
         EventSystem::current()->RaycastAll(data, hits);
         return hits.empty() ? nullptr : hits.front().gameObject.get();
+    }
+
+    static const Canvas* LayerOf(const Canvas* c)
+    {
+        while (c && !c->drawsOwnLayer())
+        {
+            Transform* up = c->transform()->parent();
+            c = up ? up->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+        }
+        return c;
+    }
+
+    // Whether a is drawn after (over) b: by sorting layer, order, the nearer plane, then within one
+    // layer by its place in the walk.
+    static bool DrawnAfter(const Graphic& a, const Graphic& b)
+    {
+        const Canvas* ca = a.canvas();
+        const Canvas* cb = b.canvas();
+        if (ca->effectiveSortingLayer() != cb->effectiveSortingLayer())
+            return ca->effectiveSortingLayer() > cb->effectiveSortingLayer();
+        if (ca->effectiveSortingOrder() != cb->effectiveSortingOrder())
+            return ca->effectiveSortingOrder() > cb->effectiveSortingOrder();
+        if (ca->layerPlaneDistance() != cb->layerPlaneDistance())
+            return ca->layerPlaneDistance() < cb->layerPlaneDistance();
+        return LayerOf(ca) == LayerOf(cb) && a.depth() > b.depth();
+    }
+
+    static bool Seen(const Graphic& g)
+    {
+        if (!g.isActiveAndEnabled() || g.depth() < 0 || !g.canvas() || g.color().a <= 0)
+            return false;
+        for (Transform* t = g.transform(); t; t = t->parent())
+            if (auto* group = t->gameObject()->GetComponent<CanvasGroup>())
+                if (group->alpha() <= 0)
+                    return false;
+        return true;
+    }
+
+    // Names every graphic on screen outside the tip that overlaps it and is drawn over it, and
+    // checks the tip lies on the screen above the tapped icon, with its label's text inside the label.
+    void ExpectTipOnTop(GameObject* tip, GameObject* icon, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(tip, nullptr);
+        ASSERT_NE(icon, nullptr);
+        const Rect r = ScreenRect(tip);
+        ASSERT_GT(r.width, 0);
+        EXPECT_GE(r.yMin(), ScreenRect(icon).yMax() - 0.5f) << "the tip hides the icon it names";
+        const float w = static_cast<float>(GetParam().w), h = static_cast<float>(GetParam().h);
+        EXPECT_GE(r.xMin(), -0.5f);
+        EXPECT_GE(r.yMin(), -0.5f);
+        EXPECT_LE(r.xMax(), w + 0.5f);
+        EXPECT_LE(r.yMax(), h + 0.5f);
+        std::vector<Graphic*> mine = tip->GetComponentsInChildren<Graphic>();
+        ASSERT_FALSE(mine.empty());
+        for (Graphic* other : FindObjectsOfType<Graphic>())
+        {
+            if (!Seen(*other) || std::find(mine.begin(), mine.end(), other) != mine.end())
+                continue;
+            const Rect o = ScreenRect(other->gameObject());
+            const float overlapW = std::min(r.xMax(), o.xMax()) - std::max(r.xMin(), o.xMin());
+            const float overlapH = std::min(r.yMax(), o.yMax()) - std::max(r.yMin(), o.yMin());
+            if (overlapW < 1 || overlapH < 1)
+                continue;
+            for (Graphic* g : mine)
+                EXPECT_TRUE(DrawnAfter(*g, *other)) << PathOf(other->gameObject()) << " is drawn over "
+                                                    << PathOf(g->gameObject());
+        }
+        for (Text* label : tip->GetComponentsInChildren<Text>())
+            EXPECT_LE(label->preferredWidth(), label->rectTransform()->rect().width + 0.5f)
+                << "'" << label->text() << "' is wider than the tip";
+    }
+
+    static std::string PathOf(GameObject* go)
+    {
+        std::string out;
+        for (Transform* t = go->transform(); t; t = t->parent())
+            out = "/" + t->gameObject()->name + out;
+        return out;
     }
 
     static void Click(const std::string& path)
@@ -136,6 +224,95 @@ TEST_P(HomeLayout, TheRankListCoversTheTopBarAndItsBackButtonTakesTheTouch)
     Run(1.5f);
     EXPECT_EQ(GameObject::Find("/Canvas/HomeUI/MilitaryRankPop(Clone)"), nullptr);
     EXPECT_EQ(TopAt("/TopCanvas/TopBar/UserLevelBar"), GameObject::Find("/TopCanvas/TopBar/UserLevelBar"));
+}
+
+// The stat-name tip of the tank panel, the garage and the new-tank celebration pops up above the tapped icon, over the
+// side buttons and the stat rows around it, inside the screen, with room for the longest name in
+// either language.
+TEST_P(HomeLayout, AStatTipShowsWhollyOverEverythingAroundIt)
+{
+    for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Chinese})
+    {
+        SCOPED_TRACE(language == SystemLanguage::English ? "en" : "zh");
+        Application::SetSystemLanguage(language);
+        LocalizationModel::ResetInstance();
+        // A player past the home tutorial, whose overlay would cover the panels.
+        for (const char* step : {"Guide_TankMerge", "Guide_TankUse", "Guide_TankGo"})
+            Prefs::SetInt(step, 1);
+        HomeUICtr::handOvers.clear();
+        LoadHome();
+        // Such a player meets today's rewards first, and closes them.
+        Run(3);
+        Click("/Canvas/HomeUI/DailyRewardsPop(Clone)/Container/BtnClose");
+        Run(1);
+        const std::string panel = "/Canvas/HomeUI/TankInfoView";
+        for (int i = 0; i < 6; ++i)
+        {
+            const std::string icon = panel + "/StatIcon_" + std::to_string(i);
+            Click(icon);
+            Run(0.3f);
+            ExpectTipOnTop(GameObject::Find(panel + "/Tip"), GameObject::Find(icon), "tank panel, stat " + std::to_string(i));
+        }
+        Run(2);
+
+        Click("/Canvas/HomeUI/MergeView/BtnPartLevel");
+        Run(1.5f);
+        const std::string garage = "/Canvas/HomeUI/PartLevelPop(Clone)/Container/InfoPanel";
+        ASSERT_NE(GameObject::Find(garage), nullptr);
+        for (int i = 0; i < 6; ++i)
+        {
+            const std::string icon = garage + "/Stat_" + std::to_string(i);
+            Click(icon);
+            Run(0.3f);
+            ExpectTipOnTop(GameObject::Find(garage + "/Tip"), GameObject::Find(icon), "garage, stat " + std::to_string(i));
+        }
+        Click("/Canvas/HomeUI/PartLevelPop(Clone)/Container/TopBar/BtnBack");
+        Run(1.5f);
+
+        // The new-tank celebration's panel.
+        MergeCellVO vo(MergeCellType::TANK, 1, 2);
+        GameObject* pop = HomeUICtr::Instance()->ShowMergeNewTankPop(&vo);
+        ASSERT_NE(pop, nullptr);
+        Run(2);
+        Transform* view = pop->transform()->Find("Container/TankInfoView");
+        ASSERT_NE(view, nullptr);
+        for (int i = 0; i < 6; ++i)
+        {
+            Transform* icon = view->Find("StatIcon_" + std::to_string(i));
+            ASSERT_NE(icon, nullptr);
+            Click(PathOf(icon->gameObject()));
+            Run(0.3f);
+            ExpectTipOnTop(view->Find("Tip")->gameObject(), icon->gameObject(), "new tank, stat " + std::to_string(i));
+        }
+    }
+}
+
+// The garage's skill cards sit inside its info panel, under their title.
+TEST_P(HomeLayout, TheGarageSkillCardsLieInsideTheInfoPanel)
+{
+    LoadHome();
+    PutTutorialAway();
+    Click("/Canvas/HomeUI/MergeView/BtnPartLevel");
+    Run(1.5f);
+    const std::string panel = "/Canvas/HomeUI/PartLevelPop(Clone)/Container/InfoPanel";
+    const Rect box = ScreenRect(panel);
+    const Rect title = ScreenRect(panel + "/SkillsTitle");
+    GameObject* skills = GameObject::Find(panel + "/Skills");
+    ASSERT_NE(skills, nullptr);
+    int shown = 0;
+    for (int i = 0; i < skills->transform()->childCount(); ++i)
+    {
+        GameObject* card = skills->transform()->GetChild(i)->gameObject();
+        if (!card->activeInHierarchy())
+            continue;
+        ++shown;
+        const Rect r = ScreenRect(card);
+        EXPECT_GE(r.yMin(), box.yMin() - 0.5f) << card->name << " hangs below the panel";
+        EXPECT_GE(r.xMin(), box.xMin() - 0.5f) << card->name;
+        EXPECT_LE(r.xMax(), box.xMax() + 0.5f) << card->name;
+        EXPECT_LE(r.yMax(), title.yMin() + 0.5f) << card->name << " covers its title";
+    }
+    EXPECT_GT(shown, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeLayout,
