@@ -27,10 +27,11 @@ struct SlotTable
     int nextInstanceId = 1;
 };
 
+// Never freed: objects (and handles read in static destructors) may outlive static teardown.
 SlotTable& Table()
 {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 } // namespace
 

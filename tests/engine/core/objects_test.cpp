@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -17,6 +18,19 @@ using namespace engine;
 namespace
 {
 std::vector<std::string> gLog;
+
+// Made before any object, so it is torn down after the object table's own statics: handles read
+// by late static destructors (singletons, exit hooks) must still answer null, not touch freed
+// memory (the sanitizer build checks it at every exit of this binary).
+struct LateHandleReader
+{
+    Ref<GameObject> unset;
+    ~LateHandleReader()
+    {
+        if (unset.get() != nullptr)
+            std::abort();
+    }
+} gLateHandleReader;
 
 class Counter : public Behaviour
 {
