@@ -25,13 +25,20 @@ constexpr int kObjects = 48;
 // A collision world over either cache, with one object per tag.
 struct Broadphase
 {
-    explicit Broadphase(bool ours)
+    // filter: ours asks it directly; Bullet's cache gets it as an overlap filter callback.
+    explicit Broadphase(bool ours, PairCache::Filter filter = nullptr)
     {
         if (ours)
-            cache = std::make_unique<PairCache>();
+            cache = std::make_unique<PairCache>(filter);
+        grouped = filter != nullptr;
         dispatcher = std::make_unique<btCollisionDispatcher>(&config);
         broadphase = std::make_unique<btDbvtBroadphase>(cache.get());
         broadphase->m_deferedcollide = true;
+        if (!ours && filter)
+        {
+            callback.filter = filter;
+            broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&callback);
+        }
         world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), &config);
         for (int i = 0; i < kObjects; ++i)
         {
@@ -70,7 +77,10 @@ struct Broadphase
     }
     void Add(int i)
     {
-        world->addCollisionObject(objects[i].get());
+        // With a filter, groups and masks of three kinds, which turn some pairs down too.
+        const int group = grouped ? 1 << (i % 3) : btBroadphaseProxy::DefaultFilter;
+        const int mask = grouped && i % 3 == 2 ? 3 : btBroadphaseProxy::AllFilter;
+        world->addCollisionObject(objects[i].get(), group, mask);
         in[i] = true;
     }
     void Remove(int i)
@@ -133,7 +143,18 @@ struct Broadphase
         return s;
     }
 
+    struct Callback : btOverlapFilterCallback
+    {
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
+        {
+            return filter(a, b);
+        }
+        PairCache::Filter filter = nullptr;
+    };
+
     btDefaultCollisionConfiguration config;
+    Callback callback;
+    bool grouped = false;
     std::unique_ptr<PairCache> cache; // null: Bullet's own
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -144,14 +165,44 @@ struct Broadphase
     std::vector<bool> in;
 };
 
+// Bullet's group and mask test, which a filter must make too.
+bool GroupsMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b)
+{
+    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+           (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+}
+// Turns down a third of the pairs by the proxies' ids (the same in both worlds: the same proxies
+// are made in the same order), and what the groups and masks turn down.
+bool SomePairs(const btBroadphaseProxy* a, const btBroadphaseProxy* b)
+{
+    return (a->m_uniqueId + b->m_uniqueId) % 3 != 0 && GroupsMeet(a, b);
+}
+// Only the groups and masks: the filter turns down exactly what the cache would without one.
+bool GroupsOnly(const btBroadphaseProxy* a, const btBroadphaseProxy* b)
+{
+    return GroupsMeet(a, b);
+}
+
 // Objects crowd a small field (many pairs each), move, jump, leave, come back and have their proxy
 // refreshed, in one random script run on both caches; after every change both layouts agree.
+// With a filter, ours calls it directly and Bullet's through the overlap filter callback: the
+// same pairs are turned down and the rest stay in the same order.
 TEST(PairCacheTest, LeavingProxiesLeaveTheSamePairsAndManifoldsInTheSameOrder)
 {
-    for (unsigned seed : {1u, 2u, 3u})
+    struct Case
     {
-        SCOPED_TRACE(seed);
-        Broadphase stock(false), ours(true);
+        const char* name;
+        PairCache::Filter filter;
+        int minPairs;
+    };
+    const Case cases[] = {
+        {"no filter", nullptr, 40}, {"some pairs", &SomePairs, 20}, {"groups", &GroupsOnly, 40}};
+    for (int run = 0; run < 9; ++run)
+    {
+        const Case& c = cases[run / 3];
+        const unsigned seed = 1 + run % 3;
+        SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+        Broadphase stock(false, c.filter), ours(true, c.filter);
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> field(-3, 3), nudge(-0.3f, 0.3f);
         std::vector<btVector3> at(kObjects);
@@ -191,7 +242,7 @@ TEST(PairCacheTest, LeavingProxiesLeaveTheSamePairsAndManifoldsInTheSameOrder)
         }
         EXPECT_GT(removals, 20);
         EXPECT_GT(refreshes, 10);
-        EXPECT_GT(ours.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), 40);
+        EXPECT_GT(ours.broadphase->getOverlappingPairCache()->getNumOverlappingPairs(), c.minPairs);
     }
 }
 // A moving trigger is kept in the moving tree before a step by HoldInStage, which must leave the
