@@ -406,6 +406,172 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
     RenderWorld::Get().drawing = drawing;
 }
 
+// Calls the test's hook when its object is switched off.
+std::function<void()> gOnDisable;
+class DisableHook : public Behaviour
+{
+protected:
+    void OnDisable() override
+    {
+        if (gOnDisable)
+            gOnDisable();
+    }
+};
+
+// Without a GPU the frame pass steps the systems whose end does nothing straight from the list and
+// takes handles from the first whose end may switch off or destroy others. A crowd of systems of
+// mixed ends and times, one of which, as it disables itself, switches off systems before and after
+// it in the list and makes a new one, must end every frame as it does when drawn (every system
+// stepped through a handle): the same particles, states and draws from the shared generator.
+TEST_F(Particles, TheFramePassWithoutAGpuStepsEverySystemAsWhenDrawn)
+{
+    using Stop = ParticleSystemStopAction;
+    struct Setting
+    {
+        Stop end;
+        bool loop;
+        bool unscaled;
+        float speed;
+        bool autoSeed;
+    };
+    // The one that disables itself sits in the middle; the rest end in nothing, mostly.
+    const Setting settings[] = {
+        {Stop::None, true, false, 1, true},     {Stop::None, false, false, 1, false},
+        {Stop::None, false, true, 1, true},     {Stop::None, true, false, 0.5f, false},
+        {Stop::None, false, false, 1, true},    {Stop::Destroy, false, false, 1, true},
+        {Stop::None, false, true, 0.5f, false}, {Stop::None, true, false, 1, true},
+        {Stop::None, false, false, 2, true},    {Stop::Disable, false, false, 1, true},
+        {Stop::None, false, false, 1, false},   {Stop::None, true, true, 1, true},
+        {Stop::Destroy, false, false, 2, true}, {Stop::None, false, false, 1, true},
+        {Stop::None, true, false, 0.5f, true},  {Stop::None, false, true, 1, false},
+        {Stop::Disable, true, false, 1, true},  {Stop::None, false, false, 1, true},
+    };
+    constexpr int kHooked = 9;
+    // Enough that the holes they leave are half the list, which is packed then.
+    const int switchedOff[] = {2, 3, 4, 6, 10, 11, 13, 14, 15, 17};
+    struct Seen
+    {
+        bool alive = false, active = false, playing = false, stopped = false;
+        float time = 0;
+        std::vector<Vector3> positions;
+        std::vector<float> ages;
+        bool operator==(const Seen&) const = default;
+    };
+    struct Frame
+    {
+        float nextShared = 0;
+        std::vector<Seen> systems;
+        bool operator==(const Frame&) const = default;
+    };
+    auto run = [&](bool drawn, int& hooked)
+    {
+        App::ResetWorld();
+        RenderWorld::Get().drawing = drawn;
+        Random::InitState(5);
+        Time::SetTimeScale(0.75f); // scaled and unscaled steps differ
+        std::vector<Ref<ParticleSystem>> all;
+        std::vector<GameObject*> objects;
+        for (size_t i = 0; i < std::size(settings); ++i)
+        {
+            const Setting& s = settings[i];
+            GameObject* go = GameObject::Create("Fx");
+            auto* ps = go->AddComponent<ParticleSystem>();
+            ps->useAutoRandomSeed = s.autoSeed;
+            ps->randomSeed = static_cast<uint32_t>(11 + i);
+            ps->main.loop = s.loop;
+            ps->main.duration = 0.1f + 0.05f * static_cast<float>(i % 5);
+            ps->main.startLifetime = ParticleRange(0.05f, 0.3f);
+            ps->main.startSpeed = ParticleRange(1, 3);
+            ps->main.useUnscaledTime = s.unscaled;
+            ps->main.simulationSpeed = s.speed;
+            ps->main.stopAction = s.end;
+            ps->emission.rateOverTime = 30;
+            ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+            all.emplace_back(ps);
+            objects.push_back(go);
+        }
+        objects[kHooked]->AddComponent<DisableHook>();
+        hooked = 0;
+        gOnDisable = [&]
+        {
+            ++hooked;
+            for (int i : switchedOff)
+                objects[i]->SetActive(false);
+            auto* late = GameObject::Create("Late")->AddComponent<ParticleSystem>();
+            late->useAutoRandomSeed = true;
+            late->emission.rateOverTime = 20;
+            all.emplace_back(late);
+        };
+        std::vector<Frame> frames;
+        for (int f = 0; f < 90; ++f)
+        {
+            if (f == 30)
+                all[1]->main.stopAction = Stop::Destroy; // an end that was None now destroys
+            if (f == 40)
+            {
+                objects[2]->SetActive(true);
+                all[0]->main.stopAction = Stop::Disable;
+            }
+            if (f == 50)
+                all[kHooked]->Play();
+            if (f == 60)
+                for (auto& ref : all)
+                    if (ref)
+                        ref->Stop();
+            app.StepFrames(1, kDt);
+            Frame frame;
+            frame.nextShared = Random::value(); // before any read: the draws made in the frames alone
+            for (auto& ref : all)
+            {
+                Seen seen;
+                if (ParticleSystem* ps = ref.get())
+                {
+                    seen.alive = true;
+                    seen.active = ps->gameObject()->activeSelf();
+                    seen.playing = ps->isPlaying();
+                    seen.stopped = ps->isStopped();
+                    // A system switched off keeps the time it had; whether the step that
+                    // waited in its last frame counted in it is not part of the pass's order.
+                    seen.time = seen.active ? ps->time() : 0;
+                    for (const auto& p : ps->particles())
+                    {
+                        seen.positions.push_back(p.position);
+                        seen.ages.push_back(p.age);
+                    }
+                }
+                frame.systems.push_back(std::move(seen));
+            }
+            frames.push_back(std::move(frame));
+        }
+        gOnDisable = nullptr;
+        Time::SetTimeScale(1);
+        return frames;
+    };
+    const bool drawing = RenderWorld::Get().drawing;
+    int hookedDrawn = 0, hookedWaited = 0;
+    const std::vector<Frame> drawn = run(true, hookedDrawn), waited = run(false, hookedWaited);
+    RenderWorld::Get().drawing = drawing;
+    EXPECT_EQ(hookedWaited, hookedDrawn);
+    EXPECT_GT(hookedDrawn, 0);
+    ASSERT_EQ(waited.size(), drawn.size());
+    for (size_t f = 0; f < drawn.size(); ++f)
+    {
+        ASSERT_EQ(waited[f].systems.size(), drawn[f].systems.size()) << "frame " << f;
+        EXPECT_EQ(waited[f].nextShared, drawn[f].nextShared) << "frame " << f;
+        for (size_t i = 0; i < drawn[f].systems.size(); ++i)
+            EXPECT_TRUE(waited[f].systems[i] == drawn[f].systems[i]) << "frame " << f << " system " << i;
+    }
+    // The script did what it is for: systems destroyed, a late one made, particles still about.
+    const Frame& last = drawn.back();
+    EXPECT_GT(last.systems.size(), std::size(settings));
+    EXPECT_FALSE(drawn[40].systems[5].alive);
+    int withParticles = 0;
+    for (const Frame& frame : drawn)
+        for (const Seen& seen : frame.systems)
+            withParticles += !seen.positions.empty();
+    EXPECT_GT(withParticles, 200);
+}
+
 class Strips : public ::testing::Test
 {
 protected:
