@@ -833,6 +833,196 @@ INSTANTIATE_TEST_SUITE_P(WritesBetweenFrames, HeldColourTest, ::testing::ValuesI
                              return n;
                          });
 
+// A kept colour is checked against its material's revision only, and not compared at all while the
+// pose is one a complete pass already went through. Passes nested in a pass (a curve switches on an
+// object whose OnEnable evaluates, plays or fades the animator), materials swapped for copies of the
+// same revision, emptied or recoloured behind the animator's back, and a standing animator over a
+// foreign write must all end where writing the colours every frame would.
+namespace
+{
+std::function<void()> gOnEnable;
+class EnableHook : public Behaviour
+{
+protected:
+    void OnEnable() override
+    {
+        if (gOnEnable)
+            gOnEnable();
+    }
+};
+
+const Color kHeld(0, 1, 0, 0.5f); // "Hold"'s colour of the body
+constexpr float kHeldAlpha = 0.25f; // and alpha of the second body
+
+struct NestedWorld
+{
+    GameObject* unit;
+    GameObject* body;
+    GameObject* body2;
+    Animator* animator;
+    MeshRenderer* Mesh() const { return body->GetComponent<MeshRenderer>(); }
+    MeshRenderer* Mesh2() const { return body2->GetComponent<MeshRenderer>(); }
+};
+
+struct NestedStep
+{
+    const char* what;
+    // Run as the switched-off child comes on in the next frame's pass (null: no hook, the child
+    // stays on), after before() ran between frames.
+    std::function<void(NestedWorld&)> onEnable;
+    std::function<void(NestedWorld&)> before;
+    int frames;
+    Color body;  // the body's colour after the frames
+    Color body2; // the second body's
+};
+} // namespace
+
+TEST(KeptColourTest, NestedPassesAndMaterialSwapsEndWithTheColoursWrittenEveryFrame)
+{
+    App app;
+    GameObject* unit = GameObject::Create("Unit");
+    GameObject* sw = GameObject::Create("Switch", unit->transform());
+    sw->AddComponent<EnableHook>();
+    sw->SetActive(false);
+    NestedWorld w{unit, CreatePrimitive(PrimitiveType::Cube, "Body", unit->transform()),
+                  CreatePrimitive(PrimitiveType::Cube, "Body2", unit->transform()), nullptr};
+    w.animator = unit->AddComponent<Animator>();
+    w.animator->states = {
+        State("Hold", true,
+              {Curve("Switch", "active", {{0, {1}}}), Curve("Body", "color", {{0, {0, 1, 0, 0.5f}}}),
+               Curve("Body2", "alpha", {{0, {kHeldAlpha}}})},
+              1),
+        State("Move", true,
+              {Curve("Switch", "active", {{0, {1}}}),
+               Curve("Body", "color", {{0, {0, 0, 0, 0}}, {1, {1, 1, 1, 1}}}),
+               Curve("Body2", "alpha", {{0, {0.0f}}, {1, {1.0f}}})},
+              1),
+        State("Other", true,
+              {Curve("Switch", "active", {{0, {1}}}), Curve("Body", "color", {{0, {1, 0, 1, 1}}}),
+               Curve("Body2", "alpha", {{0, {0.75f}}})},
+              1)};
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), magenta(1, 0, 1, 1), yellow(1, 1, 0, 1);
+    auto paint = [](MeshRenderer* m, const Color& c) { m->material()->SetColor(c); };
+    std::shared_ptr<Material> copy, old, second;
+    auto nothing = [](NestedWorld&) {};
+    const NestedStep steps[] = {
+        {"held from the start", nullptr, nothing, 3, kHeld, Color(1, 1, 1, kHeldAlpha)},
+        {"both painted, then a nested pass",
+         [&](NestedWorld& w)
+         {
+             paint(w.Mesh(), red);
+             paint(w.Mesh2(), magenta);
+             w.animator->Evaluate(0);
+         },
+         nothing, 2, kHeld, Color(1, 0, 1, kHeldAlpha)},
+        {"a nested pass, then the body painted",
+         [&](NestedWorld& w)
+         {
+             w.animator->Evaluate(0);
+             paint(w.Mesh(), red);
+         },
+         nothing, 1, kHeld, Color(1, 0, 1, kHeldAlpha)},
+        {"another state played and stepped, played back, the second body painted",
+         [&](NestedWorld& w)
+         {
+             w.animator->Play("Move");
+             w.animator->Evaluate(kDt);
+             w.animator->Play("Hold");
+             paint(w.Mesh2(), blue);
+         },
+         nothing, 3, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        {"a fade begun, stepped and dropped",
+         [&](NestedWorld& w)
+         {
+             w.animator->Evaluate(kDt);
+             w.animator->CrossFade("Move", 0.1f);
+             w.animator->Evaluate(kDt);
+             w.animator->Play("Hold");
+         },
+         nothing, 3, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        // Between held colours, each frame of the fade a new pose over the one kept.
+        {"half way through a fade to another held colour", nullptr,
+         [&](NestedWorld& w) { w.animator->CrossFade("Other", 4 * kDt); }, 2, Color(0.5f, 0.5f, 0.5f, 0.75f),
+         Color(0, 0, 1, 0.5f)},
+        {"the fade over", nullptr, nothing, 3, Color(1, 0, 1, 1), Color(0, 0, 1, 0.75f)},
+        {"played back", nullptr, [&](NestedWorld& w) { w.animator->Play("Hold"); }, 1, kHeld,
+         Color(0, 0, 1, kHeldAlpha)},
+        {"given a red copy", nullptr,
+         [&](NestedWorld& w)
+         {
+             auto c = std::make_shared<Material>(*w.Mesh()->sharedMaterial());
+             c->SetColor(red);
+             w.Mesh()->SetSharedMaterial(c);
+         },
+         1, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        {"given a copy of the same revision, the old one recoloured", nullptr,
+         [&](NestedWorld& w)
+         {
+             old = w.Mesh()->sharedMaterial();
+             copy = std::make_shared<Material>(*old);
+             old->SetColor(blue);
+             w.Mesh()->SetSharedMaterial(copy);
+         },
+         1, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        {"no materials: the colour makes one", nullptr,
+         [&](NestedWorld& w)
+         {
+             w.Mesh()->SetSharedMaterials({});
+             second = std::make_shared<Material>(*copy);
+             second->SetColor(red);
+         },
+         1, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        {"the copy first again", nullptr,
+         [&](NestedWorld& w) { w.Mesh()->SetSharedMaterials({copy, second}); }, 1, kHeld,
+         Color(0, 0, 1, kHeldAlpha)},
+        {"the copy assigned another material's properties", nullptr,
+         [&](NestedWorld&)
+         {
+             auto other = std::make_shared<Material>(*copy);
+             other->SetColor(Color(0.25f, 0.5f, 0.75f, 1));
+             *copy = *other;
+         },
+         1, kHeld, Color(0, 0, 1, kHeldAlpha)},
+        {"standing still over a foreign write", nullptr,
+         [&](NestedWorld& w)
+         {
+             w.animator->Play("Hold", 0, 0.0f);
+             w.animator->SetSpeed(0);
+             paint(w.Mesh(), yellow);
+             paint(w.Mesh2(), yellow);
+         },
+         2, kHeld, Color(1, 1, 0, kHeldAlpha)},
+        {"the renderer removed and added again", nullptr,
+         [&](NestedWorld& w)
+         {
+             w.animator->SetSpeed(1);
+             DestroyImmediate(w.Mesh());
+             w.body->AddComponent<MeshRenderer>();
+         },
+         2, kHeld, Color(1, 1, 0, kHeldAlpha)},
+    };
+    for (const NestedStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.before(w);
+        if (step.onEnable)
+        {
+            gOnEnable = [&] { step.onEnable(w); };
+            sw->SetActive(false);
+        }
+        app.StepFrames(step.frames, kDt);
+        gOnEnable = nullptr;
+        EXPECT_TRUE(sw->activeSelf());
+        const auto& m = w.Mesh()->sharedMaterial();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->color(), step.body);
+        ASSERT_NE(w.Mesh2()->sharedMaterial(), nullptr);
+        EXPECT_EQ(w.Mesh2()->sharedMaterial()->color(), step.body2);
+    }
+    EXPECT_EQ(old->color(), blue) << "a material the body left is not written";
+    EXPECT_EQ(second->color(), red);
+}
+
 // An alpha curve keeps the rest of the colour as others wrote it and its alpha over theirs.
 TEST_F(AnimatorTest, AHeldAlphaIsWrittenAgainOnlyOverAnotherWriter)
 {
