@@ -271,12 +271,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     r->treeRevision_ = NextTreeRevision();
     hasChanged = true;
     OnTransformChanged();
-    // Only an active state the move changes needs the walk below it.
-    const GameObject* above = parent_ ? parent_->gameObject() : nullptr;
-    const bool activeHere = go->activeSelf_ && !go->isAsset_ &&
-                            (above ? above->activeInHierarchy_ : go->scene_ && !go->scene_->asset_);
-    if (activeHere != go->activeInHierarchy_)
-        World::RefreshActivation(go);
+    // Walks below it only when the move changes its active state.
+    World::RefreshActivation(go);
 }
 
 Transform* Transform::root() const
