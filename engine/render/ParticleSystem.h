@@ -334,6 +334,9 @@ protected:
     const std::shared_ptr<Material>& DefaultMaterial() const override;
 
 private:
+    friend struct RenderWorld;
+    size_t stepSlot_ = static_cast<size_t>(-1); // place in the render world's list of systems
+
     // Steps and calls a system keeps waiting at most (ten seconds at 60 frames a second): a catch-up
     // stays short, and an effect that lives long in a run without a GPU still runs now and then.
     static constexpr int kMaxWaitingSteps = 600;

@@ -1,39 +1,47 @@
 #pragma once
 // Engine-internal: what the renderer draws. Components add themselves while enabled and active.
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace engine
 {
 // What is drawn or stepped, in the order each was last enabled. Adding and removing take constant
-// time, as a fight enables and disables thousands of pooled shots and effects a second: a removed
-// entry leaves a hole (null) that readers skip, and the list is packed, its order kept, once the
-// holes are half of it.
+// time, as a fight enables and disables thousands of pooled shots and effects a second: each item
+// keeps its own place in the list (a member the set is given), a removed entry leaves a hole (null)
+// that readers skip, and the list is packed, its order kept, once the holes are half of it.
 template <class T> class OrderedSet
 {
 public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    explicit OrderedSet(size_t T::*slot) : slot_(slot) {}
+    OrderedSet(const OrderedSet&) = delete;
+    OrderedSet& operator=(const OrderedSet&) = delete;
+
     void Add(T* item)
     {
-        if (at_.count(item))
+        size_t& at = item->*slot_;
+        if (at != kNone)
             return;
-        at_.emplace(item, items_.size());
+        at = items_.size();
         items_.push_back(item);
+        ++size_;
     }
     void Remove(T* item)
     {
-        auto it = at_.find(item);
-        if (it == at_.end())
+        size_t& at = item->*slot_;
+        if (at == kNone)
             return;
-        items_[it->second] = nullptr;
-        at_.erase(it);
+        items_[at] = nullptr;
+        at = kNone;
+        --size_;
         if (++holes_ * 2 > items_.size())
             Pack();
     }
     // In order, with null where an entry was removed.
     const std::vector<T*>& items() const { return items_; }
-    size_t size() const { return at_.size(); }
-    bool Contains(const T* item) const { return at_.count(item) != 0; }
+    size_t size() const { return size_; }
+    bool Contains(const T* item) const { return item->*slot_ != kNone; }
 
 private:
     void Pack()
@@ -42,15 +50,16 @@ private:
         for (T* p : items_)
             if (p)
             {
-                at_[p] = n;
+                p->*slot_ = n;
                 items_[n++] = p;
             }
         items_.resize(n);
         holes_ = 0;
     }
 
+    size_t T::*slot_;
     std::vector<T*> items_;
-    std::unordered_map<const T*, size_t> at_;
+    size_t size_ = 0;
     size_t holes_ = 0;
 };
 
@@ -63,6 +72,8 @@ class TrailRenderer;
 
 struct RenderWorld
 {
+    RenderWorld();
+
     std::vector<Camera*> cameras; // in the order they were enabled
     OrderedSet<Renderer> renderers;
     std::vector<Light*> lights;

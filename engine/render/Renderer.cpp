@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine
@@ -58,6 +59,8 @@ void SortingLayer::ResetToDefaults()
 {
     Layers() = {"Default", "UI"};
 }
+
+RenderWorld::RenderWorld() : renderers(&Renderer::drawSlot_), particleSystems(&ParticleSystem::stepSlot_) {}
 
 Renderer::~Renderer()
 {

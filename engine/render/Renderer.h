@@ -87,5 +87,9 @@ protected:
     int sortingOrder_ = 0;
     int visibleFrame_ = -1;
     bool registered_ = false;
+
+private:
+    friend struct RenderWorld;
+    size_t drawSlot_ = static_cast<size_t>(-1); // place in the render world's list of renderers
 };
 } // namespace engine
