@@ -43,34 +43,44 @@ struct ObjectTag
 class PairCache;
 class ObstacleGrid;
 
-struct ColliderImpl
+// Both records are laid out by what the step reads, and start on a cache line: every step's passes
+// over all colliders and bodies (CheckColliders, PushBodies, the pair filter...) read their first
+// line and little else, so the steady step touches one or two lines a record instead of four to
+// eight scattered ones. Nothing depends on the order or place of fields; keep the hot ones first.
+struct alignas(64) ColliderImpl
 {
+    // First line: what the check of every collider every step and the pair filter read.
     Collider* owner = nullptr;
+    BodyImpl* body = nullptr;
+    Transform* parent = nullptr;
+    // The revision of its transform's tree when the step last compared shape and pose (0: never).
+    uint64_t checkedRevision = 0;
+    std::unique_ptr<btCollisionObject> object; // static colliders and triggers
     int id = 0;
     uint32_t session = 0; // new on every enable, so a re-enabled collider enters again
-    size_t index = 0;     // in PhysicsWorld::colliders_
-
-    BodyImpl* body = nullptr;
-    int childSlot = -1; // solid collider of a body: index in its compound
-    std::shared_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object; // static colliders and triggers
-    ObjectTag tag;
-    // What a detach leaves for the next attach (a pooled shot comes back as it went): the shape, used
-    // again when the collider describes the same one, and its object, made anew in the same memory.
-    std::shared_ptr<btCollisionShape> spareShape;
-    ShapeParams spareBuilt;
-    std::unique_ptr<btCollisionObject> spareObject;
-
-    // What the Bullet side was built from; compared every step.
-    ShapeParams built;
-    bool trigger = false;
+    // What the Bullet side was built from; compared every step (with built and parent).
     int layer = 0;
     float friction = 0;
     float bounciness = 0;
-    Transform* parent = nullptr;
-    btTransform pose; // own object: world pose; compound child: pose relative to the body
-    // The revision of its transform's tree when the step last compared shape and pose (0: never).
-    uint64_t checkedRevision = 0;
+    bool trigger = false;
+    bool orphan = false; // its body went away while its object was being switched off
+    // Triggers on a body: whether it moved in the last step (its box is then the volume swept).
+    bool moving = false;
+
+    ObjectTag tag;
+    size_t index = 0;   // in PhysicsWorld::colliders_
+    int childSlot = -1; // solid collider of a body: index in its compound
+
+    // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
+    // swept since (its shape at the end pose plus the segment back to the start). Their move after
+    // every step reads these two lines and the first.
+    alignas(64) btTransform sweepFrom;
+    std::shared_ptr<btCollisionShape> shape;
+    std::unique_ptr<btConvexHullShape> segment;
+    std::unique_ptr<btMinkowskiSumShape> swept;
+
+    ShapeParams built;
+    alignas(64) btTransform pose; // own object: world pose; compound child: pose relative to the body
 
     // The behaviours its calls go to (on its object and on its body's), found again only when the
     // components of either object changed (GameObject::componentsRevision).
@@ -80,52 +90,51 @@ struct ColliderImpl
     const GameObject* receiversBodyObject = nullptr;
     uint64_t receiversBodyRevision = 0;
 
-    // Triggers on a body: where the last step left it (or where a teleport put it), and the volume it
-    // swept since (its shape at the end pose plus the segment back to the start).
-    btTransform sweepFrom;
-    bool moving = false;
-    std::unique_ptr<btConvexHullShape> segment;
-    std::unique_ptr<btMinkowskiSumShape> swept;
-    bool orphan = false; // its body went away while its object was being switched off
+    // What a detach leaves for the next attach (a pooled shot comes back as it went): the shape, used
+    // again when the collider describes the same one, and its object, made anew in the same memory.
+    std::shared_ptr<btCollisionShape> spareShape;
+    ShapeParams spareBuilt;
+    std::unique_ptr<btCollisionObject> spareObject;
 };
 
-struct BodyImpl
+struct alignas(64) BodyImpl
 {
+    // First line: what every pass over the bodies (push, forces, write-back, followers) and the pair
+    // filter read.
     Rigidbody* owner = nullptr;
-    int id = 0;
-    size_t index = 0;
-
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderImpl*> solids; // compound children by index; null once removed, until rebuilt
     std::vector<ColliderImpl*> triggers;
-    std::vector<std::shared_ptr<btCollisionShape>> childShapes; // alive while the compound uses them
-    ObjectTag tag;
-
+    uint32_t solidLayers = 0;
     bool inWorld = false;
     bool dirty = false;
     bool kinematic = false;
     bool detect = true;
     bool moved = false;
-    uint32_t solidLayers = 0;
+    bool hasMovePos = false, hasMoveRot = false;
+    // A kinematic body outside Bullet (a shot): the velocity its last step's move implies is worked
+    // out from velocityFrom/To when it is read (PhysicsWorld::ResolveVelocity), as most are never read.
+    bool velocityPending = false;
+    int id = 0;
 
     // The transform pose we last pushed or wrote; a difference is a teleport by game code.
     Vector3 syncedPos;
     Quaternion syncedRot;
+    std::vector<ColliderImpl*> solids; // compound children by index; null once removed, until rebuilt
+    size_t index = 0;
 
-    bool hasMovePos = false, hasMoveRot = false;
-    Vector3 movePos;
-    Quaternion moveRot;
-
+    alignas(64) btVector3 stepVelocity{0, 0, 0}; // velocity going into the last step (relativeVelocity)
+    btVector3 stepFrom{0, 0, 0};     // where a dynamic body started the step (push-out cap)
     // Accumulated until the next step.
     btVector3 force{0, 0, 0}, accel{0, 0, 0}, impulse{0, 0, 0}, deltaV{0, 0, 0};
     btVector3 torque{0, 0, 0}, angAccel{0, 0, 0}, angImpulse{0, 0, 0}, angDeltaV{0, 0, 0};
-    btVector3 stepVelocity{0, 0, 0}; // velocity going into the last step (relativeVelocity)
-    btVector3 stepFrom{0, 0, 0};     // where a dynamic body started the step (push-out cap)
 
-    // A kinematic body outside Bullet (a shot): the velocity its last step's move implies is worked
-    // out from these when it is read (PhysicsWorld::ResolveVelocity), as most are never read.
-    bool velocityPending = false;
+    ObjectTag tag;
+    std::vector<std::shared_ptr<btCollisionShape>> childShapes; // alive while the compound uses them
+
+    Vector3 movePos;
+    Quaternion moveRot;
+
     float velocityStep = 0;
     btTransform velocityFrom, velocityTo;
 };
