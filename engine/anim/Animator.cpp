@@ -668,14 +668,16 @@ void Animator::ApplyPose()
         poseState_ = -1;
         poseChecked_ = false;
     }
-    else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 ||
-             !constantStates_[static_cast<size_t>(current_.state)] || pose_.size() != bindings_.size())
+    else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 || !poseConstant_ ||
+             pose_.size() != bindings_.size())
     {
         // A state whose values do not move keeps the pose sampled before; it is still written
         // below, since something else may have changed a value since (the animator wins over a
-        // tween of the same value).
+        // tween of the same value). Whether it moves is kept with the pose: only Bind changes
+        // constantStates_, and it forgets the pose's state.
         Sample(current_, pose_);
         poseState_ = current_.state;
+        poseConstant_ = current_.state >= 0 && constantStates_[static_cast<size_t>(current_.state)];
         poseChecked_ = false;
     }
     poseValid_ = true;
