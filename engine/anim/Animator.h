@@ -234,8 +234,8 @@ private:
     void BeginFade(int state, float seconds, double startTime);
     void EndFade();
     // Advances one playback, firing its events; false when a handler changed the state or the
-    // animator is gone.
-    bool AdvancePlayback(Playback& p, float dt, bool fireEvents);
+    // animator is gone. self: this animator's handle, taken here before a handler runs if not yet.
+    bool AdvancePlayback(Playback& p, float dt, bool fireEvents, Ref<Animator>& self);
     // The events of clip due since prev (AdvancePlayback, once time moved and the clip has events).
     bool FireEvents(Playback& p, const AnimationClip& clip, double prev, bool fresh);
     void TakeTransitions();
