@@ -120,7 +120,8 @@ void ParticleSystem::OnDisable()
 {
     Renderer::OnDisable();
     RenderWorld::Get().particleSystems.Remove(this);
-    // Disabling clears the system, so what waits has nothing left to change.
+    // Disabling clears the particles, so what waits has nothing left to change but the time.
+    SettleClock();
     ++waitEpoch_;
     waiting_.clear();
     waitingSteps_ = 0;
@@ -177,6 +178,46 @@ void ParticleSystem::CatchUp() const
 {
     if (!waiting_.empty())
         const_cast<ParticleSystem*>(this)->RunWaiting();
+}
+
+void ParticleSystem::SettleClock()
+{
+    if (waiting_.empty())
+        return;
+    // A restart behind a stop, or a run with a stop's last particles still pending, may end when
+    // those particles do: only the whole catch-up knows when (and it only may when the end does
+    // nothing outside the system, which is being switched off).
+    const bool needsParticles = (stopPending_ && state_ == State::Playing && emitting_) ||
+                                std::any_of(waiting_.begin(), waiting_.end(),
+                                            [](const Waiting& w) { return w.kind == Waiting::Kind::Play; });
+    if (needsParticles)
+    {
+        if (main.stopAction == ParticleSystemStopAction::None)
+            RunWaiting();
+        return;
+    }
+    // Otherwise the clock runs while the system plays and emits, and a stop (or the end of a run)
+    // freezes it for the rest of what waits. The start delay needs the generator only when drawn.
+    bool beginRun = runPending_;
+    for (const Waiting& w : waiting_)
+    {
+        if (w.kind != Waiting::Kind::Steps)
+            return;
+        for (int i = 0; i < w.count; ++i)
+        {
+            if (state_ != State::Playing || !emitting_)
+                return;
+            if (beginRun)
+            {
+                beginRun = false;
+                if (runDelay_.min == runDelay_.max)
+                    delayLeft_ = std::max(0.0f, runDelay_.Evaluate(0));
+                else
+                    BeginRun();
+            }
+            RunClock(w.dt, false);
+        }
+    }
 }
 
 void ParticleSystem::RunWaiting()
@@ -522,48 +563,53 @@ void ParticleSystem::Advance(float dt)
     {
         if (runPending_)
             BeginRun();
-        float t = dt;
-        if (delayLeft_ > 0)
-        {
-            float used = std::min(delayLeft_, t);
-            delayLeft_ -= used;
-            t -= used;
-        }
-        const float duration = std::max(1e-3f, main.duration);
-        while (t > 0 && emitting_)
-        {
-            float step = std::min(t, duration - time_);
-            float t0 = time_, t1 = time_ + step;
-            if (emission.enabled)
-            {
-                emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
-                int n = static_cast<int>(emitDebt_);
-                emitDebt_ -= static_cast<float>(n);
-                Emit(n);
-                for (const ParticleBurst& b : emission.bursts)
-                    for (int k = 0; k < std::max(1, b.cycleCount); ++k)
-                    {
-                        float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
-                        if (bt >= t0 && bt < t1)
-                            Emit(b.count);
-                    }
-            }
-            time_ = t1;
-            t -= step;
-            if (time_ >= duration - 1e-6f)
-            {
-                if (main.loop)
-                    time_ = 0;
-                else
-                {
-                    time_ = duration;
-                    emitting_ = false;
-                }
-            }
-        }
+        RunClock(dt, true);
     }
     if (particles_.empty() && ((state_ == State::Playing && !emitting_) || stopPending_))
         Finish();
+}
+
+void ParticleSystem::RunClock(float dt, bool emit)
+{
+    float t = dt;
+    if (delayLeft_ > 0)
+    {
+        float used = std::min(delayLeft_, t);
+        delayLeft_ -= used;
+        t -= used;
+    }
+    const float duration = std::max(1e-3f, main.duration);
+    while (t > 0 && emitting_)
+    {
+        float step = std::min(t, duration - time_);
+        float t0 = time_, t1 = time_ + step;
+        if (emit && emission.enabled)
+        {
+            emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
+            int n = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+            for (const ParticleBurst& b : emission.bursts)
+                for (int k = 0; k < std::max(1, b.cycleCount); ++k)
+                {
+                    float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
+                    if (bt >= t0 && bt < t1)
+                        Emit(b.count);
+                }
+        }
+        time_ = t1;
+        t -= step;
+        if (time_ >= duration - 1e-6f)
+        {
+            if (main.loop)
+                time_ = 0;
+            else
+            {
+                time_ = duration;
+                emitting_ = false;
+            }
+        }
+    }
 }
 
 void ParticleSystem::CollectDraws(const RenderView& view, DrawList& out)

@@ -362,6 +362,10 @@ private:
     // Without a GPU, and when the end of the system does nothing outside it.
     bool CanWait() const;
     void RunWaiting();
+    // For a disable: what waits moves only the run's clock on (the particles are cleared anyway).
+    void SettleClock();
+    // The run's clock over one step, after the start delay; emitting on the way when emit.
+    void RunClock(float dt, bool emit);
     uint32_t NewSeed() const;
     void Restart(uint32_t seed);
     // The generator is seeded and the start delay drawn at the first draw of a run: seeding costs
