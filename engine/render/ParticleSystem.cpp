@@ -180,6 +180,49 @@ void ParticleSystem::CatchUp() const
         const_cast<ParticleSystem*>(this)->RunWaiting();
 }
 
+template <bool kEmit> void ParticleSystem::RunClock(float dt)
+{
+    float t = dt;
+    if (delayLeft_ > 0)
+    {
+        float used = std::min(delayLeft_, t);
+        delayLeft_ -= used;
+        t -= used;
+    }
+    const float duration = std::max(1e-3f, main.duration);
+    while (t > 0 && emitting_)
+    {
+        float step = std::min(t, duration - time_);
+        float t0 = time_, t1 = time_ + step;
+        if (kEmit && emission.enabled)
+        {
+            emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
+            int n = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+            for (const ParticleBurst& b : emission.bursts)
+                for (int k = 0; k < std::max(1, b.cycleCount); ++k)
+                {
+                    float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
+                    if (bt >= t0 && bt < t1)
+                        Emit(b.count);
+                }
+        }
+        time_ = t1;
+        t -= step;
+        if (time_ >= duration - 1e-6f)
+        {
+            if (main.loop)
+                time_ = 0;
+            else
+            {
+                time_ = duration;
+                emitting_ = false;
+            }
+        }
+    }
+}
+
 void ParticleSystem::SettleClock()
 {
     if (waiting_.empty())
@@ -215,7 +258,7 @@ void ParticleSystem::SettleClock()
                 else
                     BeginRun();
             }
-            RunClock(w.dt, false);
+            RunClock<false>(w.dt);
         }
     }
 }
@@ -563,53 +606,10 @@ void ParticleSystem::Advance(float dt)
     {
         if (runPending_)
             BeginRun();
-        RunClock(dt, true);
+        RunClock<true>(dt);
     }
     if (particles_.empty() && ((state_ == State::Playing && !emitting_) || stopPending_))
         Finish();
-}
-
-void ParticleSystem::RunClock(float dt, bool emit)
-{
-    float t = dt;
-    if (delayLeft_ > 0)
-    {
-        float used = std::min(delayLeft_, t);
-        delayLeft_ -= used;
-        t -= used;
-    }
-    const float duration = std::max(1e-3f, main.duration);
-    while (t > 0 && emitting_)
-    {
-        float step = std::min(t, duration - time_);
-        float t0 = time_, t1 = time_ + step;
-        if (emit && emission.enabled)
-        {
-            emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
-            int n = static_cast<int>(emitDebt_);
-            emitDebt_ -= static_cast<float>(n);
-            Emit(n);
-            for (const ParticleBurst& b : emission.bursts)
-                for (int k = 0; k < std::max(1, b.cycleCount); ++k)
-                {
-                    float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
-                    if (bt >= t0 && bt < t1)
-                        Emit(b.count);
-                }
-        }
-        time_ = t1;
-        t -= step;
-        if (time_ >= duration - 1e-6f)
-        {
-            if (main.loop)
-                time_ = 0;
-            else
-            {
-                time_ = duration;
-                emitting_ = false;
-            }
-        }
-    }
 }
 
 void ParticleSystem::CollectDraws(const RenderView& view, DrawList& out)

@@ -364,8 +364,8 @@ private:
     void RunWaiting();
     // For a disable: what waits moves only the run's clock on (the particles are cleared anyway).
     void SettleClock();
-    // The run's clock over one step, after the start delay; emitting on the way when emit.
-    void RunClock(float dt, bool emit);
+    // The run's clock over one step, after the start delay; emitting on the way when kEmit.
+    template <bool kEmit> void RunClock(float dt);
     uint32_t NewSeed() const;
     void Restart(uint32_t seed);
     // The generator is seeded and the start delay drawn at the first draw of a run: seeding costs
