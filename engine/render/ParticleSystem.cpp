@@ -112,6 +112,7 @@ void ParticleSystem::OnEnable()
     Renderer::OnEnable();
     RenderWorld::Get().particleSystems.Add(this);
     RenderWorld::EnsureSimulationHook();
+    FoldTail();
     // Started at the next step, so settings made right after AddComponent (seed, shape...) apply.
     autoPlayPending_ = main.playOnAwake;
 }
@@ -121,6 +122,7 @@ void ParticleSystem::OnDisable()
     Renderer::OnDisable();
     RenderWorld::Get().particleSystems.Remove(this);
     // Disabling clears the particles, so what waits has nothing left to change but the time.
+    FoldTail();
     SettleClock();
     ++waitEpoch_;
     waiting_.clear();
@@ -265,6 +267,7 @@ void ParticleSystem::SettleClock()
 
 void ParticleSystem::RunWaiting()
 {
+    FoldTail();
     std::vector<Waiting> ops;
     ops.swap(waiting_);
     waitingSteps_ = 0;
@@ -298,6 +301,7 @@ void ParticleSystem::RunWaiting()
 
 void ParticleSystem::Step(float dt)
 {
+    FoldTail();
     // Nothing to step: stopped with no particle left (or paused), and nothing waits.
     const bool idle = waiting_.empty() && !autoPlayPending_ &&
                       (state_ == State::Paused || (state_ == State::Stopped && particles_.empty() && !stopPending_));
@@ -327,6 +331,12 @@ void ParticleSystem::Step(float dt)
     }
     if (++waitingSteps_ >= kMaxWaitingSteps)
         CatchUp();
+    else
+    {
+        // The next steps of this length only count, in the frame pass, up to the ten seconds.
+        tail_.dt = dt;
+        tail_.left = kMaxWaitingSteps - 1 - waitingSteps_;
+    }
 }
 
 size_t ParticleSystem::StepSelfContained(const std::vector<ParticleSystem*>& systems, bool drawing)
@@ -373,6 +383,7 @@ void ParticleSystem::Play(bool withChildren)
 {
     for (ParticleSystem* ps : Family(withChildren))
     {
+        ps->FoldTail();
         ps->autoPlayPending_ = false;
         // Behind a stop that waits it is a restart for certain: it waits too, its seed drawn now.
         if (!ps->waiting_.empty() && ps->waitingStopped_ && ps->CanWait())
@@ -403,6 +414,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     const std::vector<ParticleSystem*> family = Family(withChildren);
     for (ParticleSystem* ps : family)
     {
+        ps->FoldTail();
         ps->autoPlayPending_ = false;
         if (!ps->waiting_.empty() && ps->CanWait())
         {
