@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -165,6 +166,8 @@ const TankSceneUICtr::UIPosMapping& TankSceneUICtr::MappingFor(const Camera* wor
     if (_uiPosPose.Same({world, ui}, {parent}))
         return _uiPos;
     _uiPosPose.Read({world, ui}, {parent});
+    static uint64_t readings = 0;
+    _uiPos.reading = ++readings;
     _uiPos.toScreen = world->WorldToScreenMapping();
     _uiPos.hasUICamera = ui != nullptr;
     if (ui)
@@ -184,7 +187,25 @@ Vector2 TankSceneUICtr::WorldPosToUIPos(RectTransform* parent, const Vector3& wo
     Camera* world = rig ? rig->WorldCamera() : nullptr;
     if (!parent || !world)
         return Vector2::zero();
+    return MapToUIPos(MappingFor(world, UICamera.get(), parent), worldPos);
+}
+
+Vector2 TankSceneUICtr::WorldPosToUIPos(RectTransform* parent, const Vector3& worldPos, UIPosMemo& memo) const
+{
+    CameraFollower* rig = CameraFollower::Instance();
+    Camera* world = rig ? rig->WorldCamera() : nullptr;
+    if (!parent || !world)
+        return Vector2::zero();
     const UIPosMapping& map = MappingFor(world, UICamera.get(), parent);
+    // The answer is a function of the mapping and the point alone: equal bits, equal answer.
+    if (memo.reading == map.reading && std::memcmp(&memo.worldPos, &worldPos, sizeof(Vector3)) == 0)
+        return memo.uiPos;
+    memo = UIPosMemo{map.reading, worldPos, MapToUIPos(map, worldPos)};
+    return memo.uiPos;
+}
+
+Vector2 TankSceneUICtr::MapToUIPos(const UIPosMapping& map, const Vector3& worldPos) const
+{
     // As WorldToScreenPoint, then RectTransformUtility::ScreenPointToLocalPointInRectangle.
     Vector3 s = map.toScreen(worldPos);
     Ray ray = map.hasUICamera ? map.toRay(Vector3(s.x, s.y, 0)) : Ray(Vector3(s.x, s.y, -100), Vector3::forward());

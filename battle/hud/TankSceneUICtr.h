@@ -7,6 +7,7 @@
 //
 // The popups are created and placed by BattlePopups; the openers here add what the HUD does around
 // them (the stick taken away, the wheel marked shown).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,17 @@ public:
     // a frame, so the two cameras' matrices and the rectangle's plane are read once per pose of the
     // cameras, the rectangle and the screen (kept while nothing they depend on changes).
     engine::Vector2 WorldPosToUIPos(engine::RectTransform* parent, const engine::Vector3& worldPos) const;
+    // The last answer a caller got, with what it was worked out from.
+    struct UIPosMemo
+    {
+        uint64_t reading = 0; // the kept mapping's reading; 0 is never one
+        engine::Vector3 worldPos;
+        engine::Vector2 uiPos;
+    };
+    // The same, answering from memo when the point and the kept mapping are the ones it holds (a
+    // unit standing still asks twice a frame with equal inputs); memo then holds this answer.
+    engine::Vector2 WorldPosToUIPos(engine::RectTransform* parent, const engine::Vector3& worldPos,
+                                    UIPosMemo& memo) const;
     // The pause popup, only while the battle plays.
     void OnClickPause();
     // Leaves the battle for sceneName behind the black cover. Into the battle again ("GameScene")
@@ -150,7 +162,10 @@ private:
             engine::Quaternion inverseRotation;
         };
         std::vector<ToLocal> toLocal;
+        // Which reading this is, unique across HUDs: a memo of an answer names the reading it used.
+        uint64_t reading = 0;
     };
+    engine::Vector2 MapToUIPos(const UIPosMapping& map, const engine::Vector3& worldPos) const;
     const UIPosMapping& MappingFor(const engine::Camera* world, const engine::Camera* ui,
                                    const engine::RectTransform* parent) const;
     mutable UIPosMapping _uiPos;

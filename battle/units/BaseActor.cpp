@@ -729,7 +729,7 @@ void BaseActor::UpdateUINode()
     RectTransform* layer = hud->lifeBarCanvas.get();
     if (!layer)
         return;
-    Vector2 to = hud->WorldPosToUIPos(layer, CenterPosition());
+    Vector2 to = hud->WorldPosToUIPos(layer, CenterPosition(), _uiPosMemo);
     Vector2 at = node->anchoredPosition();
     // Far moves (a new level, a teleport) jump; small ones follow smoothly.
     if (Vector2::Distance(at, to) > 50)

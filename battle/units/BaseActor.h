@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/hud/EnemyPosTip.h"
+#include "battle/hud/TankSceneUICtr.h"
 #include "battle/units/ActorType.h"
 #include "core/data/Types.h"
 #include "engine/audio/AudioClip.h"
@@ -243,6 +244,8 @@ protected:
     engine::Ref<LifeProgressBar> _lifeProgress;
     const engine::GameObject* _lifeProgressOf = nullptr;
     engine::Ref<engine::RectTransform> _uiNode;
+    // The node's last place asked of the HUD: a unit standing still asks again with the same point.
+    TankSceneUICtr::UIPosMemo _uiPosMemo;
     engine::Ref<EnemyPosTip> _posTip;
     // What UpdateShader last wrote to each listed renderer's material, and the material's revision
     // right after: while it is the same, the material still holds those values and only a changed

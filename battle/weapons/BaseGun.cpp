@@ -633,10 +633,31 @@ void BaseGun::SizeZone(MeshRenderer* w, BaseActor* owner)
         s.x = std::max(1.8f, t->localScale().x);
         s.y = t->localScale().y;
     }
-    t->SetLocalScale(s);
+    // An equal scale changes nothing but the tree's revision (a zone at rest is sized the same
+    // every frame).
+    if (!SameBits(t->localScale(), s))
+        t->SetLocalScale(s);
     _warningScale = s;
-    if (m)
-        m->SetFloat(ShaderProps::RadiusIn(), std::max(0.03f, (attackNear + 0.01f) / t->localScale().x));
+    if (!m)
+        return;
+    const float radiusIn = std::max(0.03f, (attackNear + 0.01f) / t->localScale().x);
+    ZoneWrite& w0 = ZoneWriteFor(w);
+    if (w0.radiusKnown && w0.revision == m->revision() && SameBits(w0.radiusIn, radiusIn))
+        return;
+    if (w0.revision != m->revision())
+        w0.alphaKnown = false;
+    m->SetFloat(ShaderProps::RadiusIn(), radiusIn);
+    w0.revision = m->revision();
+    w0.radiusKnown = true;
+    w0.radiusIn = radiusIn;
+}
+
+BaseGun::ZoneWrite& BaseGun::ZoneWriteFor(const MeshRenderer* zone)
+{
+    for (ZoneWrite& w : _zoneWrites)
+        if (w.zone == zone)
+            return w;
+    return _zoneWrites.emplace_back(ZoneWrite{zone});
 }
 
 void BaseGun::ZoneTurner::Turn(MeshRenderer* zone, float yaw)
@@ -750,15 +771,23 @@ void BaseGun::WarningBling()
     // Blinks through the last warngBlingTime seconds of a warning.
     bool blink = warningAutoHide && _isWarning && warngBlingTime > warningTime - _fireTickTime;
     float alpha = blink ? std::sin(static_cast<float>(Time::frameCount())) : 1.0f;
-    auto apply = [alpha](MeshRenderer* z) {
+    auto apply = [this, alpha](MeshRenderer* z) {
         if (!z)
             return;
         // As color() and SetColor(), by id rather than by name (every zone, every frame).
         Material* m = z->material();
+        ZoneWrite& w = ZoneWriteFor(z);
+        if (w.alphaKnown && w.revision == m->revision() && SameBits(w.alpha, alpha))
+            return;
+        if (w.revision != m->revision())
+            w.radiusKnown = false;
         const int color = ShaderProps::Color();
         Color c = m->GetVector(color, Vector4(1, 1, 1, 1));
         c.a = alpha;
         m->SetVector(color, c);
+        w.revision = m->revision();
+        w.alphaKnown = true;
+        w.alpha = alpha;
     };
     if (gunType == GunType::Shotgun)
         for (auto& z : _shotGunWarnZones)

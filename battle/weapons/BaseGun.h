@@ -8,6 +8,7 @@
 // time scale 0, holds them and the unit's death drops them). Child guns fire with their parent.
 // A laser gun owns one beam (Laser) made at its first frame under the muzzle; while a shot runs the
 // gun holds its aim (a fixed beam, one fire period) or sweeps the beam (with laserRoateTarget).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,18 @@ protected:
         engine::Quaternion _parentRotation;
     };
     void TurnZoneToYaw(engine::MeshRenderer* zone, float yaw);
+    // What this gun last wrote to a zone's material (its inner radius, its colour's alpha) and the
+    // material's revision right after: while the revision stands, the material holds those values,
+    // and writing an equal one again is skipped. Both writers share the record, so each keeps the
+    // other's knowledge valid.
+    struct ZoneWrite
+    {
+        const engine::MeshRenderer* zone = nullptr;
+        uint64_t revision = 0;
+        bool radiusKnown = false, alphaKnown = false;
+        float radiusIn = 0, alpha = 0;
+    };
+    ZoneWrite& ZoneWriteFor(const engine::MeshRenderer* zone);
     void UpdateShotGunWarningRotate();
     void WarningBling();
     // The spread rule: enemies and followers always, the hero only while it drives.
@@ -241,6 +254,7 @@ protected:
     engine::Quaternion _prevRotation = engine::Quaternion::identity();
     std::vector<engine::Ref<engine::MeshRenderer>> _shotGunWarnZones;
     std::vector<ZoneTurn> _zoneTurns;
+    std::vector<ZoneWrite> _zoneWrites;
     // The yaw last read and the rotation it was read from (read up to three times a frame).
     mutable engine::Quaternion _yawFrom;
     mutable float _yaw = 0;

@@ -125,11 +125,13 @@ struct AnimationEvent
 class AnimationClip
 {
 public:
-    std::string name;
+    // Declared in the order an animator's advance reads them (events at every advance); the
+    // order in a file is the Fields order.
+    std::vector<AnimationEvent> events;
+    std::vector<AnimationCurve> curves;
     bool loop = false;
     float length = 0;
-    std::vector<AnimationCurve> curves;
-    std::vector<AnimationEvent> events;
+    std::string name;
 
     template <class A> void Fields(A& a)
     {

@@ -54,12 +54,13 @@ public:
 private:
     void Find(GameObject& object);
 
-    bool found_ = false;
+    // What StillReads asks first, together.
     uint64_t readRevision_ = 0;
     uint64_t componentsRevision_ = 0;
+    Renderer* renderer_ = nullptr; // the first renderer
     Graphic* graphic_ = nullptr;
     SpriteRenderer* sprite_ = nullptr;
-    Renderer* renderer_ = nullptr; // the first renderer
+    bool found_ = false;
     bool severalRenderers_ = false;
 };
 } // namespace engine

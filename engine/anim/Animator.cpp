@@ -36,8 +36,16 @@ constexpr int kMaxEventPasses = 64;
 // the others keep their order.
 struct EnabledList
 {
-    std::vector<Animator*> items;
+    struct Entry
+    {
+        Animator* animator = nullptr; // null: a hole
+        Ref<Animator> ref;            // taken when it joined, so the pass need not read the animator
+    };
+    std::vector<Entry> items;
     size_t holes = 0;
+    // Bumped whenever one leaves (and when the list is emptied). An animator leaves before it is
+    // gone, so while the count stands every animator listed when it was read is alive.
+    uint64_t changes = 0;
 };
 
 EnabledList& Enabled()
@@ -51,16 +59,16 @@ bool Animator::IsListed() const
 {
     const auto& items = Enabled().items;
     return enabledSlot_ >= 0 && static_cast<size_t>(enabledSlot_) < items.size() &&
-           items[static_cast<size_t>(enabledSlot_)] == this;
+           items[static_cast<size_t>(enabledSlot_)].animator == this;
 }
 
 void Animator::List()
 {
     if (IsListed())
         return;
-    auto& items = Enabled().items;
-    enabledSlot_ = static_cast<int32_t>(items.size());
-    items.push_back(this);
+    auto& list = Enabled();
+    enabledSlot_ = static_cast<int32_t>(list.items.size());
+    list.items.push_back({this, Ref<Animator>(this)});
 }
 
 void Animator::Unlist()
@@ -68,8 +76,9 @@ void Animator::Unlist()
     if (!IsListed())
         return;
     auto& list = Enabled();
-    list.items[static_cast<size_t>(enabledSlot_)] = nullptr;
+    list.items[static_cast<size_t>(enabledSlot_)] = {};
     enabledSlot_ = -1;
+    ++list.changes;
     if (++list.holes * 2 > list.items.size())
         CompactList();
 }
@@ -80,11 +89,11 @@ void Animator::CompactList()
     if (list.holes == 0)
         return;
     size_t out = 0;
-    for (Animator* a : list.items)
-        if (a)
+    for (const EnabledList::Entry& e : list.items)
+        if (e.animator)
         {
-            a->enabledSlot_ = static_cast<int32_t>(out);
-            list.items[out++] = a;
+            e.animator->enabledSlot_ = static_cast<int32_t>(out);
+            list.items[out++] = e;
         }
     list.items.resize(out);
     list.holes = 0;
@@ -103,6 +112,7 @@ void EnsureFrameHook()
     FrameHooks::AddReset([] {
         Enabled().items.clear();
         Enabled().holes = 0;
+        ++Enabled().changes;
     });
 }
 
@@ -210,13 +220,17 @@ void Animator::UpdateAll()
 {
     // The list of the frame before lends its storage, so a frame allocates nothing (a pass started
     // from inside this one finds it taken and makes its own).
-    static std::vector<Ref<Animator>> spare;
-    std::vector<Ref<Animator>> list = std::move(spare);
+    static std::vector<EnabledList::Entry> spare;
+    std::vector<EnabledList::Entry> list = std::move(spare);
     CompactList();
-    list.assign(Enabled().items.begin(), Enabled().items.end());
+    EnabledList& enabled = Enabled();
+    list.assign(enabled.items.begin(), enabled.items.end());
+    // While none has left since the copy, each animator in it is alive: its pointer is used as it
+    // is, and its handle (a look-up in the object table) only after one left.
+    const uint64_t changes = enabled.changes;
     // isActiveAndEnabled, read in place: a call per animator otherwise.
-    for (auto& ref : list)
-        if (Animator* a = ref.get();
+    for (const EnabledList::Entry& e : list)
+        if (Animator* a = enabled.changes == changes ? e.animator : e.ref.get();
             a && a->enabled() && a->gameObject() && a->gameObject()->activeInHierarchy())
             a->Evaluate(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
                                                                           : Time::deltaTime());
@@ -492,16 +506,17 @@ void Animator::Evaluate(float deltaTime)
         current_.state >= static_cast<int>(states.size()))
         EnsureBound();
     // Only event handlers run game code here, and a pass through them that leaves the animator
-    // gone reports false: while an advance is steady the animator is known to be alive.
-    Ref<Animator> self(this);
+    // gone reports false: while an advance is steady the animator is known to be alive. The
+    // handle is taken before the first handler runs (AdvancePlayback), not by every advance.
+    Ref<Animator> self;
     const float dt = deltaTime * speed_;
-    bool steady =
-        AdvancePlayback(current_, dt * states[static_cast<size_t>(current_.state)].speed, !fadeFromSnapshot_);
+    bool steady = AdvancePlayback(current_, dt * states[static_cast<size_t>(current_.state)].speed,
+                                  !fadeFromSnapshot_, self);
     if (!steady && !self)
         return;
     if (steady && fading_)
     {
-        steady = AdvancePlayback(next_, dt * states[static_cast<size_t>(next_.state)].speed, true);
+        steady = AdvancePlayback(next_, dt * states[static_cast<size_t>(next_.state)].speed, true, self);
         if (!steady && !self)
             return;
         if (steady)
@@ -520,7 +535,7 @@ void Animator::Evaluate(float deltaTime)
     ApplyPose();
 }
 
-inline bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
+inline bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents, Ref<Animator>& self)
 {
     const double prev = p.time;
     const bool fresh = p.fresh;
@@ -529,6 +544,8 @@ inline bool Animator::AdvancePlayback(Playback& p, float dt, bool fireEvents)
     const AnimationClip& clip = states[static_cast<size_t>(p.state)].Motion();
     if (!fireEvents || clip.events.empty() || p.time < prev || (p.time == prev && !fresh))
         return true;
+    if (!self.WasAssigned())
+        self = Ref<Animator>(this);
     return FireEvents(p, clip, prev, fresh);
 }
 
@@ -668,14 +685,16 @@ void Animator::ApplyPose()
         poseState_ = -1;
         poseChecked_ = false;
     }
-    else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 ||
-             !constantStates_[static_cast<size_t>(current_.state)] || pose_.size() != bindings_.size())
+    else if (!poseValid_ || poseState_ != current_.state || current_.state < 0 || !poseConstant_ ||
+             pose_.size() != bindings_.size())
     {
         // A state whose values do not move keeps the pose sampled before; it is still written
         // below, since something else may have changed a value since (the animator wins over a
-        // tween of the same value).
+        // tween of the same value). Whether it moves is kept with the pose: only Bind changes
+        // constantStates_, and it forgets the pose's state.
         Sample(current_, pose_);
         poseState_ = current_.state;
+        poseConstant_ = current_.state >= 0 && constantStates_[static_cast<size_t>(current_.state)];
         poseChecked_ = false;
     }
     poseValid_ = true;

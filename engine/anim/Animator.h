@@ -36,12 +36,14 @@ namespace engine
 {
 class GameObject;
 
-struct AnimatorState
+// An advance reads clip, speed and the inline clip's events: they come first, in one cache line
+// (the order of the fields in a file is their Fields order).
+struct alignas(64) AnimatorState
 {
-    std::string name;
     std::shared_ptr<AnimationClip> clip; // a clip file; wins over motion
-    AnimationClip motion;                // an inline clip
     float speed = 1;
+    AnimationClip motion; // an inline clip
+    std::string name;
 
     template <class A> void Fields(A& a)
     {
@@ -114,9 +116,57 @@ public:
 
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+private:
+    struct Playback
+    {
+        int state = -1;
+        double time = 0;    // seconds into the state, not wrapped
+        bool fresh = false; // not advanced yet: events at time 0 are due
+    };
+    // A kept colour's check reads the first three fields (and the colour target's first ones)
+    // every frame: they come first, in one cache line per binding.
+    struct alignas(64) Binding
+    {
+        Ref<GameObject> object;
+        // "color" and "alpha": the last write found the value already there, read from a material
+        // at this revision (0: not known). While that material is unchanged and the value to write
+        // is the same, writing again would find it again and set nothing, so it is not repeated.
+        uint64_t heldRevision = 0;
+        ColorTarget color; // "color" and "alpha": what holds the object's colour
+        AnimatedProperty kind = AnimatedProperty::None;
+        int materialId = -1;
+        int dims = 0;
+        Vector4 rest;
+        Vector4 heldValue;
+    };
+
+    // What every frame's pass reads of an animator that holds its pose, declared together (with
+    // the public fields above) so that it takes a few cache lines rather than the whole object.
+    float speed_ = 1;
+    Playback current_;
+    bool fading_ = false;
+    bool fadeFromSnapshot_ = false;
+    bool bound_ = false;
+    bool poseValid_ = false;
+    // pose_ is unchanged since an ApplyPose went through every binding: each binding that keeps
+    // a colour (heldRevision) keeps the pose's value.
+    bool poseChecked_ = false;
+    // The state poseState_ does not change with time (constantStates_, read when it was sampled).
+    bool poseConstant_ = false;
+    // The state whose sample the pose is, outside a fade (-1: a blend, or not sampled since the
+    // curves were bound). A state whose values do not change with time (constantStates_) keeps
+    // that pose instead of sampling it again every advance.
+    int poseState_ = -1;
+    int32_t enabledSlot_ = -1; // in the frame pass's list, -1 when not in it
+    std::vector<Binding> bindings_;
+    std::vector<Vector4> pose_;
+    std::vector<std::vector<int>> curveBindings_; // per state, per curve: binding index or -1
+
+public:
     // The state played when the object becomes active; the first state when empty.
     std::string defaultState;
-    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
     template <class A> void Fields(A& a)
     {
@@ -168,27 +218,6 @@ protected:
     void OnDisable() override;
 
 private:
-    struct Playback
-    {
-        int state = -1;
-        double time = 0;    // seconds into the state, not wrapped
-        bool fresh = false; // not advanced yet: events at time 0 are due
-    };
-    struct Binding
-    {
-        Ref<GameObject> object;
-        AnimatedProperty kind = AnimatedProperty::None;
-        int materialId = -1;
-        int dims = 0;
-        Vector4 rest;
-        ColorTarget color; // "color" and "alpha": what holds the object's colour
-        // "color" and "alpha": the last write found the value already there, read from a material
-        // at this revision (0: not known). While that material is unchanged and the value to write
-        // is the same, writing again would find it again and set nothing, so it is not repeated.
-        uint64_t heldRevision = 0;
-        Vector4 heldValue;
-    };
-
     // Membership of the frame pass's list (Animator.cpp).
     bool IsListed() const;
     void List();
@@ -205,8 +234,8 @@ private:
     void BeginFade(int state, float seconds, double startTime);
     void EndFade();
     // Advances one playback, firing its events; false when a handler changed the state or the
-    // animator is gone.
-    bool AdvancePlayback(Playback& p, float dt, bool fireEvents);
+    // animator is gone. self: this animator's handle, taken here before a handler runs if not yet.
+    bool AdvancePlayback(Playback& p, float dt, bool fireEvents, Ref<Animator>& self);
     // The events of clip due since prev (AdvancePlayback, once time moved and the clip has events).
     bool FireEvents(Playback& p, const AnimationClip& clip, double prev, bool fresh);
     void TakeTransitions();
@@ -218,29 +247,13 @@ private:
     Vector4 ReadValue(const Binding& b) const;
     void WriteValue(Binding& b, const Vector4& v);
 
-    float speed_ = 1;
-    int32_t enabledSlot_ = -1; // in the frame pass's list, -1 when not in it
-    Playback current_;
     Playback next_;
-    bool fading_ = false;
-    bool fadeFromSnapshot_ = false;
     float fadeElapsed_ = 0;
     float fadeDuration_ = 0;
     uint64_t generation_ = 0; // bumped by every change of state
-    bool bound_ = false;
     bool restartOnEnable_ = false;
-    bool poseValid_ = false;
-    // The state whose sample the pose is, outside a fade (-1: a blend, or not sampled since the
-    // curves were bound). A state whose values do not change with time (constantStates_) keeps
-    // that pose instead of sampling it again every advance.
-    int poseState_ = -1;
-    // pose_ is unchanged since an ApplyPose went through every binding: each binding that keeps
-    // a colour (heldRevision) keeps the pose's value.
-    bool poseChecked_ = false;
     std::vector<bool> constantStates_;
-    std::vector<Binding> bindings_;
-    std::vector<std::vector<int>> curveBindings_; // per state, per curve: binding index or -1
-    std::vector<Vector4> source_, target_, pose_, snapshot_;
+    std::vector<Vector4> source_, target_, snapshot_;
     std::vector<std::string> triggers_;
     std::vector<std::string> warnedEvents_;
 };

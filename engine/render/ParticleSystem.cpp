@@ -112,6 +112,7 @@ void ParticleSystem::OnEnable()
     Renderer::OnEnable();
     RenderWorld::Get().particleSystems.Add(this);
     RenderWorld::EnsureSimulationHook();
+    FoldTail();
     // Started at the next step, so settings made right after AddComponent (seed, shape...) apply.
     autoPlayPending_ = main.playOnAwake;
 }
@@ -120,7 +121,9 @@ void ParticleSystem::OnDisable()
 {
     Renderer::OnDisable();
     RenderWorld::Get().particleSystems.Remove(this);
-    // Disabling clears the system, so what waits has nothing left to change.
+    // Disabling clears the particles, so what waits has nothing left to change but the time.
+    FoldTail();
+    SettleClock();
     ++waitEpoch_;
     waiting_.clear();
     waitingSteps_ = 0;
@@ -179,8 +182,92 @@ void ParticleSystem::CatchUp() const
         const_cast<ParticleSystem*>(this)->RunWaiting();
 }
 
+template <bool kEmit> void ParticleSystem::RunClock(float dt)
+{
+    float t = dt;
+    if (delayLeft_ > 0)
+    {
+        float used = std::min(delayLeft_, t);
+        delayLeft_ -= used;
+        t -= used;
+    }
+    const float duration = std::max(1e-3f, main.duration);
+    while (t > 0 && emitting_)
+    {
+        float step = std::min(t, duration - time_);
+        float t0 = time_, t1 = time_ + step;
+        if (kEmit && emission.enabled)
+        {
+            emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
+            int n = static_cast<int>(emitDebt_);
+            emitDebt_ -= static_cast<float>(n);
+            Emit(n);
+            for (const ParticleBurst& b : emission.bursts)
+                for (int k = 0; k < std::max(1, b.cycleCount); ++k)
+                {
+                    float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
+                    if (bt >= t0 && bt < t1)
+                        Emit(b.count);
+                }
+        }
+        time_ = t1;
+        t -= step;
+        if (time_ >= duration - 1e-6f)
+        {
+            if (main.loop)
+                time_ = 0;
+            else
+            {
+                time_ = duration;
+                emitting_ = false;
+            }
+        }
+    }
+}
+
+void ParticleSystem::SettleClock()
+{
+    if (waiting_.empty())
+        return;
+    // A restart behind a stop, or a run with a stop's last particles still pending, may end when
+    // those particles do: only the whole catch-up knows when (and it only may when the end does
+    // nothing outside the system, which is being switched off).
+    const bool needsParticles = (stopPending_ && state_ == State::Playing && emitting_) ||
+                                std::any_of(waiting_.begin(), waiting_.end(),
+                                            [](const Waiting& w) { return w.kind == Waiting::Kind::Play; });
+    if (needsParticles)
+    {
+        if (main.stopAction == ParticleSystemStopAction::None)
+            RunWaiting();
+        return;
+    }
+    // Otherwise the clock runs while the system plays and emits, and a stop (or the end of a run)
+    // freezes it for the rest of what waits. The start delay needs the generator only when drawn.
+    bool beginRun = runPending_;
+    for (const Waiting& w : waiting_)
+    {
+        if (w.kind != Waiting::Kind::Steps)
+            return;
+        for (int i = 0; i < w.count; ++i)
+        {
+            if (state_ != State::Playing || !emitting_)
+                return;
+            if (beginRun)
+            {
+                beginRun = false;
+                if (runDelay_.min == runDelay_.max)
+                    delayLeft_ = std::max(0.0f, runDelay_.Evaluate(0));
+                else
+                    BeginRun();
+            }
+            RunClock<false>(w.dt);
+        }
+    }
+}
+
 void ParticleSystem::RunWaiting()
 {
+    FoldTail();
     std::vector<Waiting> ops;
     ops.swap(waiting_);
     waitingSteps_ = 0;
@@ -214,6 +301,7 @@ void ParticleSystem::RunWaiting()
 
 void ParticleSystem::Step(float dt)
 {
+    FoldTail();
     // Nothing to step: stopped with no particle left (or paused), and nothing waits.
     const bool idle = waiting_.empty() && !autoPlayPending_ &&
                       (state_ == State::Paused || (state_ == State::Stopped && particles_.empty() && !stopPending_));
@@ -243,6 +331,12 @@ void ParticleSystem::Step(float dt)
     }
     if (++waitingSteps_ >= kMaxWaitingSteps)
         CatchUp();
+    else
+    {
+        // The next steps of this length only count, in the frame pass, up to the ten seconds.
+        tail_.dt = dt;
+        tail_.left = kMaxWaitingSteps - 1 - waitingSteps_;
+    }
 }
 
 size_t ParticleSystem::StepSelfContained(const std::vector<ParticleSystem*>& systems, bool drawing)
@@ -289,6 +383,7 @@ void ParticleSystem::Play(bool withChildren)
 {
     for (ParticleSystem* ps : Family(withChildren))
     {
+        ps->FoldTail();
         ps->autoPlayPending_ = false;
         // Behind a stop that waits it is a restart for certain: it waits too, its seed drawn now.
         if (!ps->waiting_.empty() && ps->waitingStopped_ && ps->CanWait())
@@ -319,6 +414,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     const std::vector<ParticleSystem*> family = Family(withChildren);
     for (ParticleSystem* ps : family)
     {
+        ps->FoldTail();
         ps->autoPlayPending_ = false;
         if (!ps->waiting_.empty() && ps->CanWait())
         {
@@ -522,45 +618,7 @@ void ParticleSystem::Advance(float dt)
     {
         if (runPending_)
             BeginRun();
-        float t = dt;
-        if (delayLeft_ > 0)
-        {
-            float used = std::min(delayLeft_, t);
-            delayLeft_ -= used;
-            t -= used;
-        }
-        const float duration = std::max(1e-3f, main.duration);
-        while (t > 0 && emitting_)
-        {
-            float step = std::min(t, duration - time_);
-            float t0 = time_, t1 = time_ + step;
-            if (emission.enabled)
-            {
-                emitDebt_ += std::max(0.0f, emission.rateOverTime) * step;
-                int n = static_cast<int>(emitDebt_);
-                emitDebt_ -= static_cast<float>(n);
-                Emit(n);
-                for (const ParticleBurst& b : emission.bursts)
-                    for (int k = 0; k < std::max(1, b.cycleCount); ++k)
-                    {
-                        float bt = b.time + k * std::max(1e-4f, b.repeatInterval);
-                        if (bt >= t0 && bt < t1)
-                            Emit(b.count);
-                    }
-            }
-            time_ = t1;
-            t -= step;
-            if (time_ >= duration - 1e-6f)
-            {
-                if (main.loop)
-                    time_ = 0;
-                else
-                {
-                    time_ = duration;
-                    emitting_ = false;
-                }
-            }
-        }
+        RunClock<true>(dt);
     }
     if (particles_.empty() && ((state_ == State::Playing && !emitting_) || stopPending_))
         Finish();

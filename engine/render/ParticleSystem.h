@@ -233,6 +233,22 @@ public:
     };
 
     MainModule main;
+
+private:
+    // The frame pass's count of further steps of the length the last wait has, kept beside the
+    // settings it reads each frame (speed, time, end) so that a waiting system costs the pass one
+    // line of memory. left > 0 only while the count may go on: something waits, ending in steps of
+    // dt, no play is pending and the ten seconds are not reached; it is folded into what waits
+    // (FoldTail) before anything else reads or changes that.
+    struct Tail
+    {
+        float dt = 0;
+        int left = 0;
+        int count = 0;
+    };
+    Tail tail_;
+
+public:
     EmissionModule emission;
     ShapeModule shape;
     SizeOverLifetimeModule sizeOverLifetime;
@@ -291,15 +307,14 @@ public:
     void Step(float dt);
     // The same, for the frame pass, which has just read RenderWorld's drawing flag: most systems of
     // a fight without a GPU only count one more step of the length they wait with, done here
-    // without the full step's checks.
+    // without the full step's checks and without reading what waits.
     void Step(float dt, bool drawing)
     {
-        if (!drawing && !waiting_.empty() && !autoPlayPending_ && dt > 0 &&
-            main.stopAction == ParticleSystemStopAction::None && waiting_.back().kind == Waiting::Kind::Steps &&
-            waiting_.back().dt == dt && waitingSteps_ + 1 < kMaxWaitingSteps)
+        if (!drawing && tail_.left > 0 && dt > 0 && dt == tail_.dt &&
+            main.stopAction == ParticleSystemStopAction::None)
         {
-            ++waiting_.back().count;
-            ++waitingSteps_;
+            ++tail_.count;
+            --tail_.left;
             return;
         }
         Step(dt);
@@ -365,6 +380,20 @@ private:
     // Without a GPU, and when the end of the system does nothing outside it.
     bool CanWait() const;
     void RunWaiting();
+    // Adds the frame pass's counted steps to what waits and stops the count.
+    void FoldTail()
+    {
+        if (tail_.count > 0)
+        {
+            waiting_.back().count += tail_.count;
+            waitingSteps_ += tail_.count;
+        }
+        tail_ = Tail();
+    }
+    // For a disable: what waits moves only the run's clock on (the particles are cleared anyway).
+    void SettleClock();
+    // The run's clock over one step, after the start delay; emitting on the way when kEmit.
+    template <bool kEmit> void RunClock(float dt);
     uint32_t NewSeed() const;
     void Restart(uint32_t seed);
     // The generator is seeded and the start delay drawn at the first draw of a run: seeding costs

@@ -156,6 +156,47 @@ TEST_F(GunWorld, AWarnedEnemyShotComesJustAfterItsWarningAndMovingCancelsIt)
     EXPECT_NEAR(warnedAt - cancelledStart, 1.0f, 2.5f * kDt) << "a full period after the cancelled one began";
 }
 
+// A gun sizes and fades its zone every frame and skips writing what the zone already holds: a
+// value changed by anything else since must be written again on the next frame.
+TEST_F(GunWorld, AZoneWrittenByAnythingElseIsSizedAndFadedAgainOnTheNextFrame)
+{
+    LoadOpenField();
+    BaseActor* enemy = MakeFighter("Enemy", ActorType::Emeny, {0, 0, 0}, 100000, true);
+    BaseGun* gun = GunOf(enemy);
+    MeshRenderer* zone = AddZone(gun);
+    gun->warngBlingTime = 0.2f;
+    Frames(3);
+    Material* m = zone->material();
+    const float radius = m->GetFloat(ShaderProps::RadiusIn());
+    const Vector4 color = m->GetVector(ShaderProps::Color());
+    const Vector3 scale = zone->transform()->localScale();
+    ASSERT_GT(radius, 0);
+    ASSERT_EQ(color.w, 1) << "no blink before a warning";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"its inner radius", [&] { m->SetFloat(ShaderProps::RadiusIn(), radius * 3); }},
+        {"its colour's alpha", [&] { m->SetVector(ShaderProps::Color(), Vector4(color.x, color.y, color.z, 0.25f)); }},
+        {"both, through the name", [&] {
+             m->SetFloat("_RadiusIn", 0.4f);
+             m->SetColor(Color(1, 1, 1, 0));
+         }},
+        {"its scale", [&] { zone->transform()->SetLocalScale(scale * 0.5f); }},
+    };
+    for (const Case& c : cases)
+    {
+        Frame();
+        c.apply();
+        Frame();
+        EXPECT_EQ(m->GetFloat(ShaderProps::RadiusIn()), radius) << c.what;
+        EXPECT_EQ(m->GetVector(ShaderProps::Color()).w, 1) << c.what;
+        EXPECT_EQ(zone->transform()->localScale(), scale) << c.what;
+    }
+}
+
 TEST_F(GunWorld, ATargetJustInsideTheGroundRangeStaysButTheShotNeedsTheCentresInRange)
 {
     struct Case

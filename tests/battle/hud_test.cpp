@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "battle/camera/CameraFollower.h"
@@ -165,16 +166,25 @@ TEST_F(HudWorld, AWorldPointFollowsEveryChangeOfTheCamerasTheLayerAndTheScreen)
         {"the screen changes size", [&] { Screen::SetCurrentSize(500, 800, false); }},
     };
     const Vector3 points[] = {{1.5f, 0.5f, 2}, {-2, 0.5f, -1}};
+    // A unit standing still asks with the same point again: its memo of the last answer must not
+    // outlive the pose it was worked out under.
+    TankSceneUICtr::UIPosMemo memos[std::size(points)];
     for (const Change& c : changes)
     {
         Vector2 before = hud->WorldPosToUIPos(layer, points[0]);
+        for (size_t i = 0; i < std::size(points); ++i)
+            hud->WorldPosToUIPos(layer, points[i], memos[i]);
         c.apply();
         bool moved = false;
-        for (const Vector3& p : points)
+        for (size_t i = 0; i < std::size(points); ++i)
         {
+            const Vector3& p = points[i];
             Vector2 got = hud->WorldPosToUIPos(layer, p), want = fresh(p);
             EXPECT_EQ(got.x, want.x) << c.what;
             EXPECT_EQ(got.y, want.y) << c.what;
+            Vector2 kept = hud->WorldPosToUIPos(layer, p, memos[i]);
+            EXPECT_EQ(kept.x, want.x) << c.what << ", asked with a memo";
+            EXPECT_EQ(kept.y, want.y) << c.what << ", asked with a memo";
             moved = moved || got.x != before.x || got.y != before.y;
         }
         EXPECT_TRUE(moved) << c.what << ": the change must show, or the case proves nothing";

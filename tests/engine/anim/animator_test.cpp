@@ -649,6 +649,39 @@ TEST_F(AnimatorTest, TheFramePassRunsEachEnabledAnimatorOnceInTheOrderTheyWereEn
     AnimationEvents::Unregister("Mark");
 }
 
+// The pass runs the animators enabled when it began. A handler that changes the list during it
+// (ends an animator after it, switches one off and on, adds one) leaves out the ended one, still
+// runs the one back on in its place, and the new one waits for the next frame.
+TEST_F(AnimatorTest, AnimatorsEndedOrAddedDuringThePassAreLeftOutOfIt)
+{
+    std::vector<std::string> order;
+    std::map<std::string, Animator*> by;
+    bool changed = false;
+    AnimatorState s = State("Idle", true, {Curve("", "localScale", {{0, {1, 1, 1}}})}, kDt);
+    s.motion.events = {Event(kDt / 2, "Mark")};
+    AnimationEvents::Register("Mark",
+                              [&](Animator& a, const AnimationEvent&)
+                              {
+                                  order.push_back(a.gameObject()->name);
+                                  if (a.gameObject()->name != "a" || changed)
+                                      return;
+                                  changed = true;
+                                  DestroyImmediate(by["b"]); // the component alone: its object stays on
+                                  by["c"]->SetEnabled(false);
+                                  by["c"]->SetEnabled(true);
+                                  by["e"] = Make({s}, {}, GameObject::Create("e"));
+                              });
+    for (const char* name : {"a", "b", "c", "d"})
+        by[name] = Make({s}, {}, GameObject::Create(name));
+    using Names = std::vector<std::string>;
+    Frames(1);
+    EXPECT_EQ(order, (Names{"a", "c", "d"}));
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (Names{"a", "d", "c", "e"}));
+    AnimationEvents::Unregister("Mark");
+}
+
 // A colour that stays the same is not written again while the material it was found in is unchanged
 // (Material::revision). Whatever happens between frames, every frame must end with what writing it
 // every frame gives: the animator's colour over any other writer's, its own material made only when

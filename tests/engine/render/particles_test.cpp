@@ -348,6 +348,44 @@ TEST_F(Particles, StepsThatWaitWithoutAGpuRunAsTheFramesWould)
              ps->gameObject()->SetActive(true);
              app.StepFrames(20, kDt);
          }},
+        // Its particles go either way; the time it was put away at stays, read once it is back.
+        {"read every frame, put away after a step that waited, back without playing on awake", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             for (int f = 0; f < 20; ++f)
+             {
+                 app.StepFrames(1, kDt);
+                 ps->time();
+             }
+             app.StepFrames(1, kDt);
+             ps->main.playOnAwake = false;
+             ps->gameObject()->SetActive(false);
+             app.StepFrames(5, kDt);
+             ps->gameObject()->SetActive(true);
+             app.StepFrames(5, kDt);
+         }},
+        {"a run that ended, put away while its particles lived, back without playing on awake", false,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(33, kDt);
+             ps->main.playOnAwake = false;
+             ps->gameObject()->SetActive(false);
+             ps->gameObject()->SetActive(true);
+             app.StepFrames(3, kDt);
+         }},
+        {"stopped, played again and put away, back without playing on awake", true,
+         [](ParticleSystem* ps, App& app)
+         {
+             app.StepFrames(10, kDt);
+             ps->Stop();
+             app.StepFrames(2, kDt);
+             ps->Play();
+             app.StepFrames(7, kDt);
+             ps->main.playOnAwake = false;
+             ps->gameObject()->SetActive(false);
+             ps->gameObject()->SetActive(true);
+             app.StepFrames(2, kDt);
+         }},
     };
     struct Seen
     {
@@ -530,9 +568,9 @@ TEST_F(Particles, TheFramePassWithoutAGpuStepsEverySystemAsWhenDrawn)
                     seen.active = ps->gameObject()->activeSelf();
                     seen.playing = ps->isPlaying();
                     seen.stopped = ps->isStopped();
-                    // A system switched off keeps the time it had; whether the step that
-                    // waited in its last frame counted in it is not part of the pass's order.
-                    seen.time = seen.active ? ps->time() : 0;
+                    // Switched off mid-pass, before or after its step: the time stays as the
+                    // pass left it.
+                    seen.time = ps->time();
                     for (const auto& p : ps->particles())
                     {
                         seen.positions.push_back(p.position);
