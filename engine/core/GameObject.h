@@ -81,17 +81,18 @@ private:
     void SetTransform(Transform* t);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
+    // What a walk over a tree reads of each object, together.
     Transform* transform_ = nullptr;
-    Scene* scene_ = nullptr; // only set on roots; children ask their root
-    size_t rootSlot_ = 0;    // where it last was in its scene's roots_ (checked before use)
     std::vector<std::unique_ptr<Component>> components_;
-    uint64_t componentsRevision_ = 0;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
     bool isAsset_ = false;
+    int layer_ = 0;
+    Scene* scene_ = nullptr; // only set on roots; children ask their root
+    size_t rootSlot_ = 0;    // where it last was in its scene's roots_ (checked before use)
+    uint64_t componentsRevision_ = 0;
+    std::string tag_ = "Untagged";
 };
 
 // Instantiate: clone a hierarchy; references into the clone point at the copy, others stay.

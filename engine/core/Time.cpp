@@ -9,13 +9,6 @@
 
 namespace engine
 {
-float Time::deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
-float Time::unscaledDeltaTime() { return unscaledDeltaTime_; }
-float Time::time() { return static_cast<float>(inFixedStep_ ? fixedTime_ : time_); }
-float Time::unscaledTime() { return static_cast<float>(unscaledTime_); }
-float Time::fixedTime() { return static_cast<float>(fixedTime_); }
-float Time::realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }
-
 // ---- Clock ----
 
 namespace

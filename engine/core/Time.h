@@ -15,11 +15,12 @@ namespace engine
 class Time
 {
 public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float time();
-    static float unscaledTime();
-    static float fixedTime();
+    // Read inline: the battle asks for these thousands of times a frame.
+    static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    static float unscaledDeltaTime() { return unscaledDeltaTime_; }
+    static float time() { return static_cast<float>(inFixedStep_ ? fixedTime_ : time_); }
+    static float unscaledTime() { return static_cast<float>(unscaledTime_); }
+    static float fixedTime() { return static_cast<float>(fixedTime_); }
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float v) { timeScale_ = v < 0 ? 0 : v; }
     static float fixedDeltaTime() { return fixedDeltaTime_; }
@@ -27,7 +28,7 @@ public:
     static float maximumDeltaTime() { return maximumDeltaTime_; }
     static int frameCount() { return frameCount_; }
     static int64_t fixedStepCount() { return fixedStepCount_; }
-    static float realtimeSinceStartup();
+    static float realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }
     static bool inFixedTimeStep() { return inFixedStep_; }
 
     // Precise clocks for the scheduler.

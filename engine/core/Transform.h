@@ -129,8 +129,10 @@ private:
     friend class Cloner;
     void MarkChanged();
 
-    Transform* parent_ = nullptr;
+    // Next to the object pointer for the walks down a tree; the parent and local values after
+    // them, together, for the walks up (world poses).
     std::vector<std::unique_ptr<GameObject>> children_;
+    Transform* parent_ = nullptr;
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_{1, 1, 1};
