@@ -130,6 +130,11 @@ protected:
         EXPECT_LE(r.yMax(), h + 0.5f);
         std::vector<Graphic*> mine = tip->GetComponentsInChildren<Graphic>();
         ASSERT_FALSE(mine.empty());
+        // A see-through backing lets the labels under the tip read faintly through its name.
+        if (Graphic* backing = tip->GetComponent<Graphic>())
+        {
+            EXPECT_GE(backing->color().a, 1.0f) << "the rows under the tip show through it";
+        }
         for (Graphic* other : FindObjectsOfType<Graphic>())
         {
             if (!Seen(*other) || std::find(mine.begin(), mine.end(), other) != mine.end())
@@ -227,8 +232,8 @@ TEST_P(HomeLayout, TheRankListCoversTheTopBarAndItsBackButtonTakesTheTouch)
 }
 
 // The stat-name tip of the tank panel, the garage and the new-tank celebration pops up above the tapped icon, over the
-// side buttons and the stat rows around it, inside the screen, with room for the longest name in
-// either language.
+// side buttons and the stat rows around it on an opaque backing, inside the screen, with room for
+// the longest name in either language.
 TEST_P(HomeLayout, AStatTipShowsWhollyOverEverythingAroundIt)
 {
     for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Chinese})
