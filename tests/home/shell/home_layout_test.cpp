@@ -1,11 +1,13 @@
 // The home screen as a player meets it, on the phone shapes the game supports (9:16 to 9:21, and a
 // landscape window): the rows dock to the screen's edges, every popup opened from the screen lies
-// on the screen above the screen's own graphics, the touch at a popup's close button reaches it, and
-// a stat tip shows over whatever lies around it.
+// on the screen above the screen's own graphics, the touch at a popup's close button reaches it, a
+// stat tip shows over whatever lies around it, and labels keep clear of the bars, icons, pictures
+// and screen edges beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/models/MergeModel.h"
@@ -151,6 +153,50 @@ protected:
         for (Text* label : tip->GetComponentsInChildren<Text>())
             EXPECT_LE(label->preferredWidth(), label->rectTransform()->rect().width + 0.5f)
                 << "'" << label->text() << "' is wider than the tip";
+    }
+
+    // Screen pixels to a canvas unit: the layout rules below are in canvas units.
+    static float Unit(GameObject* go)
+    {
+        Canvas* canvas = go ? go->GetComponentInParent<Canvas>() : nullptr;
+        return canvas ? canvas->rootCanvas()->scaleFactor() : 1.0f;
+    }
+
+    // The screen span (left, right) of the letters a label draws, which its alignment places in
+    // its rectangle and wrapping may break over lines.
+    static std::pair<float, float> InkX(Text* label)
+    {
+        label->ForceMeshUpdate();
+        const Rect box = label->rectTransform()->rect();
+        const Rect screen = ScreenRect(label->gameObject());
+        float lo = 1e9f, hi = -1e9f;
+        for (const UICharInfo& c : label->characters())
+        {
+            if (c.charWidth <= 0)
+                continue;
+            lo = std::min(lo, c.cursorPos.x);
+            hi = std::max(hi, c.cursorPos.x + c.charWidth);
+        }
+        if (lo > hi)
+            return {screen.center().x, screen.center().x};
+        const float k = box.width > 0 ? screen.width / box.width : 1.0f;
+        return {screen.xMin() + (lo - box.xMin()) * k, screen.xMin() + (hi - box.xMin()) * k};
+    }
+
+    // A player past the home tutorial in the given language, on the home screen with today's
+    // rewards closed.
+    void MeetHome(SystemLanguage language)
+    {
+        Application::SetSystemLanguage(language);
+        LocalizationModel::ResetInstance();
+        MapModel::ResetInstance(); // the chapters' texts are read in the language of the day
+        for (const char* step : {"Guide_TankMerge", "Guide_TankUse", "Guide_TankGo"})
+            Prefs::SetInt(step, 1);
+        HomeUICtr::handOvers.clear();
+        LoadHome();
+        Run(3);
+        Click("/Canvas/HomeUI/DailyRewardsPop(Clone)/Container/BtnClose");
+        Run(1);
     }
 
     static std::string PathOf(GameObject* go)
@@ -318,6 +364,48 @@ TEST_P(HomeLayout, TheGarageSkillCardsLieInsideTheInfoPanel)
         EXPECT_LE(r.yMax(), title.yMin() + 0.5f) << card->name << " covers its title";
     }
     EXPECT_GT(shown, 0);
+}
+
+constexpr SystemLanguage kLanguages[] = {SystemLanguage::English, SystemLanguage::Chinese};
+const char* Tag(SystemLanguage l) { return l == SystemLanguage::English ? "en" : "zh"; }
+
+// A bar's name ends well left of its bar: closer, "Attack" ran into the bar's filled end.
+TEST_P(HomeLayout, ABarsNameStandsClearOfItsBar)
+{
+    constexpr float kGap = 16; // canvas units between the name's last letter and the bar
+    struct Case
+    {
+        const char* where;
+        const char* name;
+        const char* bar;
+    };
+    const std::string home = "/Canvas/HomeUI/TankInfoView/", garage = "/Canvas/HomeUI/PartLevelPop(Clone)/Container/InfoPanel/";
+    const Case homeCases[] = {{"tank panel", "AttackLabel", "Attack"}, {"tank panel", "LifeLabel", "Life"}};
+    const Case garageCases[] = {{"garage", "AttackBar/Name", "AttackBar"}, {"garage", "LifeBar/Name", "LifeBar"}};
+    auto check = [&](const std::string& root, const Case& c) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.name);
+        GameObject* name = GameObject::Find(root + c.name);
+        ASSERT_NE(name, nullptr);
+        Text* label = name->GetComponent<Text>();
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(label->text().empty());
+        const Rect bar = ScreenRect(root + c.bar);
+        const float gap = (bar.xMin() - InkX(label).second) / Unit(name);
+        EXPECT_GE(gap, kGap) << "'" << label->text() << "' ends " << gap << " units from its bar";
+    };
+    for (SystemLanguage language : kLanguages)
+    {
+        SCOPED_TRACE(Tag(language));
+        MeetHome(language);
+        for (const Case& c : homeCases)
+            check(home, c);
+        Click("/Canvas/HomeUI/MergeView/BtnPartLevel");
+        Run(1.5f);
+        for (const Case& c : garageCases)
+            check(garage, c);
+        Click("/Canvas/HomeUI/PartLevelPop(Clone)/Container/TopBar/BtnBack");
+        Run(1.5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeLayout,
