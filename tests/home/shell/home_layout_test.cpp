@@ -408,6 +408,42 @@ TEST_P(HomeLayout, ABarsNameStandsClearOfItsBar)
     }
 }
 
+// A skill card's quality ("Epic") lies under its icon inside the card, not over the icon's foot, and
+// the icon still fills most of the card's height.
+TEST_P(HomeLayout, ASkillCardsQualityLiesClearOfItsIcon)
+{
+    for (SystemLanguage language : kLanguages)
+    {
+        SCOPED_TRACE(Tag(language));
+        MeetHome(language);
+        Click("/Canvas/HomeUI/MergeView/BtnPartLevel");
+        Run(1.5f);
+        GameObject* skills = GameObject::Find("/Canvas/HomeUI/PartLevelPop(Clone)/Container/InfoPanel/Skills");
+        ASSERT_NE(skills, nullptr);
+        int shown = 0;
+        for (int i = 0; i < skills->transform()->childCount(); ++i)
+        {
+            Transform* card = skills->transform()->GetChild(i);
+            if (!card->gameObject()->activeInHierarchy())
+                continue;
+            ++shown;
+            const Rect box = ScreenRect(card->gameObject());
+            const Rect icon = ScreenRect(card->GetChild(0)->gameObject());
+            Transform* quality = card->Find("TextLevel");
+            ASSERT_NE(quality, nullptr);
+            const Rect q = ScreenRect(quality->gameObject());
+            EXPECT_LE(q.yMax(), icon.yMin() + 0.5f) << "the quality covers the icon's foot";
+            EXPECT_GE(q.yMin(), box.yMin() - 0.5f) << "the quality hangs out of the card";
+            EXPECT_GE(icon.yMin(), box.yMin() - 0.5f);
+            EXPECT_LE(icon.yMax(), box.yMax() + 0.5f);
+            EXPECT_GE(icon.height, 0.6f * box.height) << "the icon shrank to a speck";
+        }
+        EXPECT_GT(shown, 0);
+        Click("/Canvas/HomeUI/PartLevelPop(Clone)/Container/TopBar/BtnBack");
+        Run(1.5f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeLayout,
                          ::testing::Values(Shape{450, 800}, Shape{540, 1170}, Shape{1080, 2400}, Shape{800, 450}),
                          [](const ::testing::TestParamInfo<Shape>& i)
