@@ -444,6 +444,26 @@ TEST_P(HomeLayout, ASkillCardsQualityLiesClearOfItsIcon)
     }
 }
 
+// The tank panel sits inside the tank's backdrop, below the backdrop's rim.
+TEST_P(HomeLayout, TheTankPanelLiesInsideTheBackdropsRim)
+{
+    constexpr float kRim = 12; // canvas units of the backdrop's dark edge and light rim
+    for (SystemLanguage language : kLanguages)
+    {
+        SCOPED_TRACE(Tag(language));
+        MeetHome(language);
+        GameObject* backdrop = GameObject::Find("/Canvas/HomeUI/TankBg");
+        ASSERT_NE(backdrop, nullptr);
+        const float rim = kRim * Unit(backdrop);
+        const Rect bg = ScreenRect(backdrop);
+        const Rect panel = ScreenRect("/Canvas/HomeUI/TankInfoView");
+        EXPECT_LE(panel.yMax(), bg.yMax() - rim + 0.5f) << "the panel covers the backdrop's top rim";
+        EXPECT_GE(panel.xMin(), bg.xMin() + rim - 0.5f);
+        EXPECT_LE(panel.xMax(), bg.xMax() - rim + 0.5f);
+        EXPECT_GE(panel.yMin(), bg.yMin() + rim - 0.5f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeLayout,
                          ::testing::Values(Shape{450, 800}, Shape{540, 1170}, Shape{1080, 2400}, Shape{800, 450}),
                          [](const ::testing::TestParamInfo<Shape>& i)
