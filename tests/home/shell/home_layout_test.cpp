@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "home/progression/MapSelectPopCtr.h"
 #include "home/shell/HomeTopBarCtr.h"
 #include "home/shell/HomeUICtr.h"
 #include "home_fixture.h"
@@ -461,6 +462,65 @@ TEST_P(HomeLayout, TheTankPanelLiesInsideTheBackdropsRim)
         EXPECT_GE(panel.xMin(), bg.xMin() + rim - 0.5f);
         EXPECT_LE(panel.xMax(), bg.xMax() - rim + 0.5f);
         EXPECT_GE(panel.yMin(), bg.yMin() + rim - 0.5f);
+    }
+}
+
+// On a chapter's page the page arrows stand beside the picture at its height, and the reward
+// labels under the boxes keep off the screen's edges and off each other.
+TEST_P(HomeLayout, TheChapterPagesArrowsAndRewardLabelsKeepClear)
+{
+    constexpr float kEdge = 40; // canvas units from a label's letters to the screen's edge, as the picture keeps
+    constexpr float kApart = 12; // canvas units between neighbouring labels' letters
+    const std::string pop = "/Canvas/HomeUI/MapSelectPop(Clone)/View/Container/";
+    for (SystemLanguage language : kLanguages)
+    {
+        SCOPED_TRACE(Tag(language));
+        MeetHome(language);
+        Click("/Canvas/HomeUI/BtnMapSelect");
+        Run(1.5f);
+        GameObject* frameGo = GameObject::Find(pop + "PageView/Content/Page_Desert/Frame");
+        ASSERT_NE(frameGo, nullptr);
+        const float unit = Unit(frameGo);
+        const Rect frame = ScreenRect(frameGo);
+        MapSelectPopCtr* chapters = MapSelectPopCtr::Instance();
+        ASSERT_NE(chapters, nullptr);
+        for (ButtonEffect* arrow : {chapters->btnPageLeft.get(), chapters->btnPageRight.get()})
+        {
+            ASSERT_NE(arrow, nullptr);
+            GameObject* go = arrow->gameObject();
+            if (!go->activeInHierarchy())
+                continue;
+            SCOPED_TRACE(go->name);
+            ExpectOnScreen(PathOf(go));
+            const Rect r = ScreenRect(go);
+            const bool right = r.center().x > frame.center().x;
+            EXPECT_TRUE(right ? r.xMin() >= frame.xMax() - 0.5f : r.xMax() <= frame.xMin() + 0.5f)
+                << "the arrow overlaps the picture's edge";
+            EXPECT_NEAR(r.center().y, frame.center().y, 2 * unit) << "the arrow is not at the picture's height";
+        }
+
+        GameObject* strip = GameObject::Find(pop + "OpenBox");
+        ASSERT_NE(strip, nullptr);
+        std::vector<std::pair<float, float>> inks;
+        for (int i = 0; i < strip->transform()->childCount(); ++i)
+        {
+            Transform* box = strip->transform()->GetChild(i);
+            Transform* label = box->Find("Label");
+            if (!label || !box->gameObject()->activeInHierarchy())
+                continue;
+            Text* text = label->gameObject()->GetComponent<Text>();
+            ASSERT_NE(text, nullptr);
+            const auto ink = InkX(text);
+            EXPECT_GE(ink.first / unit, kEdge) << "'" << text->text() << "' runs to the left edge";
+            EXPECT_LE(ink.second / unit, GetParam().w / unit - kEdge) << "'" << text->text() << "' runs to the right edge";
+            inks.push_back(ink);
+        }
+        ASSERT_GE(inks.size(), 2u);
+        std::sort(inks.begin(), inks.end());
+        for (size_t i = 1; i < inks.size(); ++i)
+            EXPECT_GE((inks[i].first - inks[i - 1].second) / unit, kApart) << "labels " << i - 1 << " and " << i << " touch";
+        Click(pop + "BtnBack");
+        Run(1);
     }
 }
 
