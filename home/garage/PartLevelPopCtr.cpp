@@ -330,13 +330,11 @@ void PartLevelPopCtr::InitShow()
             copy->SetActive(true);
             auto* item = static_cast<RectTransform*>(copy->transform());
             item->SetAnchoredPosition({350.0f * i, 0});
+            // The icon keeps the card's room for it, which leaves the quality its own line under it.
             if (item->childCount() > 0 && skillAtlas)
                 if (Image* icon = ImageOf(item->GetChild(0)))
                     if (auto sprite = skillAtlas->GetSprite(std::to_string(s->id)))
-                    {
                         icon->SetSprite(sprite);
-                        icon->SetNativeSize();
-                    }
             if (Image* bg = ImageOf(item))
                 bg->SetColor(Color{s->_color.r / 255.0f, s->_color.g / 255.0f, s->_color.b / 255.0f,
                                    s->_color.a / 255.0f});

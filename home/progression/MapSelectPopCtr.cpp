@@ -226,6 +226,10 @@ void MapSelectPopCtr::FitScreen()
     {
         MoveAnchored(btnBack.get(), Vector2(0, -50));
         MoveAnchored(pager, Vector2(0, 50));
+        // The page arrows stay at the picture's height.
+        for (ButtonEffect* arrow : {btnPageLeft.get(), btnPageRight.get()})
+            if (arrow)
+                MoveAnchored(dynamic_cast<RectTransform*>(arrow->transform()), Vector2(0, 50));
         MoveAnchored(openBoxContainer.get(), Vector2(0, 20));
     }
     else if (w > 0 && static_cast<float>(Screen::height()) / w > 1.9f)
