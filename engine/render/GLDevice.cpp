@@ -472,10 +472,6 @@ struct GLDevice::Impl
     }
 
     const Program* TwoDNoTex() { return Linked(twoDNoTex, twoDNoTexFailed, k2DVS, k2DFS, "#define NOTEX\n"); }
-    const Program* MeshPlainNoTex()
-    {
-        return Linked(meshPlainNoTex, meshPlainNoTexFailed, kMeshVS, kMeshFS, "#define PLAIN\n#define NOTEX\n");
-    }
 
     void Use(const Program& p)
     {
@@ -754,8 +750,8 @@ void GLDevice::MakeWhite2D()
 void GLDevice::WarmUp(int width, int height, int samples)
 {
     // llvmpipe compiles a program again for each state it draws with (blend, depth, the texture's
-    // kind, the samples), 100-300 ms each without a warm cache: here the home screen's: a lit opaque
-    // mesh (the plain program, textured and not) and a depth-tested 2D layer (textured and not).
+    // kind, the samples), 100-300 ms each without a warm cache: here the home screen's two, a lit
+    // opaque mesh (the plain program) on the shared white and a depth-tested 2D layer on the 2D white.
     Impl& d = *impl_;
     d.OpenFrameTargets(width, height, samples);
     d.DepthTest(true);
@@ -791,17 +787,6 @@ void GLDevice::WarmUp(int width, int height, int samples)
     gl::Uniform1i(mesh.uTex, 0);
     d.BindTexture(Texture2D::whiteTexture().get());
     gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    // A mesh on the shared white draws with the program without the texture read: that one too.
-    if (const Program* untextured = d.MeshPlainNoTex())
-    {
-        d.Use(*untextured);
-        gl::UniformMatrix4fv(untextured->uModel, 1, GL_FALSE, identity.m);
-        gl::UniformMatrix4fv(untextured->uViewProj, 1, GL_FALSE, identity.m);
-        gl::UniformMatrix3fv(untextured->uNormalMat, 1, GL_FALSE, nm);
-        gl::Uniform4f(untextured->uColor, 1, 1, 1, 1);
-        gl::Uniform1f(untextured->uLit, 1);
-        gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    }
 
     Vertex2D q[3];
     const Vector2 pixels[3] = {Vector2(0, 0), Vector2(0, 2), Vector2(2, 0)};
@@ -945,7 +930,8 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
     // On the shared white the variant without the texture read, when it links (else the textured one).
     const Program* noTex = nullptr;
     if (untextured && (plain || full))
-        noTex = plain ? d.MeshPlainNoTex()
+        noTex = plain ? d.Linked(d.meshPlainNoTex, d.meshPlainNoTexFailed, kMeshVS, kMeshFS,
+                                 "#define PLAIN\n#define NOTEX\n")
                       : d.Linked(d.meshNoTex, d.meshNoTexFailed, kMeshVS, kMeshFS, "#define NOTEX\n");
     const Program& p = noTex ? *noTex : full ? *full : d.meshPlain;
     d.Use(p);
