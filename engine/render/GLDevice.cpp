@@ -180,11 +180,7 @@ uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
-#ifdef NOTEX
-    fragColor = vColor;
-#else
     fragColor = texture(uTex, vUV) * vColor;
-#endif
 }
 )";
 
@@ -317,14 +313,12 @@ struct GLDevice::Impl
     bool es = true;
     // meshPlain: the mesh program without the bend, the radial cut and the rim; the NoTex pair
     // without the texture read, for draws on the shared white.
-    // twoDNoTex: the 2D program without the texture read, for untextured geometry (the 2D white).
-    Program mesh, meshPlain, shadow, twoD, meshNoTex, meshPlainNoTex, twoDNoTex;
+    Program mesh, meshPlain, shadow, twoD, meshNoTex, meshPlainNoTex;
     // The full mesh program and the shadow program link at their first draw: the home screen's
     // first frame draws neither, and each link is 10-20 ms of the start-up on llvmpipe. A program
     // that fails to link is not tried again.
     std::string header;
     bool meshFailed = false, shadowFailed = false, meshNoTexFailed = false, meshPlainNoTexFailed = false;
-    bool twoDNoTexFailed = false;
     GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
     GLuint vao2d = 0, vbo2d = 0, ibo2d = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -470,8 +464,6 @@ struct GLDevice::Impl
         }
         return p.id ? &p : nullptr;
     }
-
-    const Program* TwoDNoTex() { return Linked(twoDNoTex, twoDNoTexFailed, k2DVS, k2DFS, "#define NOTEX\n"); }
 
     void Use(const Program& p)
     {
@@ -697,8 +689,7 @@ GLDevice::~GLDevice()
     GLuint bufs[4] = {d.dynVbo, d.dynIbo, d.vbo2d, d.ibo2d};
     gl::DeleteVertexArrays(2, vaos);
     gl::DeleteBuffers(4, bufs);
-    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id, d.meshNoTex.id, d.meshPlainNoTex.id,
-                    d.twoDNoTex.id})
+    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id, d.meshNoTex.id, d.meshPlainNoTex.id})
         if (p)
             gl::DeleteProgram(p);
 }
@@ -810,14 +801,6 @@ void GLDevice::WarmUp(int width, int height, int samples)
     gl::Scissor(0, 0, d.width, d.height);
     d.BindTexture(d.White2D());
     gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    // Untextured 2D geometry draws with its own program: the full-screen panels and dimmers.
-    if (const Program* untextured = d.TwoDNoTex())
-    {
-        d.Use(*untextured);
-        gl::Uniform4f(untextured->uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
-        gl::Uniform1f(untextured->uDepth, 0);
-        gl::DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    }
     gl::Disable(GL_SCISSOR_TEST);
     d.BindVao(0);
     d.ForgetState();
@@ -1017,22 +1000,11 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
     const std::vector<uint32_t>& indices = batch.inkedIndices();
     if (indices.empty())
         return;
+    d.Use(d.twoD);
     gl::Viewport(0, 0, d.width, d.height);
-    // Untextured commands (the 2D white) draw without the texture read: its texels read exactly 1,
-    // so the pixels are the same to the bit. Each program takes this layer's uniforms at its first use.
-    const Texture2D* sharedWhite = Texture2D::whiteTexture().get();
-    const Program* untextured = nullptr;
-    bool texturedSet = false, untexturedSet = false;
-    auto use = [&](const Program& p, bool& set)
-    {
-        d.Use(p);
-        if (set)
-            return;
-        set = true;
-        gl::Uniform4f(p.uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
-        gl::Uniform1f(p.uDepth, depthTest ? ndcDepth : 0.0f);
-        gl::Uniform1i(p.uTex, 0);
-    };
+    gl::Uniform4f(d.twoD.uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
+    gl::Uniform1f(d.twoD.uDepth, depthTest ? ndcDepth : 0.0f);
+    gl::Uniform1i(d.twoD.uTex, 0);
     d.ApplyBlend(BlendMode::Alpha, false, false);
     d.DepthTest(depthTest);
     d.Stencil(false);
@@ -1060,16 +1032,7 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
         if (x1 <= x0 || y1 <= y0)
             continue;
         gl::Scissor(x0, y0, x1 - x0, y1 - y0);
-        const bool white = !c.texture || c.texture == sharedWhite;
-        if (white && !untextured)
-            untextured = d.TwoDNoTex();
-        if (white && untextured)
-            use(*untextured, untexturedSet);
-        else
-        {
-            use(d.twoD, texturedSet);
-            d.BindTexture(white ? d.White2D() : c.texture);
-        }
+        d.BindTexture(!c.texture || c.texture == Texture2D::whiteTexture().get() ? d.White2D() : c.texture);
         gl::DrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));

@@ -173,53 +173,6 @@ TEST_F(Pixels, CameraLayerIsHiddenBehindModelsInFrontOfItsPlane)
     EXPECT_TRUE(Near(At(52, 32), kGreen, 1)) << "the canvas covers what lies behind its plane";
 }
 
-// Untextured 2D geometry skips the texture read; the same rectangles on a white texture of their
-// own, which keeps the read, draw the same pixels to the bit, in a depth-tested camera layer behind
-// a model and in an overlay, opaque and translucent, between textured commands.
-TEST_F(Pixels, UntexturedLayerGeometryMatchesAWhiteTextureToTheBit)
-{
-    Camera* cam = TopCamera(4, Color(0.1f, 0.2f, 0.3f, 1));
-    Shape(PrimitiveType::Cube, {0, 4, 0}, {2, 1, 2}, Color(0.7f, 0.3f, 0.2f)); // in front of the plane
-    auto stripes = std::make_shared<Texture2D>(2, 1);
-    stripes->SetPixel(0, 0, Color32(250, 40, 90, 200));
-    stripes->SetPixel(1, 0, Color32(20, 240, 60, 255));
-    stripes->wrapMode = TextureWrapMode::Clamp;
-    stripes->Apply();
-    auto white = std::make_shared<Texture2D>(4, 4, Color32(255, 255, 255, 255));
-    white->wrapMode = TextureWrapMode::Clamp;
-    DrawLayer2D canvas, overlay;
-    canvas.camera = cam;
-    canvas.planeDistance = 8;
-    auto fill = [&](const Texture2D* plain, const Texture2D* shared)
-    {
-        // The overlay keeps to the top rows, above the model.
-        for (DrawLayer2D* layer : {&canvas, &overlay})
-        {
-            Batch2D& b = layer->batch;
-            b.Clear();
-            const bool top = layer == &overlay;
-            auto at = [&](float x, float y, float w, float h)
-            { return top ? Rect(x, 44 + y / 3, w, h / 3) : Rect(x, y, w, h); };
-            b.AddRect(at(0, 0, 64, 60), Color(0.9f, 0.85f, 0.8f, 1), plain);
-            b.AddRect(at(4, 6, 40, 30), Color(0.2f, 0.5f, 0.9f, 0.6f), shared);
-            b.AddRect(at(10, 20, 30, 30), Color(1, 1, 1, 0.8f), stripes.get());
-            b.AddRect(at(20, 2, 36, 50), Color(0.6f, 0.1f, 0.4f, 0.35f), plain);
-        }
-    };
-    fill(nullptr, Texture2D::whiteTexture().get());
-    Draw();
-    const std::vector<Color32> untextured = pixels;
-    fill(white.get(), white.get());
-    Draw();
-    ASSERT_EQ(pixels.size(), untextured.size());
-    int differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i].r != untextured[i].r || pixels[i].g != untextured[i].g ||
-                     pixels[i].b != untextured[i].b;
-    EXPECT_EQ(differing, 0);
-    EXPECT_TRUE(Near(At(32, 32), Color32(179, 77, 51), 1)) << "the model still covers the canvas";
-}
-
 TEST_F(Pixels, PlanarShadowFallsAlongItsDirectionAndInvLenZeroHidesIt)
 {
     TopCamera();
