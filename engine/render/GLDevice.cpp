@@ -22,9 +22,7 @@ namespace
 // Built twice: as it stands, and with PLAIN defined, without the grass bend, the radial cut and the
 // rim, for materials that use none of them. Those branches hang on uniforms, but llvmpipe compiles
 // them into every variant all the same, and the first frame waits for its variants; what is left
-// is the same code, so the same pixels. Each is built again with NOTEX defined, without the texture
-// read, for draws on the shared white: its texels read exactly 1, so the product is the same to the
-// bit, and the read is a large part of a lit fragment's cost on a software rasteriser.
+// is the same code, so the same pixels.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -91,11 +89,7 @@ uniform float uFadePower;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
-#ifdef NOTEX
-    vec4 c = uColor * vColor;
-#else
     vec4 c = texture(uTex, vUV) * uColor * vColor;
-#endif
 #ifndef PLAIN
     if (uRadiusIn > 0.0 || uFadePower > 0.0)
     {
@@ -311,14 +305,13 @@ void NormalMatrix(const Matrix4x4& model, float out[9])
 struct GLDevice::Impl
 {
     bool es = true;
-    // meshPlain: the mesh program without the bend, the radial cut and the rim; the NoTex pair
-    // without the texture read, for draws on the shared white.
-    Program mesh, meshPlain, shadow, twoD, meshNoTex, meshPlainNoTex;
+    // meshPlain: the mesh program without the bend, the radial cut and the rim.
+    Program mesh, meshPlain, shadow, twoD;
     // The full mesh program and the shadow program link at their first draw: the home screen's
     // first frame draws neither, and each link is 10-20 ms of the start-up on llvmpipe. A program
     // that fails to link is not tried again.
     std::string header;
-    bool meshFailed = false, shadowFailed = false, meshNoTexFailed = false, meshPlainNoTexFailed = false;
+    bool meshFailed = false, shadowFailed = false;
     GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
     GLuint vao2d = 0, vbo2d = 0, ibo2d = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -448,11 +441,11 @@ struct GLDevice::Impl
     }
 
     // The program linked now if it has not been, taking the camera's uniforms; null if it fails.
-    const Program* Linked(Program& p, bool& failed, const char* vs, const char* fs, const char* defines = "")
+    const Program* Linked(Program& p, bool& failed, const char* vs, const char* fs)
     {
         if (!p.id && !failed)
         {
-            if (Link(p, header + defines, vs, fs))
+            if (Link(p, header, vs, fs))
                 CameraUniforms(p);
             else
             {
@@ -689,7 +682,7 @@ GLDevice::~GLDevice()
     GLuint bufs[4] = {d.dynVbo, d.dynIbo, d.vbo2d, d.ibo2d};
     gl::DeleteVertexArrays(2, vaos);
     gl::DeleteBuffers(4, bufs);
-    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id, d.meshNoTex.id, d.meshPlainNoTex.id})
+    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id})
         if (p)
             gl::DeleteProgram(p);
 }
@@ -849,7 +842,7 @@ void GLDevice::BeginCamera(const RenderView& view, bool clearColor, bool clearDe
     d.ForgetState();
     d.DepthTest(true);
 
-    for (const Program* p : {&d.shadow, &d.mesh, &d.meshPlain, &d.meshNoTex, &d.meshPlainNoTex})
+    for (const Program* p : {&d.shadow, &d.mesh, &d.meshPlain})
         if (p->id)
             d.CameraUniforms(*p);
 }
@@ -906,17 +899,8 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
     // The shader's own tests of its branches (a NaN takes none, -0 is no player).
     const bool bends = bendRadius > 0 && (player.x != 0 || player.y != 0 || player.z != 0 || player.w != 0);
     const bool plain = !bends && !(radiusIn > 0 || fadePower > 0) && !(rimPower > 0);
-    const Texture2D* tex = item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex());
-    const Texture2D* white = Texture2D::whiteTexture().get();
-    const bool untextured = !tex || tex == white;
     const Program* full = plain ? nullptr : d.Linked(d.mesh, d.meshFailed, kMeshVS, kMeshFS);
-    // On the shared white the variant without the texture read, when it links (else the textured one).
-    const Program* noTex = nullptr;
-    if (untextured && (plain || full))
-        noTex = plain ? d.Linked(d.meshPlainNoTex, d.meshPlainNoTexFailed, kMeshVS, kMeshFS,
-                                 "#define PLAIN\n#define NOTEX\n")
-                      : d.Linked(d.meshNoTex, d.meshNoTexFailed, kMeshVS, kMeshFS, "#define NOTEX\n");
-    const Program& p = noTex ? *noTex : full ? *full : d.meshPlain;
+    const Program& p = full ? *full : d.meshPlain;
     d.Use(p);
     d.ApplyBlend(sh->blend, sh->zWrite, sh->cullBack);
     d.Stencil(false);
@@ -941,8 +925,7 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
         gl::Uniform4f(p.uPlayerPos, player.x, player.y, player.z, player.w);
         gl::Uniform1f(p.uBendRadius, bendRadius);
     }
-    if (!noTex)
-        d.BindTexture(tex);
+    d.BindTexture(item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex()));
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
     ++d.drawCalls;
     d.triangles += count / 3;

@@ -300,41 +300,6 @@ TEST_F(Pixels, FullMeshProgramWithIdleBranchesDrawsThePlainPixels)
     EXPECT_EQ(differing, 0);
 }
 
-// Draws on the shared white skip the texture read; a white texture of its own, which keeps the
-// read, draws the same pixels to the bit: lit and unlit, plain and full program, opaque and blended.
-TEST_F(Pixels, DrawsOnTheSharedWhiteMatchAWhiteTextureToTheBit)
-{
-    TopCamera(4, Color(0.1f, 0.2f, 0.3f, 1));
-    GameObject* lightGo = GameObject::Create("Light");
-    lightGo->AddComponent<Light>()->SetColor(Color(0.6f, 0.5f, 0.4f, 1));
-    lightGo->transform()->SetEulerAngles({50, 20, 0});
-    MeshRenderer* ball = Shape(PrimitiveType::Sphere, {1, 0, 1}, {4, 4, 4}, Color(0.9f, 0.8f, 0.7f), "Lit");
-    MeshRenderer* rim = Shape(PrimitiveType::Sphere, {-2, 0, -2}, {3, 3, 3}, Color(0.3f, 0.6f, 0.2f), "Lit");
-    rim->material()->SetFloat("_RimPower", 2);
-    MeshRenderer* box = Shape(PrimitiveType::Cube, {-3, 1, 2}, {1.5f, 3, 1.5f}, Color(0.4f, 0.7f, 0.3f), "Unlit");
-    box->transform()->SetEulerAngles({20, 35, 10});
-    MeshRenderer* glass =
-        Shape(PrimitiveType::Quad, {0, 2, 0}, {5, 5, 5}, Color(0.8f, 0.2f, 0.6f, 0.45f), "Transparent");
-    glass->transform()->SetEulerAngles({90, 0, 0});
-    const std::vector<MeshRenderer*> all = {ball, rim, box, glass};
-    Draw();
-    const std::vector<Color32> shared = pixels;
-    auto white = std::make_shared<Texture2D>(4, 4, Color32(255, 255, 255, 255));
-    for (MeshRenderer* r : all)
-        r->material()->SetMainTexture(white);
-    Draw();
-    ASSERT_EQ(pixels.size(), shared.size());
-    int differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i].r != shared[i].r || pixels[i].g != shared[i].g || pixels[i].b != shared[i].b;
-    EXPECT_EQ(differing, 0);
-    // Every subject reached the frame: the comparison is not of an empty picture.
-    int background = 0;
-    for (const Color32& p : pixels)
-        background += Near(p, Color32(26, 51, 77), 1);
-    EXPECT_LT(background, static_cast<int>(pixels.size()) * 3 / 4);
-}
-
 TEST_F(Pixels, MainTextureOffsetScrollsTheTexture)
 {
     TopCamera(0.5f);
