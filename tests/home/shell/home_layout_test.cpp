@@ -286,17 +286,8 @@ TEST_P(HomeLayout, AStatTipShowsWhollyOverEverythingAroundIt)
     for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Chinese})
     {
         SCOPED_TRACE(language == SystemLanguage::English ? "en" : "zh");
-        Application::SetSystemLanguage(language);
-        LocalizationModel::ResetInstance();
-        // A player past the home tutorial, whose overlay would cover the panels.
-        for (const char* step : {"Guide_TankMerge", "Guide_TankUse", "Guide_TankGo"})
-            Prefs::SetInt(step, 1);
-        HomeUICtr::handOvers.clear();
-        LoadHome();
-        // Such a player meets today's rewards first, and closes them.
-        Run(3);
-        Click("/Canvas/HomeUI/DailyRewardsPop(Clone)/Container/BtnClose");
-        Run(1);
+        // Past the home tutorial, whose overlay would cover the panels.
+        MeetHome(language);
         const std::string panel = "/Canvas/HomeUI/TankInfoView";
         for (int i = 0; i < 6; ++i)
         {
