@@ -2,7 +2,10 @@
 // the shake.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "battle/camera/CameraFollower.h"
+#include "battle/camera/CameraPose.h"
 #include "engine/render/Camera.h"
 #include "battle_fixture.h"
 
@@ -93,5 +96,62 @@ TEST_F(CameraWorld, WithoutACanvasTheBandAndTheSizeStayAsDesigned)
     EXPECT_EQ(rig->WorldCamera(), cam);
     EXPECT_EQ(rig->edge(), 2.5f);
     EXPECT_FLOAT_EQ(cam->orthographicSize(), 7.57f);
+}
+
+// A kept pose stands for a camera's chain to its root, which transforms and their local values:
+// every change to the chain must show, and a change elsewhere in the camera's tree must not
+// count as one (the HUD keeps its mappings on that).
+TEST_F(CameraWorld, AKeptCameraPoseFollowsEveryChangeOfTheCamerasTree)
+{
+    GameObject* rig = GameObject::Create("Rig");
+    GameObject* arm = GameObject::Create("Arm", rig->transform());
+    GameObject* lens = GameObject::Create("Lens", arm->transform());
+    GameObject* other = GameObject::Create("Other", rig->transform());
+    GameObject* spare = GameObject::Create("Spare");
+    Camera* cam = lens->AddComponent<Camera>();
+    Transform* t = lens->transform();
+    auto move = [](Transform* x, const Vector3& by) { x->SetLocalPosition(x->localPosition() + by); };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool same;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, true},
+        {"the camera moves", [&] { move(t, Vector3(0.5f, 0, 0)); }, false},
+        {"the camera turns", [&] { t->SetLocalRotation(Quaternion::Euler(0, 10, 0)); }, false},
+        {"the camera grows", [&] { t->SetLocalScale(Vector3(2, 2, 2)); }, false},
+        {"what carries it moves", [&] { move(arm->transform(), Vector3(0, 1, 0)); }, false},
+        {"the tree's root moves", [&] { move(rig->transform(), Vector3(0, 0, 3)); }, false},
+        {"something else in its tree moves", [&] { move(other->transform(), Vector3(4, 0, 0)); }, true},
+        {"it moves and comes back to the same values",
+         [&]
+         {
+             Vector3 at = t->localPosition();
+             move(t, Vector3(1, 1, 1));
+             t->SetLocalPosition(at);
+         },
+         true},
+        {"it is carried by another tree with the same values",
+         [&]
+         {
+             spare->transform()->SetLocalPosition(rig->transform()->localPosition());
+             arm->transform()->SetParent(spare->transform(), false);
+         },
+         false},
+        {"it is carried by its own tree again", [&] { arm->transform()->SetParent(rig->transform(), false); },
+         false},
+        {"it leaves every carrier", [&] { t->SetParent(nullptr, false); }, false},
+    };
+    CameraPose pose;
+    for (const Change& c : changes)
+    {
+        pose.Read({cam}, {});
+        ASSERT_TRUE(pose.Same({cam}, {})) << c.what << ": just read";
+        c.apply();
+        EXPECT_EQ(pose.Same({cam}, {}), c.same) << c.what;
+        EXPECT_EQ(pose.Same({cam}, {}), c.same) << c.what << ", asked again";
+    }
 }
 } // namespace
