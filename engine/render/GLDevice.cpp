@@ -22,7 +22,9 @@ namespace
 // Built twice: as it stands, and with PLAIN defined, without the grass bend, the radial cut and the
 // rim, for materials that use none of them. Those branches hang on uniforms, but llvmpipe compiles
 // them into every variant all the same, and the first frame waits for its variants; what is left
-// is the same code, so the same pixels.
+// is the same code, so the same pixels. Each is built again with NOTEX defined, without the texture
+// read, for draws on the shared white: its texels read exactly 1, so the product is the same to the
+// bit, and the read is a large part of a lit fragment's cost on a software rasteriser.
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -89,7 +91,11 @@ uniform float uFadePower;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
+#ifdef NOTEX
+    vec4 c = uColor * vColor;
+#else
     vec4 c = texture(uTex, vUV) * uColor * vColor;
+#endif
 #ifndef PLAIN
     if (uRadiusIn > 0.0 || uFadePower > 0.0)
     {
@@ -174,7 +180,11 @@ uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
+#ifdef NOTEX
+    fragColor = vColor;
+#else
     fragColor = texture(uTex, vUV) * vColor;
+#endif
 }
 )";
 
@@ -305,13 +315,19 @@ void NormalMatrix(const Matrix4x4& model, float out[9])
 struct GLDevice::Impl
 {
     bool es = true;
-    // meshPlain: the mesh program without the bend, the radial cut and the rim.
-    Program mesh, meshPlain, shadow, twoD;
+    // meshPlain: the mesh program without the bend, the radial cut and the rim; the NoTex pair
+    // without the texture read, for draws on the shared white.
+    // twoDNoTex: the 2D program without the texture read, for untextured geometry (the 2D white).
+    Program mesh, meshPlain, shadow, twoD, meshNoTex, meshPlainNoTex, twoDNoTex;
     // The full mesh program and the shadow program link at their first draw: the home screen's
     // first frame draws neither, and each link is 10-20 ms of the start-up on llvmpipe. A program
     // that fails to link is not tried again.
     std::string header;
-    bool meshFailed = false, shadowFailed = false;
+    bool meshFailed = false, shadowFailed = false, meshNoTexFailed = false, meshPlainNoTexFailed = false;
+    bool twoDNoTexFailed = false;
+    // The programs without the texture read draw from the second frame on: each is another
+    // 100-300 ms llvmpipe compile without a warm cache, and the first frame waits for its compiles.
+    bool noTexReady = false;
     GLuint dynVao = 0, dynVbo = 0, dynIbo = 0;
     GLuint vao2d = 0, vbo2d = 0, ibo2d = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -441,11 +457,11 @@ struct GLDevice::Impl
     }
 
     // The program linked now if it has not been, taking the camera's uniforms; null if it fails.
-    const Program* Linked(Program& p, bool& failed, const char* vs, const char* fs)
+    const Program* Linked(Program& p, bool& failed, const char* vs, const char* fs, const char* defines = "")
     {
         if (!p.id && !failed)
         {
-            if (Link(p, header, vs, fs))
+            if (Link(p, header + defines, vs, fs))
                 CameraUniforms(p);
             else
             {
@@ -457,6 +473,8 @@ struct GLDevice::Impl
         }
         return p.id ? &p : nullptr;
     }
+
+    const Program* TwoDNoTex() { return Linked(twoDNoTex, twoDNoTexFailed, k2DVS, k2DFS, "#define NOTEX\n"); }
 
     void Use(const Program& p)
     {
@@ -682,7 +700,8 @@ GLDevice::~GLDevice()
     GLuint bufs[4] = {d.dynVbo, d.dynIbo, d.vbo2d, d.ibo2d};
     gl::DeleteVertexArrays(2, vaos);
     gl::DeleteBuffers(4, bufs);
-    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id})
+    for (GLuint p : {d.mesh.id, d.meshPlain.id, d.shadow.id, d.twoD.id, d.meshNoTex.id, d.meshPlainNoTex.id,
+                    d.twoDNoTex.id})
         if (p)
             gl::DeleteProgram(p);
 }
@@ -842,7 +861,7 @@ void GLDevice::BeginCamera(const RenderView& view, bool clearColor, bool clearDe
     d.ForgetState();
     d.DepthTest(true);
 
-    for (const Program* p : {&d.shadow, &d.mesh, &d.meshPlain})
+    for (const Program* p : {&d.shadow, &d.mesh, &d.meshPlain, &d.meshNoTex, &d.meshPlainNoTex})
         if (p->id)
             d.CameraUniforms(*p);
 }
@@ -899,8 +918,17 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
     // The shader's own tests of its branches (a NaN takes none, -0 is no player).
     const bool bends = bendRadius > 0 && (player.x != 0 || player.y != 0 || player.z != 0 || player.w != 0);
     const bool plain = !bends && !(radiusIn > 0 || fadePower > 0) && !(rimPower > 0);
+    const Texture2D* tex = item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex());
+    const Texture2D* white = Texture2D::whiteTexture().get();
+    const bool untextured = !tex || tex == white;
     const Program* full = plain ? nullptr : d.Linked(d.mesh, d.meshFailed, kMeshVS, kMeshFS);
-    const Program& p = full ? *full : d.meshPlain;
+    // On the shared white the variant without the texture read, when it links (else the textured one).
+    const Program* noTex = nullptr;
+    if (d.noTexReady && untextured && (plain || full))
+        noTex = plain ? d.Linked(d.meshPlainNoTex, d.meshPlainNoTexFailed, kMeshVS, kMeshFS,
+                                 "#define PLAIN\n#define NOTEX\n")
+                      : d.Linked(d.meshNoTex, d.meshNoTexFailed, kMeshVS, kMeshFS, "#define NOTEX\n");
+    const Program& p = noTex ? *noTex : full ? *full : d.meshPlain;
     d.Use(p);
     d.ApplyBlend(sh->blend, sh->zWrite, sh->cullBack);
     d.Stencil(false);
@@ -925,7 +953,8 @@ void GLDevice::DrawItem(const DrawList& /*list*/, const engine::DrawItem& item)
         gl::Uniform4f(p.uPlayerPos, player.x, player.y, player.z, player.w);
         gl::Uniform1f(p.uBendRadius, bendRadius);
     }
-    d.BindTexture(item.texture ? item.texture : m->GetTexturePtr(ShaderProps::MainTex()));
+    if (!noTex)
+        d.BindTexture(tex);
     gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, offset);
     ++d.drawCalls;
     d.triangles += count / 3;
@@ -983,11 +1012,22 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
     const std::vector<uint32_t>& indices = batch.inkedIndices();
     if (indices.empty())
         return;
-    d.Use(d.twoD);
     gl::Viewport(0, 0, d.width, d.height);
-    gl::Uniform4f(d.twoD.uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
-    gl::Uniform1f(d.twoD.uDepth, depthTest ? ndcDepth : 0.0f);
-    gl::Uniform1i(d.twoD.uTex, 0);
+    // Untextured commands (the 2D white) draw without the texture read: its texels read exactly 1,
+    // so the pixels are the same to the bit. Each program takes this layer's uniforms at its first use.
+    const Texture2D* sharedWhite = Texture2D::whiteTexture().get();
+    const Program* untextured = nullptr;
+    bool texturedSet = false, untexturedSet = false;
+    auto use = [&](const Program& p, bool& set)
+    {
+        d.Use(p);
+        if (set)
+            return;
+        set = true;
+        gl::Uniform4f(p.uScreen, 2.0f / d.width, 2.0f / d.height, -1, -1);
+        gl::Uniform1f(p.uDepth, depthTest ? ndcDepth : 0.0f);
+        gl::Uniform1i(p.uTex, 0);
+    };
     d.ApplyBlend(BlendMode::Alpha, false, false);
     d.DepthTest(depthTest);
     d.Stencil(false);
@@ -1015,7 +1055,16 @@ void GLDevice::Draw2D(const Batch2D& batch, bool depthTest, float ndcDepth, int 
         if (x1 <= x0 || y1 <= y0)
             continue;
         gl::Scissor(x0, y0, x1 - x0, y1 - y0);
-        d.BindTexture(!c.texture || c.texture == Texture2D::whiteTexture().get() ? d.White2D() : c.texture);
+        const bool white = !c.texture || c.texture == sharedWhite;
+        if (white && !untextured && d.noTexReady)
+            untextured = d.TwoDNoTex();
+        if (white && untextured)
+            use(*untextured, untexturedSet);
+        else
+        {
+            use(d.twoD, texturedSet);
+            d.BindTexture(white ? d.White2D() : c.texture);
+        }
         gl::DrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
@@ -1033,6 +1082,7 @@ void GLDevice::EndFrame(bool present, int drawableWidth, int drawableHeight)
     d.BindVao(0);
     d.resolvePending = d.samples > 0;
     d.hasFrame = true;
+    d.noTexReady = true;
     if (present)
     {
         d.Resolve();

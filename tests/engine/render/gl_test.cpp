@@ -173,6 +173,59 @@ TEST_F(Pixels, CameraLayerIsHiddenBehindModelsInFrontOfItsPlane)
     EXPECT_TRUE(Near(At(52, 32), kGreen, 1)) << "the canvas covers what lies behind its plane";
 }
 
+// Untextured 2D geometry skips the texture read; the same rectangles on a white texture of their
+// own, which keeps the read, draw the same pixels to the bit, in a depth-tested camera layer behind
+// a model and in an overlay, opaque and translucent, between textured commands.
+TEST_F(Pixels, UntexturedLayerGeometryMatchesAWhiteTextureToTheBit)
+{
+    Camera* cam = TopCamera(4, Color(0.1f, 0.2f, 0.3f, 1));
+    Shape(PrimitiveType::Cube, {0, 4, 0}, {2, 1, 2}, Color(0.7f, 0.3f, 0.2f)); // in front of the plane
+    auto stripes = std::make_shared<Texture2D>(2, 1);
+    stripes->SetPixel(0, 0, Color32(250, 40, 90, 200));
+    stripes->SetPixel(1, 0, Color32(20, 240, 60, 255));
+    stripes->wrapMode = TextureWrapMode::Clamp;
+    stripes->Apply();
+    auto white = std::make_shared<Texture2D>(4, 4, Color32(255, 255, 255, 255));
+    white->wrapMode = TextureWrapMode::Clamp;
+    DrawLayer2D canvas, overlay;
+    canvas.camera = cam;
+    canvas.planeDistance = 8;
+    auto fill = [&](const Texture2D* plain, const Texture2D* shared)
+    {
+        // The overlay keeps to the top rows, above the model.
+        for (DrawLayer2D* layer : {&canvas, &overlay})
+        {
+            Batch2D& b = layer->batch;
+            b.Clear();
+            const bool top = layer == &overlay;
+            auto at = [&](float x, float y, float w, float h)
+            { return top ? Rect(x, 44 + y / 3, w, h / 3) : Rect(x, y, w, h); };
+            b.AddRect(at(0, 0, 64, 60), Color(0.9f, 0.85f, 0.8f, 1), plain);
+            b.AddRect(at(4, 6, 40, 30), Color(0.2f, 0.5f, 0.9f, 0.6f), shared);
+            b.AddRect(at(10, 20, 30, 30), Color(1, 1, 1, 0.8f), stripes.get());
+            b.AddRect(at(20, 2, 36, 50), Color(0.6f, 0.1f, 0.4f, 0.35f), plain);
+        }
+    };
+    // Twice: the device's first frame draws with the textured program, the ones after without.
+    fill(nullptr, Texture2D::whiteTexture().get());
+    Draw();
+    const std::vector<Color32> first = pixels;
+    Draw();
+    const std::vector<Color32> untextured = pixels;
+    fill(white.get(), white.get());
+    Draw();
+    for (const std::vector<Color32>* frame : {&first, &untextured})
+    {
+        ASSERT_EQ(pixels.size(), frame->size());
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            differing += pixels[i].r != (*frame)[i].r || pixels[i].g != (*frame)[i].g ||
+                         pixels[i].b != (*frame)[i].b;
+        EXPECT_EQ(differing, 0) << (frame == &first ? "the first frame" : "a later frame");
+    }
+    EXPECT_TRUE(Near(At(32, 32), Color32(179, 77, 51), 1)) << "the model still covers the canvas";
+}
+
 TEST_F(Pixels, PlanarShadowFallsAlongItsDirectionAndInvLenZeroHidesIt)
 {
     TopCamera();
@@ -298,6 +351,48 @@ TEST_F(Pixels, FullMeshProgramWithIdleBranchesDrawsThePlainPixels)
     for (size_t i = 0; i < pixels.size(); ++i)
         differing += pixels[i].r != plain[i].r || pixels[i].g != plain[i].g || pixels[i].b != plain[i].b;
     EXPECT_EQ(differing, 0);
+}
+
+// Draws on the shared white skip the texture read; a white texture of its own, which keeps the
+// read, draws the same pixels to the bit: lit and unlit, plain and full program, opaque and blended.
+TEST_F(Pixels, DrawsOnTheSharedWhiteMatchAWhiteTextureToTheBit)
+{
+    TopCamera(4, Color(0.1f, 0.2f, 0.3f, 1));
+    GameObject* lightGo = GameObject::Create("Light");
+    lightGo->AddComponent<Light>()->SetColor(Color(0.6f, 0.5f, 0.4f, 1));
+    lightGo->transform()->SetEulerAngles({50, 20, 0});
+    MeshRenderer* ball = Shape(PrimitiveType::Sphere, {1, 0, 1}, {4, 4, 4}, Color(0.9f, 0.8f, 0.7f), "Lit");
+    MeshRenderer* rim = Shape(PrimitiveType::Sphere, {-2, 0, -2}, {3, 3, 3}, Color(0.3f, 0.6f, 0.2f), "Lit");
+    rim->material()->SetFloat("_RimPower", 2);
+    MeshRenderer* box = Shape(PrimitiveType::Cube, {-3, 1, 2}, {1.5f, 3, 1.5f}, Color(0.4f, 0.7f, 0.3f), "Unlit");
+    box->transform()->SetEulerAngles({20, 35, 10});
+    MeshRenderer* glass =
+        Shape(PrimitiveType::Quad, {0, 2, 0}, {5, 5, 5}, Color(0.8f, 0.2f, 0.6f, 0.45f), "Transparent");
+    glass->transform()->SetEulerAngles({90, 0, 0});
+    const std::vector<MeshRenderer*> all = {ball, rim, box, glass};
+    // Twice: the device's first frame draws with the textured program, the ones after without.
+    Draw();
+    const std::vector<Color32> first = pixels;
+    Draw();
+    const std::vector<Color32> shared = pixels;
+    auto white = std::make_shared<Texture2D>(4, 4, Color32(255, 255, 255, 255));
+    for (MeshRenderer* r : all)
+        r->material()->SetMainTexture(white);
+    Draw();
+    for (const std::vector<Color32>* frame : {&first, &shared})
+    {
+        ASSERT_EQ(pixels.size(), frame->size());
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            differing += pixels[i].r != (*frame)[i].r || pixels[i].g != (*frame)[i].g ||
+                         pixels[i].b != (*frame)[i].b;
+        EXPECT_EQ(differing, 0) << (frame == &first ? "the first frame" : "a later frame");
+    }
+    // Every subject reached the frame: the comparison is not of an empty picture.
+    int background = 0;
+    for (const Color32& p : pixels)
+        background += Near(p, Color32(26, 51, 77), 1);
+    EXPECT_LT(background, static_cast<int>(pixels.size()) * 3 / 4);
 }
 
 TEST_F(Pixels, MainTextureOffsetScrollsTheTexture)
