@@ -206,7 +206,8 @@ TEST_F(Pixels, UntexturedLayerGeometryMatchesAWhiteTextureToTheBit)
             b.AddRect(at(20, 2, 36, 50), Color(0.6f, 0.1f, 0.4f, 0.35f), plain);
         }
     };
-    // Twice: the device's first frame draws with the textured program, the ones after without.
+    // Twice: the device's first frame draws with the textured program, the ones after without
+    // (under ctest each test is a process of its own, so its first frame is the device's).
     fill(nullptr, Texture2D::whiteTexture().get());
     Draw();
     const std::vector<Color32> first = pixels;
@@ -369,8 +370,19 @@ TEST_F(Pixels, DrawsOnTheSharedWhiteMatchAWhiteTextureToTheBit)
     MeshRenderer* glass =
         Shape(PrimitiveType::Quad, {0, 2, 0}, {5, 5, 5}, Color(0.8f, 0.2f, 0.6f, 0.45f), "Transparent");
     glass->transform()->SetEulerAngles({90, 0, 0});
+    // Vertex colours, as lines and trails have: a gradient with alpha below 1, lit and blended.
+    for (MeshRenderer* r : {ball, glass})
+    {
+        Mesh* mesh = r->GetComponent<MeshFilter>()->mesh();
+        std::vector<Color32> colours;
+        for (int i = 0; i < mesh->vertexCount(); ++i)
+            colours.emplace_back(static_cast<uint8_t>(60 + i * 37 % 190), static_cast<uint8_t>(200 - i * 23 % 150),
+                                 static_cast<uint8_t>(90 + i * 11 % 160), static_cast<uint8_t>(120 + i * 29 % 130));
+        mesh->SetColors(std::move(colours));
+    }
     const std::vector<MeshRenderer*> all = {ball, rim, box, glass};
-    // Twice: the device's first frame draws with the textured program, the ones after without.
+    // Twice: the device's first frame draws with the textured program, the ones after without
+    // (under ctest each test is a process of its own, so its first frame is the device's).
     Draw();
     const std::vector<Color32> first = pixels;
     Draw();
