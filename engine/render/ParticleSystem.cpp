@@ -335,7 +335,7 @@ void ParticleSystem::Step(float dt)
     {
         // The next steps of this length only count, in the frame pass, up to the ten seconds.
         tail_.dt = dt;
-        tail_.left = kMaxWaitingSteps - 1 - waitingSteps_;
+        tail_.left = tail_.from = kMaxWaitingSteps - 1 - waitingSteps_;
     }
 }
 
@@ -345,17 +345,23 @@ size_t ParticleSystem::StepSelfContained(const std::vector<ParticleSystem*>& sys
         return 0;
     // Nothing stepped here reads or changes the frame's times.
     const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
-    const size_t n = systems.size();
-    for (size_t i = 0; i < n; ++i)
+    auto step = [scaled, unscaled](ParticleSystem* ps)
     {
-        ParticleSystem* ps = systems[i];
-        if (!ps)
-            continue;
         if (ps->main.stopAction != ParticleSystemStopAction::None)
-            return i;
+            return false;
         const float dt = ps->main.useUnscaledTime ? unscaled : scaled;
         ps->Step(dt * ps->main.simulationSpeed, false);
-    }
+        return true;
+    };
+    // The render world's list is packed on the way: the holes systems put away since the last
+    // frame leave cost nothing after, and each system's place sits in the line already read.
+    OrderedSet<ParticleSystem>& world = RenderWorld::Get().particleSystems;
+    if (&systems == &world.items())
+        return world.VisitPacking(step);
+    const size_t n = systems.size();
+    for (size_t i = 0; i < n; ++i)
+        if (ParticleSystem* ps = systems[i]; ps && !step(ps))
+            return i;
     return n;
 }
 

@@ -8,6 +8,7 @@
 // runs them, in order, when it is read, played otherwise, drawn, or ten seconds of steps have
 // waited (with the emitter's pose and settings of that moment); a pooled effect put away before
 // that never runs.
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -134,6 +135,10 @@ class ParticleSystem : public Renderer
 public:
     struct MainModule
     {
+        // First: the frame pass reads them from every system each frame, in the line of stepSlot_.
+        float simulationSpeed = 1;
+        bool useUnscaledTime = false;
+        ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
         float duration = 5;
         bool loop = true;
         bool prewarm = false;
@@ -145,11 +150,8 @@ public:
         ParticleColorRange startColor;
         float gravityModifier = 0; // times (0, -9.81, 0)
         ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
-        float simulationSpeed = 1;
-        bool useUnscaledTime = false;
         bool playOnAwake = true;
         int maxParticles = 1000;
-        ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
         template <class A> void Fields(A& a)
         {
             a("duration", duration);
@@ -232,23 +234,27 @@ public:
         float remainingLifetime() const { return startLifetime - age; }
     };
 
-    MainModule main;
-
 private:
     // The frame pass's count of further steps of the length the last wait has, kept beside the
     // settings it reads each frame (speed, time, end) so that a waiting system costs the pass one
     // line of memory. left > 0 only while the count may go on: something waits, ending in steps of
     // dt, no play is pending and the ten seconds are not reached; it is folded into what waits
-    // (FoldTail) before anything else reads or changes that.
+    // (FoldTail) before anything else reads or changes that. The count is how far left went down
+    // from where it began; dt > 0 while it goes on (Step waits no step of another length).
     struct Tail
     {
         float dt = 0;
         int left = 0;
-        int count = 0;
+        int from = 0;
     };
+    // The pass reads one line of memory of each system: its place in the render world's list
+    // (written when the pass packs the list), the count above and the settings at the head of main.
+    // Aligned, as a system is much larger than a line and the three would often span two.
+    alignas(64) size_t stepSlot_ = static_cast<size_t>(-1);
     Tail tail_;
 
 public:
+    MainModule main;
     EmissionModule emission;
     ShapeModule shape;
     SizeOverLifetimeModule sizeOverLifetime;
@@ -310,10 +316,8 @@ public:
     // without the full step's checks and without reading what waits.
     void Step(float dt, bool drawing)
     {
-        if (!drawing && tail_.left > 0 && dt > 0 && dt == tail_.dt &&
-            main.stopAction == ParticleSystemStopAction::None)
+        if (!drawing && tail_.left > 0 && dt == tail_.dt && main.stopAction == ParticleSystemStopAction::None)
         {
-            ++tail_.count;
             --tail_.left;
             return;
         }
@@ -322,7 +326,8 @@ public:
     // Engine-internal: the frame pass's steps over the enabled systems in order, as far as they
     // are sure to change nothing but themselves: without a GPU a system whose end does nothing
     // (stopAction None) only counts its step or runs its own particles, so it cannot enable,
-    // disable or destroy another and the list can be walked as it stands. Returns where it
+    // disable or destroy another and the list can be walked as it stands. The render world's list
+    // is packed on the way (its order kept), so read its size again after. Returns where it
     // stopped: the size of the list, or the first system left for the pass to step (drawing, or
     // an end that disables or destroys).
     static size_t StepSelfContained(const std::vector<ParticleSystem*>& systems, bool drawing);
@@ -350,7 +355,6 @@ protected:
 
 private:
     friend struct RenderWorld;
-    size_t stepSlot_ = static_cast<size_t>(-1); // place in the render world's list of systems
 
     // Steps and calls a system keeps waiting at most (ten seconds at 60 frames a second): a catch-up
     // stays short, and an effect that lives long in a run without a GPU still runs now and then.
@@ -383,10 +387,10 @@ private:
     // Adds the frame pass's counted steps to what waits and stops the count.
     void FoldTail()
     {
-        if (tail_.count > 0)
+        if (const int count = tail_.from - tail_.left; count > 0)
         {
-            waiting_.back().count += tail_.count;
-            waitingSteps_ += tail_.count;
+            waiting_.back().count += count;
+            waitingSteps_ += count;
         }
         tail_ = Tail();
     }
@@ -422,5 +426,9 @@ private:
     int waitingSteps_ = 0;
     bool waitingStopped_ = false; // a stop waits, so a play restarts
     std::mt19937 rng_;
+
+    static_assert(sizeof(stepSlot_) + sizeof(Tail) + offsetof(MainModule, stopAction) +
+                      sizeof(ParticleSystemStopAction) <=
+                  64);
 };
 } // namespace engine

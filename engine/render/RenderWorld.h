@@ -40,6 +40,35 @@ public:
     }
     // In order, with null where an entry was removed.
     const std::vector<T*>& items() const { return items_; }
+    // A walk of the items in order that packs the list on the way: visit(item) on each until it
+    // returns false (visit adds and removes nothing), the items behind a hole taking their new
+    // places as they are read. What the walk does not reach is packed without visits. Returns
+    // the place of the item it stopped at, or the size.
+    template <class Visit> size_t VisitPacking(Visit&& visit)
+    {
+        const size_t count = items_.size();
+        size_t n = 0, i = 0, stoppedAt = kNone;
+        for (; i < count; ++i)
+            if (T* p = items_[i])
+            {
+                // Visited first: the item's place is written in a line the visit has just read.
+                const bool more = visit(p);
+                MoveDown(p, i, n);
+                if (!more)
+                {
+                    stoppedAt = n++;
+                    ++i;
+                    break;
+                }
+                ++n;
+            }
+        for (; i < count; ++i)
+            if (T* p = items_[i])
+                MoveDown(p, i, n++);
+        items_.resize(n);
+        holes_ = 0;
+        return stoppedAt == kNone ? n : stoppedAt;
+    }
     size_t size() const { return size_; }
     bool Contains(const T* item) const { return item->*slot_ != kNone; }
 
@@ -55,6 +84,14 @@ private:
             }
         items_.resize(n);
         holes_ = 0;
+    }
+    void MoveDown(T* item, size_t from, size_t to)
+    {
+        if (from != to)
+        {
+            item->*slot_ = to;
+            items_[to] = item;
+        }
     }
 
     size_t T::*slot_;

@@ -69,4 +69,36 @@ TEST(RenderWorldLists, ParticleSystemsAreListedAsRenderersAndAsSystems)
     EXPECT_EQ(Listed(world.particleSystems, "P"), (std::vector<std::string>{"Pb", "Pa"}));
     EXPECT_TRUE(world.renderers.Contains(pb));
 }
+
+// Without a GPU the frame's pass over the systems packs their list, its order kept, also behind a
+// system it leaves to the rest of the pass (an end that disables); each keeps its new place, so
+// switching one off afterwards takes out that one alone.
+TEST(RenderWorldLists, TheFramePassPacksTheSystemsListInOrder)
+{
+    App app;
+    auto& world = RenderWorld::Get();
+    const bool drawing = world.drawing;
+    world.drawing = false;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 10; ++i)
+    {
+        GameObject* go = GameObject::Create("P" + std::to_string(i));
+        auto* ps = go->AddComponent<ParticleSystem>();
+        if (i == 4)
+            ps->main.stopAction = ParticleSystemStopAction::Disable;
+        objects.push_back(go);
+    }
+    for (int i : {1, 2, 6})
+        objects[i]->SetActive(false);
+    ASSERT_GT(world.particleSystems.items().size(), world.particleSystems.size()); // holes left
+    app.StepFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(world.particleSystems.items().size(), world.particleSystems.size());
+    EXPECT_EQ(Listed(world.particleSystems, "P"),
+              (std::vector<std::string>{"P0", "P3", "P4", "P5", "P7", "P8", "P9"}));
+    objects[5]->SetActive(false);
+    objects[9]->SetActive(false);
+    objects[2]->SetActive(true);
+    EXPECT_EQ(Listed(world.particleSystems, "P"), (std::vector<std::string>{"P0", "P3", "P4", "P7", "P8", "P2"}));
+    world.drawing = drawing;
+}
 } // namespace
