@@ -403,8 +403,14 @@ void World::RefreshActivation(GameObject* go)
             for (size_t i = run.begin; i < end; ++i)
                 if (Behaviour* b = refs[i].get())
                 {
-                    DisableBehaviour(b);
-                    if ((b = refs[i].get()))
+                    // One never enabled runs no OnDisable, so it is still there to look at.
+                    if (b->enableCalled_)
+                    {
+                        DisableBehaviour(b);
+                        if (!(b = refs[i].get()))
+                            continue;
+                    }
+                    if (b->mayOwnRoutines_)
                         Routines::StopAll(b);
                 }
         }
