@@ -107,7 +107,12 @@ protected:
 
 private:
     friend class Behaviour;
+    friend class Routines;
     bool isBehaviour_ = false;
+    // A Behaviour's: set when it starts a routine, cleared when a stop finds none left, so switching
+    // off an object whose behaviours never ran one skips the look-up. Here, in padding, rather than
+    // in Behaviour, where it would make every behaviour a word longer.
+    bool mayOwnRoutines_ = false;
     uint32_t classIndex_ = kUnnumbered;
 };
 

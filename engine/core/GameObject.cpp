@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cxxabi.h>
 #include <map>
@@ -77,6 +78,10 @@ WorldState& W()
 
 constexpr uint32_t kListBits[5] = {kStepUpdate, kStepFixedUpdate, kStepLateUpdate, kStepApplicationFocus,
                                    kStepApplicationPause};
+// List i is the one of step bit i, so a type's step mask names its lists.
+static_assert(kListBits[0] == 1u && kListBits[1] == 2u && kListBits[2] == 4u && kListBits[3] == 8u &&
+              kListBits[4] == 16u);
+constexpr uint32_t kAllLists = 31u;
 enum ListIndex
 {
     kUpdateList = 0,
@@ -307,20 +312,24 @@ Scene& World::AssetScene() { return W().assets; }
 
 void World::Register(Behaviour* b)
 {
-    uint32_t mask = b->type().stepMask;
-    for (int i = 0; i < 5; ++i)
-        if ((mask & kListBits[i]) && b->listIndex_[i] < 0)
+    // Only the lists of its type's steps, in list order: a pooled shot has one or two of five.
+    for (uint32_t m = b->type_->stepMask & kAllLists; m; m &= m - 1)
+    {
+        const int i = std::countr_zero(m);
+        if (b->listIndex_[i] < 0)
         {
             auto& list = W().lists[i];
             b->listIndex_[i] = static_cast<int32_t>(list.items.size());
             list.items.push_back(b);
         }
+    }
 }
 
 void World::Unregister(Behaviour* b)
 {
-    for (int i = 0; i < 5; ++i)
-        if (b->listIndex_[i] >= 0)
+    // Register joins only its type's lists; one never attached has no type and is looked for in all.
+    for (uint32_t m = b->type_ ? b->type_->stepMask & kAllLists : kAllLists; m; m &= m - 1)
+        if (const int i = std::countr_zero(m); b->listIndex_[i] >= 0)
         {
             auto& list = W().lists[i];
             list.items[b->listIndex_[i]] = nullptr;
@@ -394,8 +403,14 @@ void World::RefreshActivation(GameObject* go)
             for (size_t i = run.begin; i < end; ++i)
                 if (Behaviour* b = refs[i].get())
                 {
-                    DisableBehaviour(b);
-                    if ((b = refs[i].get()))
+                    // One never enabled runs no OnDisable, so it is still there to look at.
+                    if (b->enableCalled_)
+                    {
+                        DisableBehaviour(b);
+                        if (!(b = refs[i].get()))
+                            continue;
+                    }
+                    if (b->mayOwnRoutines_)
                         Routines::StopAll(b);
                 }
         }

@@ -407,6 +407,7 @@ Coroutine Routines::Start(Behaviour* owner, Routine routine)
     uint64_t id = root->id;
     S().roots[id] = std::move(root);
     auto& list = S().byOwner[owner];
+    owner->mayOwnRoutines_ = true;
     raw->ownerPrev = list.last;
     (list.last ? list.last->ownerNext : list.first) = raw;
     list.last = raw;
@@ -427,9 +428,14 @@ void Routines::Stop(Coroutine c)
 
 void Routines::StopAll(const Behaviour* owner)
 {
+    if (!owner->mayOwnRoutines_)
+        return;
     auto own = S().byOwner.find(owner);
     if (own == S().byOwner.end())
+    {
+        const_cast<Behaviour*>(owner)->mayOwnRoutines_ = false;
         return;
+    }
     // A copy: stopping removes from the owner's list, and the oldest goes first.
     std::vector<uint64_t> ids;
     for (auto* r = own->second.first; r; r = r->ownerNext)

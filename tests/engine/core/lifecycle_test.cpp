@@ -333,6 +333,82 @@ TEST_F(LifecycleTest, StepOrderHoldsWhenBehavioursSwitchOffOutsideAPass)
     }
 }
 
+// Steps on their own: a behaviour joins and leaves only the lists of the steps its type has, so
+// each list must still see exactly those on, in order, whatever mix of steps the types have.
+class FixedAndLate : public Behaviour
+{
+public:
+    std::string tag;
+    void FixedUpdate() override { gLog.push_back(tag + ".FixedUpdate"); }
+    void LateUpdate() override { gLog.push_back(tag + ".LateUpdate"); }
+};
+
+class FocusAndPause : public Behaviour
+{
+public:
+    std::string tag;
+    void OnApplicationFocus(bool) override { gLog.push_back(tag + ".Focus"); }
+    void OnApplicationPause(bool) override { gLog.push_back(tag + ".Pause"); }
+};
+
+class UpdateAndPause : public Behaviour
+{
+public:
+    std::string tag;
+    void Update() override { gLog.push_back(tag + ".Update"); }
+    void OnApplicationPause(bool) override { gLog.push_back(tag + ".Pause"); }
+};
+
+TEST_F(LifecycleTest, EachStepListSeesOnlyTheBehavioursOnThatHaveItsStep)
+{
+    // Six objects, two of each kind; then each is left on, switched off, destroyed, or switched
+    // off and on again (which puts it at the end of its lists).
+    enum Fate
+    {
+        kOn,
+        kOff,
+        kDestroyed,
+        kBack
+    };
+    const Fate fates[] = {kOff, kOn, kDestroyed, kBack, kOn, kOff};
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 6; ++i)
+    {
+        GameObject* go = GameObject::Create("o" + std::to_string(i));
+        const std::string tag = "o" + std::to_string(i);
+        if (i % 3 == 0)
+            go->AddComponent<FixedAndLate>()->tag = tag;
+        else if (i % 3 == 1)
+            go->AddComponent<FocusAndPause>()->tag = tag;
+        else
+            go->AddComponent<UpdateAndPause>()->tag = tag;
+        objects.push_back(go);
+    }
+    app.Step(1.0f / 60.0f);
+    for (int i = 0; i < 6; ++i)
+        if (fates[i] == kOff || fates[i] == kBack)
+            objects[i]->SetActive(false);
+        else if (fates[i] == kDestroyed)
+            DestroyImmediate(objects[i]);
+    for (int i = 0; i < 6; ++i)
+        if (fates[i] == kBack)
+            objects[i]->SetActive(true);
+    gLog.clear();
+    app.Step(1.0f / 60.0f);
+    World::SendApplicationFocus(false);
+    World::SendApplicationPause(true);
+    // o0 off, o1 on, o2 gone, o3 back (fixed/late), o4 on, o5 off.
+    EXPECT_EQ(Filter("o"), (std::vector<std::string>{"o3.FixedUpdate", "o3.LateUpdate", "o1.Focus", "o4.Focus",
+                                                     "o1.Pause", "o4.Pause"}));
+    for (GameObject* go : {objects[0], objects[5]})
+        go->SetActive(true);
+    gLog.clear();
+    app.Step(1.0f / 60.0f);
+    World::SendApplicationPause(false);
+    EXPECT_EQ(Filter("o"), (std::vector<std::string>{"o3.FixedUpdate", "o0.FixedUpdate", "o5.Update", "o3.LateUpdate",
+                                                     "o0.LateUpdate", "o1.Pause", "o4.Pause", "o5.Pause"}));
+}
+
 TEST_F(LifecycleTest, TimeScaleZeroStopsFixedStepsAndCapsAtEightPerFrame)
 {
     GameObject::Create("a")->AddComponent<Recorder>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ std::vector<std::string> Resumed()
 
 class Host : public Behaviour
 {
+};
+
+// A host that runs, from its OnDisable, what a case asks of it.
+class Hosted : public Host
+{
+public:
+    std::function<void()> onDisable;
+    void OnDisable() override
+    {
+        if (onDisable)
+            onDisable();
+    }
 };
 
 class RoutineTest : public ::testing::Test
@@ -166,6 +179,56 @@ TEST_F(RoutineTest, RoutinesStopWithTheirOwner)
     b->gameObject()->SetActive(true);
     app.Step(dt);
     EXPECT_EQ(deactivated, 2) << "reactivation does not restart routines";
+}
+
+// Switching an object off stops its behaviours' routines however the routines came to be there.
+TEST_F(RoutineTest, SwitchingOffStopsRoutinesStartedAtAnyPointOfTheBehavioursLife)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Host* parentHost, Host* childHost, int* count)> arrange;
+    };
+    const Case cases[] = {
+        {"started after a switch-off found its earlier routine gone",
+         [this](Host*, Host* child, int* count) {
+             child->StartCoroutine(Waits(NextFrame(), "short"));
+             app.Step(dt);
+             child->gameObject()->SetActive(false);
+             child->gameObject()->SetActive(true);
+             child->StartCoroutine(Loop(count));
+         }},
+        {"started after its earlier routine ended",
+         [this](Host*, Host* child, int* count) {
+             child->StartCoroutine(Waits(NextFrame(), "short"));
+             app.Step(dt); // ends it
+             child->StartCoroutine(Loop(count));
+         }},
+        {"owned by a behaviour disabled before the switch-off",
+         [](Host*, Host* child, int* count) {
+             child->StartCoroutine(Loop(count));
+             child->SetEnabled(false);
+         }},
+        {"started on the child by its parent's OnDisable, in the same walk",
+         [](Host* parent, Host* child, int* count) {
+             static_cast<Hosted*>(parent)->onDisable = [child, count] { child->StartCoroutine(Loop(count)); };
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* root = GameObject::Create("root");
+        Host* parent = root->AddComponent<Hosted>();
+        Host* child = GameObject::Create("child", root->transform())->AddComponent<Host>();
+        int count = 0;
+        c.arrange(parent, child, &count);
+        root->SetActive(false);
+        const int atSwitch = count;
+        for (int i = 0; i < 3; ++i)
+            app.Step(dt);
+        EXPECT_EQ(count, atSwitch) << c.name;
+        EXPECT_EQ(Routines::Count(), 0u) << c.name;
+        DestroyImmediate(root);
+    }
 }
 
 TEST_F(RoutineTest, StoppedWhileRunningEndsAtItsNextAwait)
