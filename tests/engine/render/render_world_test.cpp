@@ -95,6 +95,9 @@ TEST(RenderWorldLists, TheFramePassPacksTheSystemsListInOrder)
     EXPECT_EQ(world.particleSystems.items().size(), world.particleSystems.size());
     EXPECT_EQ(Listed(world.particleSystems, "P"),
               (std::vector<std::string>{"P0", "P3", "P4", "P5", "P7", "P8", "P9"}));
+    // Each listed system stepped once, those behind the one left to the rest of the pass too.
+    for (int i : {0, 3, 4, 5, 7, 8, 9})
+        EXPECT_EQ(objects[i]->GetComponent<ParticleSystem>()->time(), 1.0f / 60.0f) << "P" << i;
     objects[5]->SetActive(false);
     objects[9]->SetActive(false);
     objects[2]->SetActive(true);
