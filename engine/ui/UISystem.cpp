@@ -191,6 +191,42 @@ inline uint8_t RoleOf(const Component* comp)
     return FindRole(comp, type, slot);
 }
 
+[[gnu::noinline]] void FindRoles(const Transform* t, const GameObject* go, NodeRoles& out)
+{
+    out.componentsRevision = go->componentsRevision();
+    out.count = 0;
+    for (auto& c : go->components())
+    {
+        Component* comp = c.get();
+        if (comp == t)
+            continue;
+        const uint8_t role = RoleOf(comp);
+        if (role == kRoleNone)
+            continue;
+        if (out.count == NodeRoles::kSlots)
+        {
+            out.count = NodeRoles::kSlots + 1;
+            return;
+        }
+        out.items[out.count] = comp;
+        out.roles[out.count] = role;
+        ++out.count;
+    }
+}
+
+// The role-bearing components of t's object, from the record its rectangle keeps (found again
+// when the object's components changed); nullptr for a plain transform or more than fit, whose
+// components are read one by one.
+const NodeRoles* KnownRoles(const Transform* t, const GameObject* go)
+{
+    if (typeid(*t) != typeid(RectTransform))
+        return nullptr;
+    NodeRoles& known = static_cast<const RectTransform*>(t)->uiRoles();
+    if (known.componentsRevision != go->componentsRevision())
+        FindRoles(t, go, known);
+    return known.count <= NodeRoles::kSlots ? &known : nullptr;
+}
+
 struct Walker
 {
     Canvas& layer;
@@ -206,19 +242,14 @@ struct Walker
         Mask* mask = nullptr;
         RectMask2D* rectMask = nullptr;
         bool groups = false;
-        for (auto& c : go->components())
+        // false: the object is a canvas drawing a layer of its own, walked apart.
+        auto take = [&](Component* comp, uint8_t role)
         {
-            Component* comp = c.get();
-            if (comp == t)
-                continue; // a transform has no role here
-            const uint8_t role = RoleOf(comp);
-            if (role == kRoleNone)
-                continue;
             if (role & kRoleCanvas)
             {
                 auto* canvas = static_cast<Canvas*>(comp);
                 if (canvas != &layer && canvas->drawsOwnLayer())
-                    return;
+                    return false;
                 // Disabled: its own graphics go, enabled canvases below still draw.
                 nearest = canvas;
             }
@@ -230,7 +261,24 @@ struct Walker
                 rectMask = rm;
             else if (role & kRoleGroup)
                 groups = true;
+            return true;
+        };
+        if (const NodeRoles* known = KnownRoles(t, go))
+        {
+            for (int i = 0; i < known->count; ++i)
+                if (!take(known->items[i], known->roles[i]))
+                    return;
         }
+        else
+            for (auto& c : go->components())
+            {
+                Component* comp = c.get();
+                if (comp == t)
+                    continue; // a transform has no role here
+                const uint8_t role = RoleOf(comp);
+                if (role != kRoleNone && !take(comp, role))
+                    return;
+            }
         // A mask keeps clipping what lies below even when its own canvas is off.
         const bool shown = graphic && nearest->enabled();
         if (!groups && !mask && !rectMask)
