@@ -77,6 +77,12 @@ uint64_t& AllLayersRevision()
     static uint64_t revision = 1;
     return revision;
 }
+
+uint64_t& HitsRevision()
+{
+    static uint64_t revision = 1;
+    return revision;
+}
 } // namespace
 
 void MarkTreeChanged(const Component& c)
@@ -94,6 +100,11 @@ void MarkTreeLooksChanged(const Component& c)
 void MarkAllLayersChanged()
 {
     ++AllLayersRevision();
+}
+
+void MarkHitsChanged()
+{
+    ++HitsRevision();
 }
 
 namespace
@@ -404,15 +415,63 @@ bool OnlyDrawsItsMesh(const Graphic& g)
     return type == typeid(Image) || type == typeid(RawImage);
 }
 
+// Finds a layer's hit candidates again in a walk of the layer, when they are out of date (the
+// layer's refill walks it anyway when its structure changed, so a touch the next frame need not).
+// The inputs are read before the walk, which changes nothing.
+class HitRecorder
+{
+public:
+    explicit HitRecorder(Canvas& layerCanvas)
+    {
+        HitCandidates& hc = layerCanvas.EnsureHitCandidates();
+        const Transform* root = layerCanvas.transform()->root();
+        if (hc.root == root && hc.structureRevision == root->treeStructureRevision() &&
+            hc.hitsRevision == HitsRevision())
+            return;
+        hc.root = root;
+        hc.structureRevision = root->treeStructureRevision();
+        hc.hitsRevision = HitsRevision();
+        hc.entries.clear();
+        hc.masks.clear();
+        hc_ = &hc;
+    }
+    bool Needed() const { return hc_ != nullptr; }
+
+    // What a touch checks of the walk's state: a graphic listed may stop taking touches without a
+    // change above (it is checked again at the touch), one left out may not start.
+    void operator()(Graphic& g, const DrawState& st, Canvas& nearest)
+    {
+        if (!hc_)
+            return;
+        const int d = depth_++;
+        if (!g.isActiveAndEnabled() || !g.raycastTarget() || !st.blocksRaycasts)
+            return;
+        HitCandidates::Entry e;
+        e.graphic = &g;
+        e.nearest = &nearest;
+        e.depth = d;
+        e.masksBegin = static_cast<uint32_t>(hc_->masks.size());
+        hc_->masks.insert(hc_->masks.end(), st.masks.begin(), st.masks.end());
+        e.masksEnd = static_cast<uint32_t>(hc_->masks.size());
+        hc_->entries.push_back(e);
+    }
+
+private:
+    HitCandidates* hc_ = nullptr;
+    int depth_ = 0;
+};
+
 // Numbers the graphics of c's layer in draw order (what scripts read of a fill) and lists those
 // whose mesh build others read.
 void OrderLayer(Canvas& c, std::vector<Ref<Graphic>>& eager)
 {
     eager.clear();
     int depth = 0;
+    HitRecorder hits(c);
     WalkLayer(c,
-              [&](Graphic& g, const DrawState&, Canvas&)
+              [&](Graphic& g, const DrawState& st, Canvas& nearest)
               {
+                  hits(g, st, nearest);
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
@@ -487,9 +546,11 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
     static std::vector<Vertex2D> verts;
     static std::vector<uint32_t> indices;
     int depth = 0;
+    HitRecorder hits(c);
     WalkLayer(c,
-              [&](Graphic& g, const DrawState& st, Canvas&)
+              [&](Graphic& g, const DrawState& st, Canvas& nearest)
               {
+                  hits(g, st, nearest);
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
@@ -632,6 +693,14 @@ void WalkLayer(Canvas& layerCanvas, FunctionRef<void(Graphic&, const DrawState&,
     DrawState st = StateAbove(layerCanvas.transform(), layerCanvas);
     Walker w{layerCanvas, layerCanvas.eventCamera(), visit};
     w.Visit(layerCanvas.transform(), st, &layerCanvas);
+}
+
+const HitCandidates& HitCandidatesOf(Canvas& layerCanvas)
+{
+    HitRecorder record(layerCanvas);
+    if (record.Needed())
+        WalkLayer(layerCanvas, record);
+    return layerCanvas.EnsureHitCandidates();
 }
 
 void PlaceRoots()
