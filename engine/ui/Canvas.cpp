@@ -30,6 +30,13 @@ Canvas::~Canvas()
     ui_detail::Remove(ui_detail::R().borrowedLayers, this);
 }
 
+ui_detail::HitCandidates& Canvas::EnsureHitCandidates()
+{
+    if (!hitCandidates_)
+        hitCandidates_ = std::make_unique<ui_detail::HitCandidates>();
+    return *hitCandidates_;
+}
+
 Camera* Canvas::worldCamera() const
 {
     return worldCamera_.get();

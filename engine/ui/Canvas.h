@@ -28,6 +28,7 @@ class RectTransform;
 namespace ui_detail
 {
 struct LayerInputs;
+struct HitCandidates;
 }
 
 enum class RenderMode
@@ -116,6 +117,8 @@ public:
     // What the layer's batch was last filled from (null: it must be filled).
     std::unique_ptr<ui_detail::LayerInputs> TakeFilledFrom();
     void SetFilledFrom(std::unique_ptr<ui_detail::LayerInputs> inputs);
+    // The graphics of its layer a touch may meet (ui_detail::HitCandidatesOf).
+    ui_detail::HitCandidates& EnsureHitCandidates();
 
 protected:
     void OnEnable() override;
@@ -138,6 +141,7 @@ private:
     float referencePixelsPerUnit_ = 100;
     std::unique_ptr<DrawLayer2D> layer_;
     std::unique_ptr<ui_detail::LayerInputs> filledFrom_;
+    std::unique_ptr<ui_detail::HitCandidates> hitCandidates_;
     bool geometryPending_ = false;
 };
 

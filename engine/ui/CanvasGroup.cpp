@@ -19,12 +19,16 @@ void CanvasGroup::SetInteractable(bool v)
 
 void CanvasGroup::SetBlocksRaycasts(bool v)
 {
+    if (blocksRaycasts_ != v)
+        ui_detail::MarkHitsChanged();
     blocksRaycasts_ = v;
     ui_detail::MarkTreeLooksChanged(*this);
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool v)
 {
+    if (ignoreParentGroups_ != v)
+        ui_detail::MarkHitsChanged();
     ignoreParentGroups_ = v;
     ui_detail::MarkTreeLooksChanged(*this);
 }

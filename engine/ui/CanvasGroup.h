@@ -6,6 +6,11 @@
 
 namespace engine
 {
+namespace ui_detail
+{
+void MarkHitsChanged(); // UISystem.h
+}
+
 class CanvasGroup : public Behaviour
 {
 public:
@@ -20,6 +25,8 @@ public:
 
     template <class A> void Fields(A& a)
     {
+        // A visitor may write what decides which graphics take touches.
+        ui_detail::MarkHitsChanged();
         a("alpha", alpha_);
         a("interactable", interactable_);
         a("blocksRaycasts", blocksRaycasts_);

@@ -53,44 +53,44 @@ void CollectHits(const Vector2& point, const Canvas* only, std::vector<LayerHit>
         const int sortingLayer = SortingLayer::GetLayerValueFromName(layer->sortingLayerName());
         const int sortingOrder = layer->sortingOrder();
         const uint64_t seq = LayerSequence(*layer, ci);
-        int depth = 0;
-        ui_detail::WalkLayer(*layer,
-                             [&](Graphic& g, const ui_detail::DrawState& st, Canvas& nearest)
-                             {
-                                 const int d = depth++;
-                                 if (only && &nearest != only)
-                                     return;
-                                 if (!g.isActiveAndEnabled() || !g.raycastTarget() || !st.blocksRaycasts)
-                                     return;
-                                 GraphicRaycaster* module = nearest.GetComponent<GraphicRaycaster>();
-                                 if (!module || !module->isActiveAndEnabled())
-                                     return;
-                                 for (const RectTransform* m : st.masks)
-                                     if (!RectTransformUtility::RectangleContainsScreenPoint(m, point, cam))
-                                         return;
-                                 if (!g.Raycast(point, cam))
-                                     return;
-                                 LayerHit h;
-                                 h.hit.gameObject = Ref<GameObject>(g.gameObject());
-                                 h.hit.module = Ref<GraphicRaycaster>(module);
-                                 h.hit.depth = d;
-                                 h.hit.sortingLayer = sortingLayer;
-                                 h.hit.sortingOrder = sortingOrder;
-                                 h.hit.screenPosition = point;
-                                 Vector3 world;
-                                 if (RectTransformUtility::ScreenPointToWorldPointInRectangle(
-                                         g.rectTransform(), point, cam, world))
-                                 {
-                                     h.hit.worldPosition = world;
-                                     if (cam)
-                                         h.hit.distance = (world - cam->transform()->position()).magnitude();
-                                 }
-                                 h.overlay = cam == nullptr;
-                                 h.cameraDepth = cam ? cam->depth() : 0;
-                                 h.plane = layer->layerPlaneDistance();
-                                 h.sequence = seq;
-                                 out.push_back(h);
-                             });
+        // The layer's candidates in draw order, each checked as the walk would check it.
+        const ui_detail::HitCandidates& candidates = ui_detail::HitCandidatesOf(*layer);
+        for (const ui_detail::HitCandidates::Entry& e : candidates.entries)
+        {
+            Graphic& g = *e.graphic;
+            Canvas& nearest = *e.nearest;
+            if (only && &nearest != only)
+                continue;
+            if (!g.isActiveAndEnabled() || !g.raycastTarget())
+                continue;
+            GraphicRaycaster* module = nearest.GetComponent<GraphicRaycaster>();
+            if (!module || !module->isActiveAndEnabled())
+                continue;
+            bool masked = false;
+            for (uint32_t m = e.masksBegin; m < e.masksEnd && !masked; ++m)
+                masked = !RectTransformUtility::RectangleContainsScreenPoint(candidates.masks[m], point, cam);
+            if (masked || !g.Raycast(point, cam))
+                continue;
+            LayerHit h;
+            h.hit.gameObject = Ref<GameObject>(g.gameObject());
+            h.hit.module = Ref<GraphicRaycaster>(module);
+            h.hit.depth = e.depth;
+            h.hit.sortingLayer = sortingLayer;
+            h.hit.sortingOrder = sortingOrder;
+            h.hit.screenPosition = point;
+            Vector3 world;
+            if (RectTransformUtility::ScreenPointToWorldPointInRectangle(g.rectTransform(), point, cam, world))
+            {
+                h.hit.worldPosition = world;
+                if (cam)
+                    h.hit.distance = (world - cam->transform()->position()).magnitude();
+            }
+            h.overlay = cam == nullptr;
+            h.cameraDepth = cam ? cam->depth() : 0;
+            h.plane = layer->layerPlaneDistance();
+            h.sequence = seq;
+            out.push_back(h);
+        }
     }
     // Topmost first.
     std::stable_sort(out.begin(), out.end(),

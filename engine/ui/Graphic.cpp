@@ -34,6 +34,14 @@ void CanvasRendererState::SetCull(bool v)
     ui_detail::MarkAllLayersChanged();
 }
 
+void Graphic::SetRaycastTarget(bool v)
+{
+    if (raycastTarget_ == v)
+        return;
+    raycastTarget_ = v;
+    ui_detail::MarkHitsChanged();
+}
+
 void Graphic::SetVerticesDirty()
 {
     dirty_ = true;

@@ -22,6 +22,10 @@ class Canvas;
 class Material;
 class RectTransform;
 class Texture2D;
+namespace ui_detail
+{
+void MarkHitsChanged(); // UISystem.h
+}
 
 // Per-graphic draw-time state: the colour the canvas multiplies in and whether it is culled. A
 // change refills every canvas layer (the state does not know its graphic's tree).
@@ -49,7 +53,7 @@ public:
     const Color& color() const { return color_; }
     void SetColor(const Color& c);
     bool raycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    void SetRaycastTarget(bool v);
     // Stored for effects that swap looks; the 2D batch draws with its main colour as a tint.
     const std::shared_ptr<Material>& material() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> m);
@@ -106,6 +110,8 @@ protected:
 
     template <class A> void GraphicFields(A& a)
     {
+        // A visitor may write raycastTarget.
+        ui_detail::MarkHitsChanged();
         a("color", color_);
         a("raycastTarget", raycastTarget_);
         a("material", material_);

@@ -20,6 +20,26 @@
 
 namespace engine
 {
+namespace ui_detail
+{
+// The components of one object that the UI walk acts on (a canvas, a graphic, a mask, a group),
+// in their order with their roles, as found at the object's components revision: a walk that
+// meets the same revision reads this record instead of every component's type. Never copied: a
+// copy belongs to another object.
+struct NodeRoles
+{
+    static constexpr int kSlots = 3;
+    uint64_t componentsRevision = 0; // 0: not found yet (revisions start at 1)
+    uint8_t count = 0;               // kSlots + 1: more than fit, the walk reads the components
+    uint8_t roles[kSlots] = {};
+    Component* items[kSlots] = {};
+
+    NodeRoles() = default;
+    NodeRoles(const NodeRoles&) {}
+    NodeRoles& operator=(const NodeRoles&) { return *this; }
+};
+} // namespace ui_detail
+
 class RectTransform : public Transform
 {
 public:
@@ -79,6 +99,9 @@ public:
     void OnChildrenChanged(Transform* child) override;
     void OnCloned(const Component& source) override;
 
+    // Kept by the UI walk (UISystem.cpp).
+    ui_detail::NodeRoles& uiRoles() const { return uiRoles_; }
+
     template <class A> void Fields(A& a)
     {
         // A visitor may write the fields: every kept rectangle is taken again.
@@ -123,5 +146,6 @@ private:
     mutable uint64_t rectEpoch_ = 0;
     // The parent seen last, so that a move to another one is told to every kept rectangle.
     const Transform* knownParent_ = nullptr;
+    mutable ui_detail::NodeRoles uiRoles_;
 };
 } // namespace engine

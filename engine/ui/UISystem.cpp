@@ -77,6 +77,12 @@ uint64_t& AllLayersRevision()
     static uint64_t revision = 1;
     return revision;
 }
+
+uint64_t& HitsRevision()
+{
+    static uint64_t revision = 1;
+    return revision;
+}
 } // namespace
 
 void MarkTreeChanged(const Component& c)
@@ -94,6 +100,11 @@ void MarkTreeLooksChanged(const Component& c)
 void MarkAllLayersChanged()
 {
     ++AllLayersRevision();
+}
+
+void MarkHitsChanged()
+{
+    ++HitsRevision();
 }
 
 namespace
@@ -191,6 +202,42 @@ inline uint8_t RoleOf(const Component* comp)
     return FindRole(comp, type, slot);
 }
 
+[[gnu::noinline]] void FindRoles(const Transform* t, const GameObject* go, NodeRoles& out)
+{
+    out.componentsRevision = go->componentsRevision();
+    out.count = 0;
+    for (auto& c : go->components())
+    {
+        Component* comp = c.get();
+        if (comp == t)
+            continue;
+        const uint8_t role = RoleOf(comp);
+        if (role == kRoleNone)
+            continue;
+        if (out.count == NodeRoles::kSlots)
+        {
+            out.count = NodeRoles::kSlots + 1;
+            return;
+        }
+        out.items[out.count] = comp;
+        out.roles[out.count] = role;
+        ++out.count;
+    }
+}
+
+// The role-bearing components of t's object, from the record its rectangle keeps (found again
+// when the object's components changed); nullptr for a plain transform or more than fit, whose
+// components are read one by one.
+const NodeRoles* KnownRoles(const Transform* t, const GameObject* go)
+{
+    if (typeid(*t) != typeid(RectTransform))
+        return nullptr;
+    NodeRoles& known = static_cast<const RectTransform*>(t)->uiRoles();
+    if (known.componentsRevision != go->componentsRevision())
+        FindRoles(t, go, known);
+    return known.count <= NodeRoles::kSlots ? &known : nullptr;
+}
+
 struct Walker
 {
     Canvas& layer;
@@ -206,19 +253,14 @@ struct Walker
         Mask* mask = nullptr;
         RectMask2D* rectMask = nullptr;
         bool groups = false;
-        for (auto& c : go->components())
+        // false: the object is a canvas drawing a layer of its own, walked apart.
+        auto take = [&](Component* comp, uint8_t role)
         {
-            Component* comp = c.get();
-            if (comp == t)
-                continue; // a transform has no role here
-            const uint8_t role = RoleOf(comp);
-            if (role == kRoleNone)
-                continue;
             if (role & kRoleCanvas)
             {
                 auto* canvas = static_cast<Canvas*>(comp);
                 if (canvas != &layer && canvas->drawsOwnLayer())
-                    return;
+                    return false;
                 // Disabled: its own graphics go, enabled canvases below still draw.
                 nearest = canvas;
             }
@@ -230,7 +272,24 @@ struct Walker
                 rectMask = rm;
             else if (role & kRoleGroup)
                 groups = true;
+            return true;
+        };
+        if (const NodeRoles* known = KnownRoles(t, go))
+        {
+            for (int i = 0; i < known->count; ++i)
+                if (!take(known->items[i], known->roles[i]))
+                    return;
         }
+        else
+            for (auto& c : go->components())
+            {
+                Component* comp = c.get();
+                if (comp == t)
+                    continue; // a transform has no role here
+                const uint8_t role = RoleOf(comp);
+                if (role != kRoleNone && !take(comp, role))
+                    return;
+            }
         // A mask keeps clipping what lies below even when its own canvas is off.
         const bool shown = graphic && nearest->enabled();
         if (!groups && !mask && !rectMask)
@@ -356,15 +415,63 @@ bool OnlyDrawsItsMesh(const Graphic& g)
     return type == typeid(Image) || type == typeid(RawImage);
 }
 
+// Finds a layer's hit candidates again in a walk of the layer, when they are out of date (the
+// layer's refill walks it anyway when its structure changed, so a touch the next frame need not).
+// The inputs are read before the walk, which changes nothing.
+class HitRecorder
+{
+public:
+    explicit HitRecorder(Canvas& layerCanvas)
+    {
+        HitCandidates& hc = layerCanvas.EnsureHitCandidates();
+        const Transform* root = layerCanvas.transform()->root();
+        if (hc.root == root && hc.structureRevision == root->treeStructureRevision() &&
+            hc.hitsRevision == HitsRevision())
+            return;
+        hc.root = root;
+        hc.structureRevision = root->treeStructureRevision();
+        hc.hitsRevision = HitsRevision();
+        hc.entries.clear();
+        hc.masks.clear();
+        hc_ = &hc;
+    }
+    bool Needed() const { return hc_ != nullptr; }
+
+    // What a touch checks of the walk's state: a graphic listed may stop taking touches without a
+    // change above (it is checked again at the touch), one left out may not start.
+    void operator()(Graphic& g, const DrawState& st, Canvas& nearest)
+    {
+        if (!hc_)
+            return;
+        const int d = depth_++;
+        if (!g.isActiveAndEnabled() || !g.raycastTarget() || !st.blocksRaycasts)
+            return;
+        HitCandidates::Entry e;
+        e.graphic = &g;
+        e.nearest = &nearest;
+        e.depth = d;
+        e.masksBegin = static_cast<uint32_t>(hc_->masks.size());
+        hc_->masks.insert(hc_->masks.end(), st.masks.begin(), st.masks.end());
+        e.masksEnd = static_cast<uint32_t>(hc_->masks.size());
+        hc_->entries.push_back(e);
+    }
+
+private:
+    HitCandidates* hc_ = nullptr;
+    int depth_ = 0;
+};
+
 // Numbers the graphics of c's layer in draw order (what scripts read of a fill) and lists those
 // whose mesh build others read.
 void OrderLayer(Canvas& c, std::vector<Ref<Graphic>>& eager)
 {
     eager.clear();
     int depth = 0;
+    HitRecorder hits(c);
     WalkLayer(c,
-              [&](Graphic& g, const DrawState&, Canvas&)
+              [&](Graphic& g, const DrawState& st, Canvas& nearest)
               {
+                  hits(g, st, nearest);
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
@@ -439,9 +546,11 @@ void BuildLayer(Canvas& c, bool force, bool geometry)
     static std::vector<Vertex2D> verts;
     static std::vector<uint32_t> indices;
     int depth = 0;
+    HitRecorder hits(c);
     WalkLayer(c,
-              [&](Graphic& g, const DrawState& st, Canvas&)
+              [&](Graphic& g, const DrawState& st, Canvas& nearest)
               {
+                  hits(g, st, nearest);
                   if (!g.isActiveAndEnabled())
                       return;
                   g.SetDepth(depth++);
@@ -584,6 +693,14 @@ void WalkLayer(Canvas& layerCanvas, FunctionRef<void(Graphic&, const DrawState&,
     DrawState st = StateAbove(layerCanvas.transform(), layerCanvas);
     Walker w{layerCanvas, layerCanvas.eventCamera(), visit};
     w.Visit(layerCanvas.transform(), st, &layerCanvas);
+}
+
+const HitCandidates& HitCandidatesOf(Canvas& layerCanvas)
+{
+    HitRecorder record(layerCanvas);
+    if (record.Needed())
+        WalkLayer(layerCanvas, record);
+    return layerCanvas.EnsureHitCandidates();
 }
 
 void PlaceRoots()

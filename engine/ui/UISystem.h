@@ -72,6 +72,9 @@ void MarkTreeChanged(const Component& c);
 void MarkTreeLooksChanged(const Component& c);
 // A change no tree is known for (a canvas renderer's colour): every layer is refilled.
 void MarkAllLayersChanged();
+// A change to which graphics may take touches that leaves every tree's structure as it was (a
+// graphic's raycast target, a group's blocksRaycasts): every layer's hit candidates are found again.
+void MarkHitsChanged();
 
 // What a canvas layer's batch was filled from, besides the graphics' meshes (which mark their
 // tree when they change): the layer's tree, the camera and screen it was placed for, the revisions
@@ -94,6 +97,27 @@ struct LayerInputs
     // left to its readers; a class of the game's that places pictures or link boxes, built at each
     // refill as with a GPU). Kept while the structure revision holds.
     std::vector<Ref<Graphic>> eagerMeshes;
+};
+
+// The graphics of one canvas layer a touch may meet, in draw order with their depth in the walk,
+// their own canvas and the masks above them (whose shapes are read at the touch). Which graphics
+// these are follows the layer's tree structure (what is active, enabled, present and in what order)
+// and what MarkHitsChanged reports, never where things are: a layer whose graphics only move or
+// redraw (life bars following their units) keeps them, and a touch tests them without a walk.
+struct HitCandidates
+{
+    struct Entry
+    {
+        Graphic* graphic = nullptr;
+        Canvas* nearest = nullptr;
+        int depth = 0;
+        uint32_t masksBegin = 0, masksEnd = 0; // into masks
+    };
+    const Transform* root = nullptr;
+    uint64_t structureRevision = 0;
+    uint64_t hitsRevision = 0;
+    std::vector<Entry> entries;
+    std::vector<const RectTransform*> masks;
 };
 
 // What holds for a graphic where it sits in the tree.
@@ -149,6 +173,9 @@ private:
 // layer are skipped. Graphics whose own canvas is disabled are skipped, but an enabled canvas
 // below a disabled one is walked as usual. nearest is the graphic's own canvas.
 void WalkLayer(Canvas& layerCanvas, FunctionRef<void(Graphic&, const DrawState&, Canvas& nearest)> visit);
+
+// The hit candidates of layerCanvas's layer as its tree stands, walked again only when it changed.
+const HitCandidates& HitCandidatesOf(Canvas& layerCanvas);
 
 // The canvas whose layer c is drawn in: c itself when it draws its own layer.
 Canvas* LayerOwner(Canvas& c);

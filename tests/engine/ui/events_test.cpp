@@ -1,6 +1,13 @@
 // Pointer event sequences: drags between objects, the drag threshold, hover, and event data.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+
 #include "ui_fixture.h"
 
 namespace
@@ -11,7 +18,7 @@ using uitest::ImageAt;
 
 class PointerEvents : public uitest::UITest
 {
-protected:
+public:
     void SetUp() override
     {
         UITest::SetUp();
@@ -147,4 +154,82 @@ TEST_F(PointerEvents, HandlerFoundUpTheHierarchy)
     Up(slotAt);
     EXPECT_TRUE(log.empty());
 }
+
+// What a still mouse is over follows every change of the canvas under it: a touch tests the
+// graphics a layer's walk last found able to take one, found again when the layer's tree or what
+// decides that changed. Each case hovers the item, makes one change and steps a frame.
+struct StillMouseChange
+{
+    const char* what;
+    std::function<void(PointerEvents&)> prepare; // before the mouse comes
+    std::function<void(PointerEvents&)> change;
+    std::vector<std::string> logged;
+};
+
+class UnderAStillMouse : public PointerEvents, public ::testing::WithParamInterface<StillMouseChange>
+{
+};
+
+TEST_P(UnderAStillMouse, HoverFollowsTheCanvas)
+{
+    if (GetParam().prepare)
+        GetParam().prepare(*this);
+    Input::SimulateMouseMove(itemAt);
+    Frames(2);
+    log.clear();
+    GetParam().change(*this);
+    Frames(2);
+    EXPECT_EQ(log, GetParam().logged) << GetParam().what;
+}
+
+Graphic* ItemGraphic(PointerEvents& t)
+{
+    return t.item->GetComponent<Graphic>();
+}
+
+const StillMouseChange kStillMouseChanges[] = {
+    {"the item stops taking touches", nullptr, [](PointerEvents& t) { ItemGraphic(t)->SetRaycastTarget(false); },
+     {"exit Item"}},
+    {"the item takes touches again", [](PointerEvents& t) { ItemGraphic(t)->SetRaycastTarget(false); },
+     [](PointerEvents& t) { ItemGraphic(t)->SetRaycastTarget(true); }, {"enter Item"}},
+    {"a cover laid over the item", nullptr,
+     [](PointerEvents& t)
+     {
+         ImageAt("Cover", t.canvas->transform(), Vector2(-100, 0), Vector2(200, 200))
+             ->gameObject()
+             ->AddComponent<EventLog>()
+             ->log = &t.log;
+     },
+     {"exit Item", "enter Cover"}},
+    {"the slot moved under the mouse", nullptr,
+     [](PointerEvents& t) { static_cast<RectTransform*>(t.slot->transform())->SetAnchoredPosition({-100, 0}); },
+     {"exit Item", "enter Slot"}},
+    {"the item's image disabled", nullptr, [](PointerEvents& t) { ItemGraphic(t)->SetEnabled(false); },
+     {"exit Item"}},
+    {"the item's image enabled", [](PointerEvents& t) { ItemGraphic(t)->SetEnabled(false); },
+     [](PointerEvents& t) { ItemGraphic(t)->SetEnabled(true); }, {"enter Item"}},
+    {"the item activated", [](PointerEvents& t) { t.item->gameObject()->SetActive(false); },
+     [](PointerEvents& t) { t.item->gameObject()->SetActive(true); }, {"enter Item"}},
+    {"the canvas's raycaster disabled", nullptr,
+     [](PointerEvents& t) { t.canvas->GetComponent<GraphicRaycaster>()->SetEnabled(false); }, {"exit Item"}},
+    {"a group over the item blocks touches again",
+     [](PointerEvents& t) { t.item->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+     [](PointerEvents& t) { t.item->GetComponent<CanvasGroup>()->SetBlocksRaycasts(true); }, {"enter Item"}},
+    {"the item's group leaves a group letting touches through",
+     [](PointerEvents& t)
+     {
+         t.canvas->gameObject()->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+         t.item->gameObject()->AddComponent<CanvasGroup>();
+     },
+     [](PointerEvents& t) { t.item->GetComponent<CanvasGroup>()->SetIgnoreParentGroups(true); }, {"enter Item"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachChange, UnderAStillMouse, ::testing::ValuesIn(kStillMouseChanges),
+                         [](const auto& info)
+                         {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 } // namespace

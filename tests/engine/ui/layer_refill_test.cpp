@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -483,4 +484,98 @@ TEST_F(LayerRefill, WithoutAGpuATextIsReadAsTheFrameBuiltIt)
     EXPECT_TRUE(drawn == Afresh()) << "a layer read without a GPU kept uvs from before the atlas grew";
     RenderWorld::Get().drawing = drawing;
 }
+
+// The walk keeps, per object, which of its components it acts on. Each case walks the home layer,
+// then adds, removes or switches a component on an object walked before and walks again: the second
+// walk must see the object's components as they now are. A walk is written as each graphic it
+// visits with the alpha, clip and shown state it hands down.
+struct ComponentChange
+{
+    const char* what;
+    std::function<void(LayerRefill&)> prepare; // before the first walk
+    std::function<void(LayerRefill&)> change;
+    const char* walked;                        // the second walk
+};
+
+class ComponentChangeCase : public LayerRefill, public ::testing::WithParamInterface<ComponentChange>
+{
+public:
+    std::string Walk()
+    {
+        std::string out;
+        ui_detail::WalkLayer(*home,
+                             [&](Graphic& g, const ui_detail::DrawState& st, Canvas&)
+                             {
+                                 char line[96];
+                                 std::snprintf(line, sizeof line, "%s%s a%g%s%s", out.empty() ? "" : " | ",
+                                               g.gameObject()->name.c_str(), st.alpha, st.clipped ? " clip" : "",
+                                               st.drawGraphic ? "" : " hidden");
+                                 out += line;
+                             });
+        return out;
+    }
+};
+
+TEST_P(ComponentChangeCase, TheNextWalkSeesTheObjectsComponentsAsTheyNowAre)
+{
+    if (GetParam().prepare)
+        GetParam().prepare(*this);
+    Frame();
+    const std::string first = Walk();
+    GetParam().change(*this);
+    Frame();
+    EXPECT_NE(Walk(), first) << "the case changes nothing the walk hands on";
+    EXPECT_EQ(Walk(), GetParam().walked) << GetParam().what;
+}
+
+// The panel with an image, a group, a rect mask and a mask hiding its image: more walk roles than
+// an object's record holds.
+void Crowd(LayerRefill& t)
+{
+    GameObject* go = t.panel->gameObject();
+    go->AddComponent<Image>();
+    go->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    go->AddComponent<RectMask2D>();
+    go->AddComponent<Mask>()->SetShowMaskGraphic(false);
+}
+
+const ComponentChange kComponentChanges[] = {
+    {"an image added to the panel", nullptr,
+     [](LayerRefill& t) { t.panel->gameObject()->AddComponent<Image>(); },
+     "Panel a1 | Card a1 | Badge a1"},
+    {"the card's image destroyed", nullptr, [](LayerRefill& t) { DestroyImmediate(t.card); }, "Badge a1"},
+    {"a group added to the panel", nullptr,
+     [](LayerRefill& t) { t.panel->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
+     "Card a0.5 | Badge a0.5"},
+    {"the panel's group destroyed",
+     [](LayerRefill& t) { t.panel->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f); },
+     [](LayerRefill& t) { DestroyImmediate(t.panel->gameObject()->GetComponent<CanvasGroup>()); },
+     "Card a1 | Badge a1"},
+    {"the panel's rect mask disabled", [](LayerRefill& t) { t.panel->gameObject()->AddComponent<RectMask2D>(); },
+     [](LayerRefill& t) { t.panel->gameObject()->GetComponent<RectMask2D>()->SetEnabled(false); },
+     "Card a1 | Badge a1"},
+    {"a rect mask added to the badge", nullptr,
+     [](LayerRefill& t) { t.badge->gameObject()->AddComponent<RectMask2D>(); }, "Card a1 | Badge a1 clip"},
+    {"a canvas of its own added to the badge", nullptr,
+     [](LayerRefill& t) { t.badge->gameObject()->AddComponent<Canvas>()->SetOverrideSorting(true); },
+     "Card a1"},
+    {"the badge's own canvas destroyed",
+     [](LayerRefill& t) { t.badge->gameObject()->AddComponent<Canvas>()->SetOverrideSorting(true); },
+     [](LayerRefill& t) { DestroyImmediate(t.badge->gameObject()->GetComponent<Canvas>()); },
+     "Card a1 | Badge a1"},
+    {"a crowded panel's group destroyed", Crowd,
+     [](LayerRefill& t) { DestroyImmediate(t.panel->gameObject()->GetComponent<CanvasGroup>()); },
+     "Panel a1 clip hidden | Card a1 clip | Badge a1 clip"},
+    {"a panel crowded at once", nullptr, Crowd,
+     "Panel a0.5 clip hidden | Card a0.5 clip | Badge a0.5 clip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachComponentChange, ComponentChangeCase, ::testing::ValuesIn(kComponentChanges),
+                         [](const auto& info)
+                         {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 } // namespace
