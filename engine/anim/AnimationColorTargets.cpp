@@ -120,7 +120,9 @@ bool ColorTarget::Get(GameObject& object, Color& out)
     {
         const auto& m = renderer_->sharedMaterial();
         out = m ? Color(m->GetVector(ShaderProps::Color(), Vector4(1, 1, 1, 1))) : Color::white();
-        readRevision_ = m ? m->revision() : 0;
+        readRevision_ = m ? m->colorRevision() : 0;
+        material_ = m.get();
+        materialsRevision_ = renderer_->materialsRevision();
         return true;
     }
     return false;

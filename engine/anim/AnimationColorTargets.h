@@ -11,6 +11,7 @@ namespace engine
 {
 class GameObject;
 class Graphic;
+class Material;
 class Renderer;
 class SpriteRenderer;
 
@@ -41,14 +42,15 @@ public:
     bool Get(GameObject& object, Color& out);
     bool Set(GameObject& object, const Color& value);
 
-    // The revision of the material the last Get read the colour from; 0 when it read none, or
-    // when a Set came after it.
+    // The colour revision of the material the last Get read the colour from; 0 when it read none,
+    // or when a Set came after it.
     uint64_t readRevision() const { return readRevision_; }
-    // True when a Get now would read the object's colour from a material at that revision (so the
-    // same colour as then): the revision is the one the last Get read, and there are no registered
-    // accessors, the same components and the first renderer's material unchanged since
-    // (Material::revision). Asked for every kept colour of every animator each frame: defined
-    // inline in AnimationColorTargetsInline.h, which its callers include.
+    // True when a Get now would read the object's colour from a material at that colour revision
+    // (so the same colour as then): the revision is the one the last Get read, and there are no
+    // registered accessors, the same components, the same first material of the first renderer
+    // (Renderer::materialsRevision) and its "_Color" unchanged since (Material::colorRevision).
+    // Asked for every kept colour of every animator each frame: defined inline in
+    // AnimationColorTargetsInline.h, which its callers include.
     inline bool StillReads(GameObject& object, uint64_t revision) const;
 
 private:
@@ -58,6 +60,10 @@ private:
     uint64_t readRevision_ = 0;
     uint64_t componentsRevision_ = 0;
     Renderer* renderer_ = nullptr; // the first renderer
+    // Its first material when the last Get read one, and its materials' revision then: while that
+    // stands, the material is still its first (and alive), read without the renderer's list.
+    const Material* material_ = nullptr;
+    uint64_t materialsRevision_ = 0;
     Graphic* graphic_ = nullptr;
     SpriteRenderer* sprite_ = nullptr;
     bool found_ = false;

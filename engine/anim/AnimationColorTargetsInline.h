@@ -18,11 +18,11 @@ extern size_t gColorAccessorCount;
 inline bool ColorTarget::StillReads(GameObject& object, uint64_t revision) const
 {
     // A read revision is set only by a Get that read the first renderer's material, and cleared
-    // by every Get and Set after it: while it stands, that renderer is where the colour is read.
+    // by every Get and Set after it: while it stands, that renderer is where the colour is read,
+    // and while its materials are the same, material_ is the first of them.
     if (revision == 0 || revision != readRevision_ || detail::gColorAccessorCount != 0 ||
         componentsRevision_ != object.componentsRevision())
         return false;
-    const auto& materials = renderer_->sharedMaterials();
-    return !materials.empty() && materials.front() && materials.front()->revision() == revision;
+    return renderer_->materialsRevision() == materialsRevision_ && material_->colorRevision() == revision;
 }
 } // namespace engine

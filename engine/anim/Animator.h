@@ -131,7 +131,7 @@ private:
     {
         Ref<GameObject> object;
         // "color" and "alpha": the last write found the value already there, read from a material
-        // at this revision (0: not known). While that material is unchanged and the value to write
+        // at this colour revision (0: not known). While that material is unchanged and the value to write
         // is the same, writing again would find it again and set nothing, so it is not repeated.
         uint64_t heldRevision = 0;
         ColorTarget color; // "color" and "alpha": what holds the object's colour

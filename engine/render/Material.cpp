@@ -136,6 +136,13 @@ uint64_t Material::NextRevision()
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void Material::Changed(int id)
+{
+    revision_ = NextRevision();
+    if (id == ShaderProps::Color())
+        colorRevision_ = revision_;
+}
+
 Material::Material(const Shader* shader) : shader_(shader ? shader : Shader::Find("Lit")) {}
 
 Material::Material(const std::string& shaderName)
@@ -202,7 +209,7 @@ float Material::GetFloat(const std::string& name) const
 void Material::SetFloat(int id, float v)
 {
     Get(id).value = Vector4(v, 0, 0, 0);
-    revision_ = NextRevision();
+    Changed(id);
 }
 
 float Material::GetFloat(int id, float fallback) const
@@ -234,7 +241,7 @@ Vector4 Material::GetVector(const std::string& name) const
 void Material::SetVector(int id, const Vector4& v)
 {
     Get(id).value = v;
-    revision_ = NextRevision();
+    Changed(id);
 }
 
 Vector4 Material::GetVector(int id, const Vector4& fallback) const
@@ -245,10 +252,11 @@ Vector4 Material::GetVector(int id, const Vector4& fallback) const
 
 void Material::SetTexture(const std::string& name, std::shared_ptr<Texture2D> t)
 {
-    Property& p = Get(Shader::PropertyToID(name));
+    const int id = Shader::PropertyToID(name);
+    Property& p = Get(id);
     p.texture = std::move(t);
     p.isTexture = true;
-    revision_ = NextRevision();
+    Changed(id);
 }
 
 std::shared_ptr<Texture2D> Material::GetTexture(const std::string& name) const
@@ -265,11 +273,12 @@ const Texture2D* Material::GetTexturePtr(int id) const
 
 void Material::SetTextureOffset(const std::string& name, const Vector2& offset)
 {
-    Property& p = Get(Shader::PropertyToID(name));
+    const int id = Shader::PropertyToID(name);
+    Property& p = Get(id);
     p.isTexture = true;
     p.st.z = offset.x;
     p.st.w = offset.y;
-    revision_ = NextRevision();
+    Changed(id);
 }
 
 Vector2 Material::GetTextureOffset(const std::string& name) const
@@ -280,11 +289,12 @@ Vector2 Material::GetTextureOffset(const std::string& name) const
 
 void Material::SetTextureScale(const std::string& name, const Vector2& scale)
 {
-    Property& p = Get(Shader::PropertyToID(name));
+    const int id = Shader::PropertyToID(name);
+    Property& p = Get(id);
     p.isTexture = true;
     p.st.x = scale.x;
     p.st.y = scale.y;
-    revision_ = NextRevision();
+    Changed(id);
 }
 
 Vector2 Material::GetTextureScale(const std::string& name) const

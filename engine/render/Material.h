@@ -125,6 +125,9 @@ public:
     // two materials showing the same revision hold the same properties, so a reader that kept one
     // knows that nothing was written since, whichever material it finds now.
     uint64_t revision() const { return revision_; }
+    // The same for "_Color" alone: a new number whenever it is written (the revision it was
+    // written at), so a reader of the colour alone is not sent back by writes of other properties.
+    uint64_t colorRevision() const { return colorRevision_; }
 
 private:
     struct Property
@@ -139,11 +142,14 @@ private:
     const Property* Find(int id) const;
     Property& Get(int id);
     static uint64_t NextRevision();
+    // A property was written: a new revision (and colour revision for "_Color").
+    void Changed(int id);
 
     const Shader* shader_ = nullptr;
     int renderQueue_ = -1;
     std::vector<Property> props_;
     uint64_t revision_ = NextRevision();
+    uint64_t colorRevision_ = revision_;
 };
 
 // Ids of the properties the built-in shaders read.

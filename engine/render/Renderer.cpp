@@ -92,12 +92,14 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m)
         materials_.push_back(std::move(m));
     else
         materials_.front() = std::move(m);
+    ++materialsRevision_;
     ownMaterial_ = false;
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> m)
 {
     materials_ = std::move(m);
+    ++materialsRevision_;
     ownMaterial_ = false;
 }
 

@@ -41,6 +41,10 @@ public:
     }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    // Changes at every setter of the materials, so a reader that kept a material it found here
+    // knows, finding it unchanged, that it is still the one here and alive. (Fields are read only
+    // into a renderer being made, before anything can have looked at it.)
+    uint64_t materialsRevision() const { return materialsRevision_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
     // This renderer's own copy of the first material: made on first use from the shared one (or a
     // default one), so changing it affects no other renderer.
@@ -81,12 +85,15 @@ protected:
         a("sortingOrder", sortingOrder_);
     }
 
+    // The list, whether its first is the own copy, and the list's revision, read together (the
+    // last by the animators' colour checks, every frame).
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownMaterial_ = false;
+    bool registered_ = false;
+    uint64_t materialsRevision_ = 0;
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     int visibleFrame_ = -1;
-    bool registered_ = false;
 
 private:
     friend struct RenderWorld;

@@ -734,6 +734,15 @@ const std::vector<HeldColourCase>& HeldColourCases()
           {[](HeldColourWorld& w) { w.Mesh()->material()->SetColor(kGreen); }, 2, kTint}}},
         {"the game writes another property of the material",
          {{[](HeldColourWorld& w) { w.Mesh()->material()->SetFloat("_RimPower", 3); }, 1, kTint}}},
+        // Only "_Color" writes are asked about (Material::colorRevision): every setter that can
+        // write it must be seen, the float one too.
+        {"the game writes the colour as a float, another property after it",
+         {{[](HeldColourWorld& w)
+           {
+               w.Mesh()->material()->SetFloat("_Color", 0);
+               w.Mesh()->material()->SetVector(ShaderProps::WorldPos(), Vector4(1, 2, 3, 1));
+           },
+           1, kTint}}},
         {"the body is given the shared material again",
          {{[](HeldColourWorld& w) { w.Mesh()->SetSharedMaterial(w.shared); }, 1, kTint,
            [](HeldColourWorld& w) { EXPECT_NE(w.Mesh()->sharedMaterial(), w.shared) << "a new own one"; }}}},
@@ -747,6 +756,15 @@ const std::vector<HeldColourCase>& HeldColourCases()
            [](HeldColourWorld& w)
            { EXPECT_EQ(w.Mesh()->sharedMaterial(), w.shared) << "nothing to change"; }}},
          kTint},
+        // A swapped material is seen by the renderer's materials revision, not by looking it up.
+        {"the body is given another material as its own",
+         {{[](HeldColourWorld& w)
+           {
+               auto green = std::make_shared<Material>("Lit");
+               green->SetColor(kGreen);
+               w.Mesh()->SetMaterial(green);
+           },
+           1, kTint}}},
         {"the body is given a copy of its material",
          {{[](HeldColourWorld& w)
            {

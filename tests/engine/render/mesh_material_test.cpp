@@ -1,6 +1,9 @@
 // Primitive meshes (size, winding, normals), mesh edits, and materials with renderer instances.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/App.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -119,6 +122,72 @@ TEST(Materials, ShadersAreFoundByNameOrAliasAndUnknownOnesReported)
     EXPECT_EQ(Shader::Find("Custom/Nope"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Custom/Nope"));
     EXPECT_EQ(Material("Custom/Nope").shader(), Shader::Find("Lit"));
+}
+
+// The colour revision is what a reader of "_Color" alone keeps: each way of writing "_Color" must
+// give a new one (the revision's number), nothing else may; copies share it with their source.
+TEST(Materials, TheColourRevisionChangesWithEveryWriteOfTheColourAlone)
+{
+    struct Case
+    {
+        const char* write;
+        std::function<void(Material&)> action;
+        bool colour;
+    };
+    const int colour = Shader::PropertyToID("_Color");
+    const Case cases[] = {
+        {"SetColor", [](Material& m) { m.SetColor(Color(1, 0, 0, 1)); }, true},
+        {"SetColor by name", [](Material& m) { m.SetColor("_Color", Color(1, 0, 0, 1)); }, true},
+        {"SetVector by id", [&](Material& m) { m.SetVector(colour, Vector4(1, 0, 0, 1)); }, true},
+        {"SetFloat by name", [](Material& m) { m.SetFloat("_Color", 0.5f); }, true},
+        {"SetFloat by id", [&](Material& m) { m.SetFloat(colour, 0.5f); }, true},
+        {"the same colour again", [](Material& m) { m.SetColor(Color::white()); }, true},
+        {"another colour property", [](Material& m) { m.SetColor("_RimColor", Color(1, 0, 0, 1)); }, false},
+        {"a float", [](Material& m) { m.SetFloat("_RimPower", 3); }, false},
+        {"a texture's offset", [](Material& m) { m.SetMainTextureOffset({0.5f, 0}); }, false},
+        {"the shader", [](Material& m) { m.SetShader(Shader::Find("Unlit")); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.write);
+        Material m("Lit");
+        const uint64_t colourBefore = m.colorRevision();
+        const uint64_t before = m.revision();
+        c.action(m);
+        EXPECT_GT(m.revision(), before);
+        if (c.colour)
+            EXPECT_EQ(m.colorRevision(), m.revision());
+        else
+            EXPECT_EQ(m.colorRevision(), colourBefore);
+        const Material copy(m);
+        EXPECT_EQ(copy.colorRevision(), m.colorRevision());
+        Material assigned("Lit");
+        assigned = m;
+        EXPECT_EQ(assigned.colorRevision(), m.colorRevision());
+    }
+}
+
+// A reader that kept a renderer's first material must learn of every change of the list.
+TEST(RendererMaterials, EverySetterOfTheMaterialsChangesTheirRevision)
+{
+    App app;
+    auto* r = CreatePrimitive(PrimitiveType::Cube)->GetComponent<MeshRenderer>();
+    const std::pair<const char*, std::function<void()>> setters[] = {
+        {"SetSharedMaterial", [&] { r->SetSharedMaterial(std::make_shared<Material>("Lit")); }},
+        {"the own copy made", [&] { r->material(); }},
+        {"SetMaterial", [&] { r->SetMaterial(std::make_shared<Material>("Lit")); }},
+        {"SetSharedMaterials", [&] { r->SetSharedMaterials({}); }},
+        {"the own copy made from none", [&] { r->material(); }},
+    };
+    for (const auto& [name, set] : setters)
+    {
+        const uint64_t before = r->materialsRevision();
+        set();
+        EXPECT_NE(r->materialsRevision(), before) << name;
+    }
+    const uint64_t kept = r->materialsRevision();
+    r->material()->SetColor(Color(1, 0, 0, 1));
+    EXPECT_EQ(r->materialsRevision(), kept) << "the own copy used again, not made";
 }
 
 TEST(RendererMaterials, OwnCopyLeavesTheSharedMaterialAndOtherObjectsAlone)
