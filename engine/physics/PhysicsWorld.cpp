@@ -374,6 +374,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->tag.collider = ci;
     ci->tag.partners.reserve(kPartnersReserved);
     obj->setUserPointer(&ci->tag);
+    StampPairBits(obj.get(), ci->tag);
     int group, mask;
     FilterOf(ci, group, mask);
     world_->addCollisionObject(obj.get(), group, mask);
@@ -666,6 +667,7 @@ void PhysicsWorld::Rebuild(BodyImpl* bi)
     BodyFilter(bi, group, mask);
     if (!solids.empty() || !bi->kinematic)
     {
+        StampPairBits(body, bi->tag);
         world_->addRigidBody(body, group, mask);
         body->setGravity(btVector3(0, 0, 0));
         bi->inWorld = true;
