@@ -223,7 +223,11 @@ void PhysicsWorld::CheckColliders()
                 group = static_cast<int>(1u << ci->layer);
                 mask = static_cast<int>(matrix_[ci->layer]);
             }
-            RefreshFilter(ci->object.get(), group, mask);
+            if (static_cast<uint32_t>(mask) != ci->filterMask)
+            {
+                RefreshFilter(ci->object.get(), group, mask);
+                ci->filterMask = static_cast<uint32_t>(mask);
+            }
         }
         if (ci->object && !ci->body)
         {

@@ -314,7 +314,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->orphan = false;
     ci->checkedRevision = 0;
     ci->trigger = c->isTrigger_;
-    ci->layer = ClampLayer(c->gameObject()->layer());
+    ci->layer = static_cast<uint8_t>(ClampLayer(c->gameObject()->layer()));
     ci->friction = c->friction_;
     ci->bounciness = c->bounciness_;
     ci->parent = c->transform()->parent();
@@ -378,6 +378,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     int group, mask;
     FilterOf(ci, group, mask);
     world_->addCollisionObject(obj.get(), group, mask);
+    ci->filterMask = static_cast<uint32_t>(mask);
     ci->object = std::move(obj);
 }
 
@@ -677,6 +678,7 @@ void PhysicsWorld::Rebuild(BodyImpl* bi)
         int g, m;
         FilterOf(ci, g, m);
         RefreshFilter(ci->object.get(), g, m);
+        ci->filterMask = static_cast<uint32_t>(m);
     }
 }
 } // namespace engine::detail

@@ -585,6 +585,22 @@ TEST_F(TriggerTest, CollisionMatrixSwitchesPairsOffAndOn)
     EXPECT_EQ(zoneLog->Count("Enter:Other"), 1);
 }
 
+// The matrix changed and changed back between two steps: a collider that joined in between was
+// given the filter of the moment, which the step must still put right.
+TEST_F(TriggerTest, ColliderJoiningWhileItsPairWasBrieflyOffPairsAtTheStep)
+{
+    // The unit's body is built already, so the step rebuilds nothing; the zone has no body.
+    GameObject* unit = Projectile("Unit", {0, 0, 0}, 0.5f, kUnit);
+    (void)unit;
+    Steps(1);
+    LayerMask::SetCollision(kUnit, kZone, false);
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, kZone, true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    LayerMask::SetCollision(kUnit, kZone, true);
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls, (std::vector<std::string>{"Enter:Unit"}));
+}
+
 TEST_F(TriggerTest, LayerChangeOfAnObjectTakesEffectNextStep)
 {
     LayerMask::SetCollision(kUnit, kZone, false);
