@@ -43,6 +43,31 @@ inline const ObjectTag* TagOf(const btBroadphaseProxy* p)
     return p ? TagOf(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
 }
 
+// What the pair filter (PhysicsWorld::PairAllowed) asks of an object's tag, kept on the Bullet object
+// beside the tag pointer: the broadphase meets the same pairs again every pass, and reading them here
+// spares the filter the tag, the collider and the body, each a line of its own. User index 3 holds the
+// bits (Bullet's -1 there: not ours), the user index its body's id. Stamped as the object joins the
+// world; none of it changes while it is in.
+enum PairBits : int
+{
+    kPairOurs = 1,
+    kPairOnBody = 2,
+    kPairTrigger = 4,
+    kPairDynamicBody = 8, // a dynamic body's own object (its compound)
+};
+inline void StampPairBits(btCollisionObject* o, const ObjectTag& tag)
+{
+    int bits = kPairOurs;
+    if (tag.body)
+        bits |= kPairOnBody;
+    if (tag.collider && tag.collider->trigger)
+        bits |= kPairTrigger;
+    if (tag.body && !tag.body->kinematic && !tag.collider)
+        bits |= kPairDynamicBody;
+    o->setUserIndex3(bits);
+    o->setUserIndex(tag.body ? tag.body->id : 0);
+}
+
 // Bullet's hashed pair cache, which also lists each proxy's partners in the proxy's ObjectTag.
 // Bullet's own cache finds the pairs of a proxy that leaves the broadphase (a pooled shot switched
 // off, a filter refreshed) by scanning every pair of the world, twice: once to free their

@@ -223,7 +223,11 @@ void PhysicsWorld::CheckColliders()
                 group = static_cast<int>(1u << ci->layer);
                 mask = static_cast<int>(matrix_[ci->layer]);
             }
-            RefreshFilter(ci->object.get(), group, mask);
+            if (static_cast<uint32_t>(mask) != ci->filterMask)
+            {
+                RefreshFilter(ci->object.get(), group, mask);
+                ci->filterMask = static_cast<uint32_t>(mask);
+            }
         }
         if (ci->object && !ci->body)
         {
@@ -570,25 +574,21 @@ bool PhysicsWorld::PairAllowed(const btBroadphaseProxy* a, const btBroadphasePro
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
         return false;
-    const ObjectTag* ta = TagOf(a);
-    const ObjectTag* tb = TagOf(b);
-    if (!ta || !tb)
+    // The tags' answers, as stamped on the objects (StampPairBits).
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    const int fa = oa ? oa->getUserIndex3() : -1;
+    const int fb = ob ? ob->getUserIndex3() : -1;
+    if (fa < 0 || fb < 0 || !(fa & kPairOurs) || !(fb & kPairOurs))
         return false;
     // Nothing without a body moves into a contact, and a body never meets itself: no such pair.
-    if (!ta->body && !tb->body)
+    if (!((fa | fb) & kPairOnBody))
         return false;
-    if (ta->body == tb->body)
+    if ((fa & fb & kPairOnBody) && oa->getUserIndex() == ob->getUserIndex())
         return false;
-    bool triggerA = ta->collider && ta->collider->trigger;
-    bool triggerB = tb->collider && tb->collider->trigger;
-    if (!triggerA && !triggerB)
-    {
-        // Solid pairs need a dynamic body to respond or report.
-        bool dynA = ta->body && !ta->body->kinematic && !ta->collider;
-        bool dynB = tb->body && !tb->body->kinematic && !tb->collider;
-        if (!dynA && !dynB)
-            return false;
-    }
+    // Solid pairs need a dynamic body to respond or report.
+    if (!((fa | fb) & kPairTrigger) && !((fa | fb) & kPairDynamicBody))
+        return false;
     return true;
 }
 

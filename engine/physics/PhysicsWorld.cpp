@@ -314,7 +314,7 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->orphan = false;
     ci->checkedRevision = 0;
     ci->trigger = c->isTrigger_;
-    ci->layer = ClampLayer(c->gameObject()->layer());
+    ci->layer = static_cast<uint8_t>(ClampLayer(c->gameObject()->layer()));
     ci->friction = c->friction_;
     ci->bounciness = c->bounciness_;
     ci->parent = c->transform()->parent();
@@ -374,9 +374,11 @@ void PhysicsWorld::Attach(ColliderImpl* ci, BodyImpl* body)
     ci->tag.collider = ci;
     ci->tag.partners.reserve(kPartnersReserved);
     obj->setUserPointer(&ci->tag);
+    StampPairBits(obj.get(), ci->tag);
     int group, mask;
     FilterOf(ci, group, mask);
     world_->addCollisionObject(obj.get(), group, mask);
+    ci->filterMask = static_cast<uint32_t>(mask);
     ci->object = std::move(obj);
 }
 
@@ -666,6 +668,7 @@ void PhysicsWorld::Rebuild(BodyImpl* bi)
     BodyFilter(bi, group, mask);
     if (!solids.empty() || !bi->kinematic)
     {
+        StampPairBits(body, bi->tag);
         world_->addRigidBody(body, group, mask);
         body->setGravity(btVector3(0, 0, 0));
         bi->inWorld = true;
@@ -675,6 +678,7 @@ void PhysicsWorld::Rebuild(BodyImpl* bi)
         int g, m;
         FilterOf(ci, g, m);
         RefreshFilter(ci->object.get(), g, m);
+        ci->filterMask = static_cast<uint32_t>(m);
     }
 }
 } // namespace engine::detail

@@ -59,13 +59,17 @@ struct alignas(64) ColliderImpl
     int id = 0;
     uint32_t session = 0; // new on every enable, so a re-enabled collider enters again
     // What the Bullet side was built from; compared every step (with built and parent).
-    int layer = 0;
     float friction = 0;
     float bounciness = 0;
+    uint8_t layer = 0; // 0-31
     bool trigger = false;
     bool orphan = false; // its body went away while its object was being switched off
     // Triggers on a body: whether it moved in the last step (its box is then the volume swept).
     bool moving = false;
+    // Own object: the mask its proxy was last given. The rest of its filter follows the layer and
+    // its body's detection, which change only as the object joins again or its body is rebuilt
+    // (both set the filter anew), so the check refreshes it only when the layer's row differs.
+    uint32_t filterMask = 0;
 
     ObjectTag tag;
     size_t index = 0;   // in PhysicsWorld::colliders_

@@ -585,6 +585,22 @@ TEST_F(TriggerTest, CollisionMatrixSwitchesPairsOffAndOn)
     EXPECT_EQ(zoneLog->Count("Enter:Other"), 1);
 }
 
+// The matrix changed and changed back between two steps: a collider that joined in between was
+// given the filter of the moment, which the step must still put right.
+TEST_F(TriggerTest, ColliderJoiningWhileItsPairWasBrieflyOffPairsAtTheStep)
+{
+    // The unit's body is built already, so the step rebuilds nothing; the zone has no body.
+    GameObject* unit = Projectile("Unit", {0, 0, 0}, 0.5f, kUnit);
+    (void)unit;
+    Steps(1);
+    LayerMask::SetCollision(kUnit, kZone, false);
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, kZone, true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    LayerMask::SetCollision(kUnit, kZone, true);
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls, (std::vector<std::string>{"Enter:Unit"}));
+}
+
 TEST_F(TriggerTest, LayerChangeOfAnObjectTakesEffectNextStep)
 {
     LayerMask::SetCollision(kUnit, kZone, false);
@@ -692,6 +708,70 @@ TEST_P(LeaveTest, ShotLeavingTheBroadphaseDropsOnlyItsOwnPairs)
 INSTANTIATE_TEST_SUITE_P(Leaves, LeaveTest,
                          ::testing::Values(LeaveCase{"DeactivateObject", 0}, LeaveCase{"DisableCollider", 0},
                                            LeaveCase{"MatrixRulesOut", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pair filter keeps what it asks of each side (on a body or not, which body, trigger, dynamic) on
+// the side's Bullet object. A change to any of them, made while the two sides overlap and their pair
+// is ruled out, must reach the filter: the pair then starts.
+struct FilterChangeCase
+{
+    const char* name;
+    const char* expected; // the new call on the rock's recorder
+};
+
+void PrintTo(const FilterChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FilterChangeTest : public PhysicsTest, public ::testing::WithParamInterface<FilterChangeCase>
+{
+};
+
+TEST_P(FilterChangeTest, PairRuledOutStartsOnceItsSideChanges)
+{
+    const std::string how = GetParam().name;
+    // A solid box on a kinematic body inside a solid static rock: no pair (nothing responds).
+    GameObject* rock = Box("Rock", {0, 0, 0}, {2, 2, 2}, kObs);
+    auto* rockLog = rock->AddComponent<Recorder>();
+    GameObject* mover = Box("Mover", {0.5f, 0, 0}, {1, 1, 1}, kUnit);
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    // A trigger on a child of the rock's own body: a body never meets itself.
+    GameObject* holder = nullptr;
+    if (how == "ToOtherBody")
+    {
+        rock->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        GameObject* sensor = GameObject::Create("Sensor");
+        sensor->SetLayer(kZone);
+        sensor->transform()->SetParent(rock->transform(), false);
+        auto* s = sensor->AddComponent<SphereCollider>();
+        s->SetRadius(0.5f);
+        s->SetIsTrigger(true);
+        holder = GameObject::Create("Holder");
+        holder->transform()->SetPosition({0, 0, 0});
+        holder->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        mover->SetActive(false);
+    }
+    Steps(3);
+    ASSERT_TRUE(rockLog->calls.empty()) << rockLog->calls.front();
+
+    if (how == "KinematicTurnsDynamic")
+        rb->SetIsKinematic(false);
+    else if (how == "SolidTurnsTrigger")
+        mover->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    else
+        rock->transform()->GetChild(0)->SetParent(holder->transform());
+    Steps(1);
+    ASSERT_FALSE(rockLog->calls.empty());
+    EXPECT_EQ(rockLog->calls.front(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FilterChangeTest,
+                         ::testing::Values(FilterChangeCase{"KinematicTurnsDynamic", "Hit:Mover"},
+                                           FilterChangeCase{"SolidTurnsTrigger", "Enter:Mover"},
+                                           FilterChangeCase{"ToOtherBody", "Enter:Sensor"}),
                          [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 } // namespace phystest
