@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
@@ -78,9 +79,10 @@ uint64_t& AllLayersRevision()
     return revision;
 }
 
-uint64_t& HitsRevision()
+// Atomic like the tree's counters: template reads bump it through the graphics' fields.
+std::atomic<uint64_t>& HitsRevision()
 {
-    static uint64_t revision = 1;
+    static std::atomic<uint64_t> revision{1};
     return revision;
 }
 } // namespace
