@@ -93,6 +93,9 @@ struct Manager
     uint32_t size = 1; // slot 0 is never used
     std::vector<uint32_t> freeSlots;
     std::vector<uint32_t> roots; // update order = creation order; 0 marks a hole
+    // roots[i]'s targetKey (0 for a hole): the searches by target scan these packed keys and
+    // touch only the entries that match.
+    std::vector<uint64_t> rootKeys;
     // Live tweens (roots or not) per target: KillTweensOf and IsTweening on an object nothing
     // tweens (most calls, from every unit and shot) answer without walking the roots.
     std::unordered_map<uint64_t, uint32_t> liveByTarget;
@@ -153,6 +156,8 @@ void SetTargetOf(Entry& e, Ref<Object> target)
     e.targetKey = e.alive ? TargetKey(target.get()) : 0;
     if (e.targetKey)
         ++m.liveByTarget[e.targetKey];
+    if (e.rootPos >= 0)
+        m.rootKeys[static_cast<size_t>(e.rootPos)] = e.targetKey;
 }
 
 bool NothingTweens(const Object* target)
@@ -199,6 +204,7 @@ uint32_t Alloc()
     e.alive = true;
     e.rootPos = static_cast<int32_t>(m.roots.size());
     m.roots.push_back(idx);
+    m.rootKeys.push_back(e.targetKey);
     return idx;
 }
 
@@ -657,9 +663,11 @@ void Sweep()
             continue;
         }
         e.rootPos = static_cast<int32_t>(w);
+        m.rootKeys[w] = m.rootKeys[i];
         m.roots[w++] = idx;
     }
     m.roots.resize(w);
+    m.rootKeys.resize(w);
 }
 
 // A tween that may still take options.
@@ -968,6 +976,7 @@ void AddChild(const Tween& seq, const Tween& child, double at)
     if (c->rootPos >= 0)
     {
         M().roots[static_cast<size_t>(c->rootPos)] = 0;
+        M().rootKeys[static_cast<size_t>(c->rootPos)] = 0;
         M().dirty = true;
     }
     c->rootPos = -1;
@@ -1086,6 +1095,8 @@ int KillTweensOf(const Object* target, bool complete)
     const size_t n = m.roots.size();
     for (size_t i = 0; i < n; ++i)
     {
+        if (m.rootKeys[i] != key)
+            continue;
         const uint32_t idx = m.roots[i];
         if (idx == 0)
             continue;
@@ -1106,8 +1117,11 @@ bool IsTweening(const Object* target)
         return false;
     Manager& m = M();
     const uint64_t key = TargetKey(target);
-    for (uint32_t idx : m.roots)
+    for (size_t i = 0; i < m.roots.size(); ++i)
     {
+        if (m.rootKeys[i] != key)
+            continue;
+        const uint32_t idx = m.roots[i];
         if (idx == 0)
             continue;
         const Entry& e = m[idx];

@@ -78,8 +78,14 @@ void AndroidVibrator::Vibrate(int64_t milliseconds, int amplitude)
         return;
     }
     VibrationEffectClassInitialization();
-    LastEffect() = engine::host::VibrationEffect::createOneShot(milliseconds, amplitude);
-    engine::host::Vibrator::vibrate(*LastEffect());
+    // The same one-shot as last time is played from the kept handle: with the class there the
+    // factory would make an equal effect and log nothing, and rebuilding it per explosion costs.
+    auto& last = LastEffect();
+    if (!(last && last->kind() == engine::host::VibrationEffect::Kind::OneShot &&
+          last->timings().front() == milliseconds && last->amplitudes().front() == amplitude &&
+          engine::host::VibrationEffect::IsAvailable()))
+        last = engine::host::VibrationEffect::createOneShot(milliseconds, amplitude);
+    engine::host::Vibrator::vibrate(*last);
 }
 
 void AndroidVibrator::Vibrate(const std::vector<int64_t>& pattern, int repeat)

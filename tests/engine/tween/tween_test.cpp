@@ -228,6 +228,41 @@ TEST_F(TweenTest, KillTweensOfFindsTweensByTheTargetTheyHaveNow)
     EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
+// The search by target keeps up as the tween list compacts and freed slots are reused: an object's
+// tweens die in the order they were made, and one made by an OnKill during the kill lives on.
+TEST_F(TweenTest, KillTweensOfKillsInCreationOrderAcrossCompactionAndReuse)
+{
+    Transform* a = Obj("a");
+    Transform* b = Obj("b");
+    auto tagged = [this](Transform* t, const std::string& name)
+    {
+        return TweenLocalMove(t, {1, 0, 0}, 1).OnKill([this, name] { log.push_back(name); });
+    };
+    for (int i = 0; i < 4; ++i)
+        TweenScale(b, 2.0f, 0.125f);
+    tagged(a, "a1");
+    tagged(b, "b1");
+    Seconds(0.25f); // the short ones are done: the list closes up
+    tagged(a, "a2");
+    tagged(b, "b2");
+    Tween spawned;
+    TweenLocalMove(a, {1, 0, 0}, 1).OnKill(
+        [&]
+        {
+            log.push_back("a3");
+            spawned = TweenScale(a, 3.0f, 1);
+        });
+
+    EXPECT_EQ(KillTweensOf(a), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_TRUE(spawned.IsActive());
+    EXPECT_TRUE(IsTweening(a));
+    EXPECT_EQ(KillTweensOf(b), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2"}));
+    EXPECT_EQ(KillTweensOf(a), 1);
+    EXPECT_FALSE(IsTweening(a));
+}
+
 TEST_F(TweenTest, RestartedProgressTweenCallsOnlyTheLatestCallback)
 {
     // A bar killing its running tween before starting a new one: the first completion never comes.

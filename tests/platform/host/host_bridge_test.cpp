@@ -5,10 +5,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/platform_fixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/host/DeviceInfo.h"
 #include "engine/host/HostActivity.h"
 #include "engine/host/Vibrator.h"
@@ -115,6 +117,36 @@ TEST_F(HostBridgeTest, StrengthsBecomeOneShotEffectsFromApi26AndPlainDurationsBe
         EXPECT_THAT(Vibrator::calls(), ElementsAre(c.expected))
             << "type " << static_cast<int>(c.type) << " at API " << c.api;
     }
+}
+
+// Repeated strengths each reach the vibrator with their own values, and a phone that lost the
+// effect class since the last one-shot (its description still reads 30) gets the factory's refusal.
+TEST_F(HostBridgeTest, EachOneShotIsTheStrengthAskedAndNeedsTheClassAtThatCall)
+{
+    DeviceInfo::SetApiLevel(30);
+    DeviceInfo::SetOperatingSystem("Android OS 11 / API-30 (x)");
+    const IOSVibrateType order[] = {IOSVibrateType::Heavy, IOSVibrateType::Heavy, IOSVibrateType::Light,
+                                    IOSVibrateType::Heavy, IOSVibrateType::Medium};
+    for (IOSVibrateType t : order)
+        InternalSDK::Vibrate(t);
+    AndroidVibrator::Vibrate(40, 255); // the last one's length at another amplitude
+    std::vector<std::pair<int64_t, int>> got;
+    for (const VibrationCall& c : Vibrator::calls())
+    {
+        EXPECT_EQ(c.kind, VibrationCall::Kind::OneShot);
+        got.emplace_back(c.milliseconds, c.amplitude);
+    }
+    EXPECT_THAT(got, ElementsAre(std::pair<int64_t, int>{80, 255}, std::pair<int64_t, int>{80, 255},
+                                 std::pair<int64_t, int>{30, 30}, std::pair<int64_t, int>{80, 255},
+                                 std::pair<int64_t, int>{40, 100}, std::pair<int64_t, int>{40, 255}));
+
+    Vibrator::ClearCalls();
+    DeviceInfo::SetApiLevel(25);
+    engine::LogCapture log;
+    InternalSDK::Vibrate(IOSVibrateType::Medium);
+    EXPECT_THAT(Vibrator::calls(), IsEmpty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "createOneShot needs API level 26, device has 25"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "vibrate called with an invalid effect"));
 }
 
 TEST_F(HostBridgeTest, UnknownStrengthDoesNothing)
