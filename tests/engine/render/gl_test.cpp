@@ -53,6 +53,17 @@ class Pixels : public rendertest::GLTest
 {
 protected:
     Color32 Center() const { return At(width / 2, height / 2); }
+    // Pixels of the last frame whose colour differs from the frame kept (alpha aside); -1 for
+    // frames of other sizes.
+    int Differing(const std::vector<Color32>& kept) const
+    {
+        if (kept.size() != pixels.size())
+            return -1;
+        int n = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            n += pixels[i].r != kept[i].r || pixels[i].g != kept[i].g || pixels[i].b != kept[i].b;
+        return n;
+    }
 };
 
 TEST_F(Pixels, CullingMaskKeepsOutTheLayersNotInIt)
@@ -215,15 +226,8 @@ TEST_F(Pixels, UntexturedLayerGeometryMatchesAWhiteTextureToTheBit)
     const std::vector<Color32> untextured = pixels;
     fill(white.get(), white.get());
     Draw();
-    for (const std::vector<Color32>* frame : {&first, &untextured})
-    {
-        ASSERT_EQ(pixels.size(), frame->size());
-        int differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            differing += pixels[i].r != (*frame)[i].r || pixels[i].g != (*frame)[i].g ||
-                         pixels[i].b != (*frame)[i].b;
-        EXPECT_EQ(differing, 0) << (frame == &first ? "the first frame" : "a later frame");
-    }
+    EXPECT_EQ(Differing(first), 0) << "the first frame";
+    EXPECT_EQ(Differing(untextured), 0) << "a later frame";
     EXPECT_TRUE(Near(At(32, 32), Color32(179, 77, 51), 1)) << "the model still covers the canvas";
 }
 
@@ -347,11 +351,7 @@ TEST_F(Pixels, FullMeshProgramWithIdleBranchesDrawsThePlainPixels)
         r->material()->SetVector("_PlayerPos", Vector4(100, 0, 100, 1));
     }
     Draw();
-    ASSERT_EQ(pixels.size(), plain.size());
-    int differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        differing += pixels[i].r != plain[i].r || pixels[i].g != plain[i].g || pixels[i].b != plain[i].b;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Differing(plain), 0);
 }
 
 // Draws on the shared white skip the texture read; a white texture of its own, which keeps the
@@ -391,15 +391,8 @@ TEST_F(Pixels, DrawsOnTheSharedWhiteMatchAWhiteTextureToTheBit)
     for (MeshRenderer* r : all)
         r->material()->SetMainTexture(white);
     Draw();
-    for (const std::vector<Color32>* frame : {&first, &shared})
-    {
-        ASSERT_EQ(pixels.size(), frame->size());
-        int differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            differing += pixels[i].r != (*frame)[i].r || pixels[i].g != (*frame)[i].g ||
-                         pixels[i].b != (*frame)[i].b;
-        EXPECT_EQ(differing, 0) << (frame == &first ? "the first frame" : "a later frame");
-    }
+    EXPECT_EQ(Differing(first), 0) << "the first frame";
+    EXPECT_EQ(Differing(shared), 0) << "a later frame";
     // Every subject reached the frame: the comparison is not of an empty picture.
     int background = 0;
     for (const Color32& p : pixels)
